@@ -1,0 +1,37 @@
+# Two commands do the whole set-up on a fresh Debian 12 machine: `make play` and `make test`.
+JOBS ?= $(shell nproc)
+BUILD_RELEASE := build/release
+BUILD_TEST := build/test
+BUILD_BENCH := build/bench
+
+.PHONY: play test bench deps release test-build fuzz clean
+
+deps:
+	@bash scripts/install-deps
+
+release: deps
+	cmake -S . -B $(BUILD_RELEASE) -DCMAKE_BUILD_TYPE=Release -DQM_TESTS=OFF
+	cmake --build $(BUILD_RELEASE) -j $(JOBS) --target quillmark
+
+# With a display: the game in a window. Without one: the headless demo run.
+play: release
+	@if [ -n "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}" ]; then \
+	  $(BUILD_RELEASE)/quillmark; \
+	else \
+	  $(BUILD_RELEASE)/quillmark --headless --demo --screenshot out/demo.png; \
+	fi
+
+test-build: deps
+	cmake -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g"
+	cmake --build $(BUILD_TEST) -j $(JOBS)
+
+test: test-build
+	cd $(BUILD_TEST) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B $(BUILD_BENCH) -DCMAKE_BUILD_TYPE=Release -DQM_TESTS=OFF -DQM_BENCH=ON
+	cmake --build $(BUILD_BENCH) -j $(JOBS) --target qm_bench
+	$(BUILD_BENCH)/qm_bench
+
+clean:
+	rm -rf build

@@ -1,0 +1,700 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+thread_local Engine* gCurrent = nullptr;
+constexpr double kTimeEpsilon = 1e-6;
+}  // namespace
+
+Engine* Engine::Current() { return gCurrent; }
+
+Engine::Engine(EngineOptions options) : random(options.seed), options_(options) {
+  previous_ = gCurrent;
+  gCurrent = this;
+}
+
+Engine::~Engine() {
+  // Removal handlers for everything still alive, then free objects, then the modules.
+  std::vector<Scene*> all = LoadedScenes();
+  for (Scene* s : all)
+    for (auto& o : std::vector<std::shared_ptr<GameObject>>(s->objects_))
+      if (!o->IsRemoved() && !o->transform().Parent()) MarkRemoved(*o);
+  for (auto& r : routines_)
+    if (r.entry && r.entry->root) r.entry->root.destroy();
+  routines_.clear();
+  invokes_.clear();
+  behaviours_.clear();
+  firstFrameQueue_.clear();
+  graveyard_.clear();
+  scenes_.clear();
+  persistentScene_.reset();
+  deadScenes_.clear();
+  templates_.clear();
+  moduleOrder_.clear();
+  transformListeners_.clear();
+  modules_.clear();
+  gCurrent = previous_;
+}
+
+// ---------------------------------------------------------------- Scenes
+
+Scene::Scene(Engine& engine, int buildIndex, std::string name)
+    : engine_(engine), buildIndex_(buildIndex), name_(std::move(name)) {}
+
+Scene::~Scene() = default;
+
+GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+  auto obj = std::make_shared<GameObject>(std::move(name));
+  obj->engine_ = &engine_;
+  obj->scene_ = this;
+  obj->building_ = !loaded_;
+  objects_.push_back(obj);
+  if (parent) obj->transform().SetParent(parent, false);
+  return *obj;
+}
+
+std::vector<GameObject*> Scene::RootObjects() const {
+  std::vector<GameObject*> out;
+  for (auto& o : objects_)
+    if (!o->IsRemoved() && !o->transform().Parent()) out.push_back(o.get());
+  return out;
+}
+
+void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
+  sceneBuilders_[buildIndex] = {std::move(name), std::move(builder)};
+}
+
+Scene& Engine::CreateScene(std::string name, int buildIndex) {
+  scenes_.push_back(std::make_unique<Scene>(*this, buildIndex, std::move(name)));
+  Scene& s = *scenes_.back();
+  s.loaded_ = true;
+  activeScene_ = &s;
+  return s;
+}
+
+void Engine::BuildScene(Scene& scene) {
+  auto it = sceneBuilders_.find(scene.buildIndex_);
+  if (it != sceneBuilders_.end() && it->second.second) it->second.second(scene);
+  scene.loaded_ = true;
+  // Creation handlers run once the whole scene exists, in creation order.
+  auto objects = scene.objects_;
+  for (auto& o : objects)
+    if (o->building_ && !o->transform().Parent()) FinishBuilding(*o);
+  for (auto& o : objects)
+    if (o->building_) FinishBuilding(*o);
+}
+
+void Engine::LoadScene(int buildIndex) { pendingLoad_ = buildIndex; }
+
+Scene& Engine::LoadSceneNow(int buildIndex) {
+  for (auto& s : std::vector<Scene*>(LoadedScenes()))
+    if (!s->persistent_) UnloadScene(s);
+  auto it = sceneBuilders_.find(buildIndex);
+  std::string name = it != sceneBuilders_.end() ? it->second.first : "Scene";
+  scenes_.push_back(std::make_unique<Scene>(*this, buildIndex, name));
+  Scene& s = *scenes_.back();
+  activeScene_ = &s;
+  BuildScene(s);
+  return s;
+}
+
+std::shared_ptr<SceneLoad> Engine::LoadSceneOnTop(int buildIndex) {
+  auto op = std::make_shared<SceneLoad>();
+  op->buildIndex = buildIndex;
+  topLoads_.push_back({op, 0});
+  return op;
+}
+
+void Engine::UnloadScene(Scene* scene) {
+  if (!scene) return;
+  for (auto& o : std::vector<std::shared_ptr<GameObject>>(scene->objects_))
+    if (!o->IsRemoved() && !o->transform().Parent()) MarkRemoved(*o);
+  scene->loaded_ = false;
+  for (auto it = scenes_.begin(); it != scenes_.end(); ++it) {
+    if (it->get() == scene) {
+      deadScenes_.push_back(std::move(*it));
+      scenes_.erase(it);
+      break;
+    }
+  }
+  if (activeScene_ == scene) activeScene_ = scenes_.empty() ? nullptr : scenes_.front().get();
+}
+
+void Engine::SetActiveScene(Scene* scene) {
+  if (scene && scene->loaded_) activeScene_ = scene;
+}
+
+std::vector<Scene*> Engine::LoadedScenes() const {
+  std::vector<Scene*> out;
+  for (auto& s : scenes_)
+    if (s->loaded_) out.push_back(s.get());
+  if (persistentScene_) out.push_back(persistentScene_.get());
+  return out;
+}
+
+Scene* Engine::FindScene(std::string_view name) const {
+  for (auto& s : scenes_)
+    if (s->loaded_ && s->name_ == name) return s.get();
+  return nullptr;
+}
+
+void Engine::KeepAcrossLoads(GameObject& object) {
+  GameObject* root = &object;
+  while (root->transform().Parent()) root = &root->transform().Parent()->gameObject();
+  if (!persistentScene_) {
+    persistentScene_ = std::make_unique<Scene>(*this, -2, "KeptAcrossLoads");
+    persistentScene_->loaded_ = true;
+    persistentScene_->persistent_ = true;
+  }
+  Scene* from = root->scene_;
+  if (!from || from == persistentScene_.get()) return;
+  std::vector<GameObject*> tree;
+  std::vector<GameObject*> stack{root};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    tree.push_back(g);
+    for (Transform* c : g->transform().Children()) stack.push_back(&c->gameObject());
+  }
+  for (GameObject* g : tree) {
+    auto it = std::find_if(from->objects_.begin(), from->objects_.end(), [g](auto& p) { return p.get() == g; });
+    if (it == from->objects_.end()) continue;
+    persistentScene_->objects_.push_back(*it);
+    from->objects_.erase(it);
+    g->scene_ = persistentScene_.get();
+  }
+}
+
+// ---------------------------------------------------------------- Objects
+
+Scene* Engine::SceneForNewObjects() {
+  if (!activeScene_) CreateScene("Scene");
+  return activeScene_;
+}
+
+GameObject& Engine::CreateObject(std::string name, Transform* parent) {
+  Scene* scene = parent && parent->gameObject().scene() ? parent->gameObject().scene() : SceneForNewObjects();
+  return scene->CreateObject(std::move(name), parent);
+}
+
+Template Engine::CreateTemplate(std::string name) {
+  auto t = std::make_shared<GameObject>(std::move(name));
+  t->engine_ = this;
+  t->isTemplate_ = true;
+  templates_.push_back(t);
+  return t;
+}
+
+GameObject& Engine::CreateTemplateChild(GameObject& templateParent, std::string name) {
+  auto t = std::make_shared<GameObject>(std::move(name));
+  t->engine_ = this;
+  t->isTemplate_ = true;
+  templates_.push_back(t);
+  t->transform().SetParent(&templateParent.transform(), false);
+  return *t;
+}
+
+std::shared_ptr<GameObject> Engine::CloneTree(const GameObject& original, Scene* scene, CloneMap& map,
+                                              Transform* parent) {
+  auto obj = std::make_shared<GameObject>(original.name);
+  obj->engine_ = this;
+  obj->scene_ = scene;
+  obj->building_ = true;
+  obj->tag = original.tag;
+  obj->layer_ = original.layer_;
+  obj->activeSelf_ = original.activeSelf_;
+  obj->activeInHierarchy_ = original.activeSelf_;
+  const Transform& ot = original.transform();
+  obj->transform_.localPosition_ = ot.localPosition_;
+  obj->transform_.localRotation_ = ot.localRotation_;
+  obj->transform_.localScale_ = ot.localScale_;
+  obj->transform_.mirrored_ = ot.mirrored_;
+  scene->objects_.push_back(obj);
+  if (parent) {
+    obj->transform_.parent_ = parent;
+    parent->children_.push_back(&obj->transform_);
+    obj->activeInHierarchy_ = obj->activeSelf_ && parent->gameObject().activeInHierarchy_;
+  }
+  map.Add(const_cast<GameObject*>(&original), obj.get());
+  for (auto& b : original.behaviours_) {
+    if (b->IsRemoved()) continue;
+    auto clone = b->CloneBehaviour();
+    clone->owner_ = obj.get();
+    map.Add(b.get(), clone.get());
+    obj->behaviours_.push_back(std::move(clone));
+  }
+  for (Transform* c : ot.children_) CloneTree(c->gameObject(), scene, map, &obj->transform_);
+  return obj;
+}
+
+void Engine::FinishBuilding(GameObject& root) {
+  std::vector<GameObject*> order;
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    order.push_back(g);
+    auto& ch = g->transform().Children();
+    for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
+  }
+  for (GameObject* g : order) g->building_ = false;
+  for (GameObject* g : order) {
+    if (g->IsRemoved() || !g->activeInHierarchy_) continue;
+    auto list = g->behaviours_;
+    for (auto& b : list)
+      if (!b->IsRemoved() && g->activeInHierarchy_ && !g->IsRemoved()) ActivateBehaviour(*b);
+  }
+}
+
+GameObject& Engine::Spawn(const GameObject& original, Vec2 position, float rotation) {
+  CloneMap map;
+  auto root = CloneTree(original, SceneForNewObjects(), map, nullptr);
+  root->transform_.localPosition_ = position;
+  root->transform_.localRotation_ = rotation;
+  std::vector<GameObject*> stack{root.get()};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    for (auto& b : g->behaviours_) b->OnCloned(map);
+    for (Transform* c : g->transform().Children()) stack.push_back(&c->gameObject());
+  }
+  FinishBuilding(*root);
+  return *root;
+}
+
+GameObject& Engine::Spawn(const Template& original, Vec2 position, float rotation) {
+  return Spawn(*original, position, rotation);
+}
+
+GameObject& Engine::Spawn(const Template& original, Transform* parent) {
+  if (!parent) return Spawn(*original, original->transform().LocalPosition(), original->transform().LocalRotation());
+  CloneMap map;
+  Scene* scene = parent->gameObject().scene() ? parent->gameObject().scene() : SceneForNewObjects();
+  auto root = CloneTree(*original, scene, map, parent);
+  std::vector<GameObject*> stack{root.get()};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    for (auto& b : g->behaviours_) b->OnCloned(map);
+    for (Transform* c : g->transform().Children()) stack.push_back(&c->gameObject());
+  }
+  FinishBuilding(*root);
+  return *root;
+}
+
+void Engine::ActivateBehaviour(Behaviour& b) {
+  GameObject& o = *b.owner_;
+  if (b.removed_ || o.IsRemoved() || !o.activeInHierarchy_) return;
+  if (!b.created_) {
+    b.created_ = true;
+    behaviours_.push_back(&b);
+    b.OnCreate();
+    if (b.removed_ || o.IsRemoved() || !o.activeInHierarchy_) return;
+  }
+  if (b.enabled_ && !b.enabledCalled_) {
+    b.enabledCalled_ = true;
+    b.OnEnable();
+    if (!b.started_ && !b.firstFrameQueued_ && !b.removed_) {
+      b.firstFrameQueued_ = true;
+      firstFrameQueue_.push_back(&b);
+    }
+  }
+}
+
+void Engine::DeactivateBehaviour(Behaviour& b) {
+  if (b.enabledCalled_) {
+    b.enabledCalled_ = false;
+    b.OnDisable();
+  }
+  StopRoutinesOf(&b);
+  CancelInvoke(&b, {});
+}
+
+void Engine::MarkRemoved(GameObject& object) {
+  if (object.removed_) return;
+  object.removed_ = true;
+  // Detach from a live parent at once so child lists no longer show it.
+  if (Transform* p = object.transform_.parent_; p && !p->owner_->removed_) {
+    auto& sib = p->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), &object.transform_), sib.end());
+    object.transform_.parent_ = nullptr;
+  }
+  auto list = object.behaviours_;
+  for (auto& b : list) {
+    if (b->removed_) continue;
+    DeactivateBehaviour(*b);
+    if (b->created_) b->OnRemove();
+    b->removed_ = true;
+  }
+  for (EngineModule* m : moduleOrder_) m->OnObjectRemoved(object);
+  auto children = object.transform_.children_;
+  for (Transform* c : children) MarkRemoved(*c->owner_);
+  compactBehaviours_ = true;
+}
+
+void Engine::Remove(GameObject& object) {
+  if (object.removed_) return;
+  pendingRemovals_.push_back(&object);
+}
+
+void Engine::Remove(GameObject& object, float delay) {
+  if (object.removed_) return;
+  timedRemovals_.push_back({object.weak_from_this(), time.time + delay});
+}
+
+void Engine::RemoveNow(GameObject& object) { MarkRemoved(object); }
+
+GameObject* Engine::Find(std::string_view name) const {
+  for (Scene* s : LoadedScenes())
+    for (auto& o : s->objects_)
+      if (!o->removed_ && o->activeInHierarchy_ && o->name == name) return o.get();
+  return nullptr;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+  for (Scene* s : LoadedScenes())
+    for (auto& o : s->objects_)
+      if (!o->removed_ && o->activeInHierarchy_ && o->tag == tag) return o.get();
+  return nullptr;
+}
+
+std::vector<GameObject*> Engine::FindAllWithTag(std::string_view tag) const {
+  std::vector<GameObject*> out;
+  for (Scene* s : LoadedScenes())
+    for (auto& o : s->objects_)
+      if (!o->removed_ && o->activeInHierarchy_ && o->tag == tag) out.push_back(o.get());
+  return out;
+}
+
+// ---------------------------------------------------------------- Routines
+
+uint64_t Engine::StartRoutine(Behaviour* owner, Routine routine) {
+  if (!routine.Valid() || !owner || owner->removed_) return 0;
+  RoutineRecord rec;
+  rec.entry = std::make_unique<RoutineEntry>();
+  rec.entry->root = routine.Release();
+  rec.entry->leaf = rec.entry->root;
+  rec.entry->engine = this;
+  rec.entry->id = nextRoutineId_++;
+  rec.entry->root.promise().entry = rec.entry.get();
+  rec.owner = owner->weak_from_this();
+  rec.ownerRaw = owner;
+  RoutineEntry* e = rec.entry.get();
+  uint64_t id = e->id;
+  routines_.push_back(std::move(rec));
+  // Runs at once up to its first wait.
+  e->leaf.resume();
+  if (e->root.done()) e->finished = true;
+  return id;
+}
+
+void Engine::StopRoutine(uint64_t id) {
+  for (auto& r : routines_)
+    if (r.entry && r.entry->id == id) r.entry->finished = true;
+}
+
+void Engine::StopRoutinesOf(const Behaviour* owner) {
+  for (auto& r : routines_)
+    if (r.entry && r.ownerRaw == owner) r.entry->finished = true;
+}
+
+bool Engine::RoutineDue(const RoutineEntry& e) const {
+  const auto& p = e.leaf.promise();
+  if (time.frameCount <= p.suspendFrame) return false;
+  switch (p.waitKind) {
+    case Routine::WaitKind::Scaled:
+      return time.time + kTimeEpsilon >= p.wakeTime;
+    case Routine::WaitKind::Realtime:
+      return time.unscaledTime + kTimeEpsilon >= p.wakeTime;
+    case Routine::WaitKind::Until:
+      return p.until ? p.until() : true;
+    case Routine::WaitKind::Frame:
+    case Routine::WaitKind::None:
+      return true;
+  }
+  return true;
+}
+
+void Engine::Invoke(Behaviour* owner, std::string name, float delay, std::function<void()> fn) {
+  if (!owner || owner->removed_) return;
+  invokes_.push_back({owner->weak_from_this(), owner, std::move(name), time.time + delay, std::move(fn)});
+}
+
+void Engine::CancelInvoke(const Behaviour* owner, std::string_view name) {
+  for (auto& inv : invokes_)
+    if (inv.ownerRaw == owner && (name.empty() || inv.name == name)) inv.cancelled = true;
+}
+
+bool Engine::IsInvoking(const Behaviour* owner, std::string_view name) const {
+  for (auto& inv : invokes_)
+    if (!inv.cancelled && inv.ownerRaw == owner && (name.empty() || inv.name == name)) return true;
+  return false;
+}
+
+void Engine::After(float delay, std::function<void()> fn) { afters_.push_back({time.time + delay, std::move(fn)}); }
+
+void Engine::RunRoutinesAndInvokes() {
+  // Delayed calls first, in the order they were made.
+  size_t n = invokes_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (invokes_[i].cancelled) continue;
+    auto owner = invokes_[i].owner.lock();
+    if (!owner || owner->removed_) {
+      invokes_[i].cancelled = true;
+      continue;
+    }
+    if (time.time + kTimeEpsilon >= invokes_[i].due) {
+      invokes_[i].cancelled = true;
+      auto fn = std::move(invokes_[i].fn);
+      fn();
+    }
+  }
+  std::erase_if(invokes_, [](const InvokeRecord& r) { return r.cancelled; });
+
+  for (size_t i = 0; i < afters_.size();) {
+    if (time.time + kTimeEpsilon >= afters_[i].first) {
+      auto fn = std::move(afters_[i].second);
+      afters_.erase(afters_.begin() + static_cast<long>(i));
+      fn();
+    } else {
+      ++i;
+    }
+  }
+
+  n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    RoutineEntry* e = routines_[i].entry.get();
+    if (e->finished) continue;
+    auto owner = routines_[i].owner.lock();
+    if (!owner || owner->removed_) {
+      e->finished = true;
+      continue;
+    }
+    if (!RoutineDue(*e)) continue;
+    e->leaf.promise().waitKind = Routine::WaitKind::None;
+    e->leaf.resume();
+    if (e->root.done()) e->finished = true;
+  }
+  for (auto& r : routines_)
+    if (r.entry->finished && r.entry->root) {
+      r.entry->root.destroy();
+      r.entry->root = {};
+    }
+  std::erase_if(routines_, [](const RoutineRecord& r) { return r.entry->finished; });
+
+  for (size_t i = 0; i < timedRemovals_.size();) {
+    auto obj = timedRemovals_[i].object.lock();
+    if (!obj || obj->removed_) {
+      timedRemovals_.erase(timedRemovals_.begin() + static_cast<long>(i));
+    } else if (time.time + kTimeEpsilon >= timedRemovals_[i].due) {
+      timedRemovals_.erase(timedRemovals_.begin() + static_cast<long>(i));
+      Remove(*obj);
+    } else {
+      ++i;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- Frame loop
+
+void Engine::RunFirstFrames() {
+  while (!firstFrameQueue_.empty()) {
+    auto queue = std::move(firstFrameQueue_);
+    firstFrameQueue_.clear();
+    for (Behaviour* b : queue) {
+      b->firstFrameQueued_ = false;
+      if (b->removed_ || b->started_ || !b->enabledCalled_) continue;
+      b->started_ = true;
+      b->OnFirstFrame();
+    }
+  }
+}
+
+void Engine::RunPhysicsStep() {
+  time.inPhysicsStep = true;
+  time.fixedTime += Time::kFixedDeltaTime;
+  time.time = time.fixedTime;
+  time.deltaTime = Time::kFixedDeltaTime;
+  RunFirstFrames();
+  size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b->removed_ || !b->enabledCalled_ || !b->started_ || b->skipPhysicsStep_) continue;
+    b->OnPhysicsStep();
+  }
+  for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->OnPhysicsStep(Time::kFixedDeltaTime);
+  time.inPhysicsStep = false;
+}
+
+void Engine::RunFrame(float realDt) {
+  float dt = std::clamp(realDt, 0.0f, Time::kMaxFrameTime);
+  time.unscaledDeltaTime = dt;
+  time.unscaledTime += dt;
+  if (onFrameBegin) onFrameBegin();
+  for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->OnFrameBegin();
+
+  double scaled = static_cast<double>(dt) * time.timeScale;
+  double frameTime = frameTime_ + scaled;
+  accumulator_ += scaled;
+  while (accumulator_ + kTimeEpsilon >= Time::kFixedDeltaTime) {
+    accumulator_ -= Time::kFixedDeltaTime;
+    RunPhysicsStep();
+  }
+  frameTime_ = frameTime;
+  time.time = frameTime_;
+  time.deltaTime = static_cast<float>(scaled);
+
+  RunFirstFrames();
+  size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b->removed_ || !b->enabledCalled_ || !b->started_ || b->skipFrameStep_) continue;
+    b->OnFrameStep();
+  }
+  RunRoutinesAndInvokes();
+  n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b->removed_ || !b->enabledCalled_ || !b->started_ || b->skipLateStep_) continue;
+    b->OnLateStep();
+  }
+  EndOfFrame();
+  for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->OnFrameEnd();
+  if (onRender) onRender();
+  ++time.frameCount;
+}
+
+void Engine::RunFor(float seconds, float frameDt) {
+  int frames = static_cast<int>(std::lround(seconds / frameDt));
+  for (int i = 0; i < frames; ++i) RunFrame(frameDt);
+}
+
+void Engine::EndOfFrame() {
+  while (!pendingRemovals_.empty()) {
+    auto list = std::move(pendingRemovals_);
+    pendingRemovals_.clear();
+    for (GameObject* g : list) MarkRemoved(*g);
+  }
+  if (pendingLoad_ >= 0) {
+    int idx = pendingLoad_;
+    pendingLoad_ = -1;
+    LoadSceneNow(idx);
+  }
+  // Scenes loaded on top: built on the frame after the request, done on the next.
+  for (auto& tl : topLoads_) {
+    if (tl.stage == 0) {
+      tl.stage = 1;
+      tl.op->progress = 0.1f;
+    } else if (tl.stage == 1) {
+      auto it = sceneBuilders_.find(tl.op->buildIndex);
+      std::string name = it != sceneBuilders_.end() ? it->second.first : "Scene";
+      scenes_.push_back(std::make_unique<Scene>(*this, tl.op->buildIndex, name));
+      Scene& s = *scenes_.back();
+      Scene* previousActive = activeScene_;
+      activeScene_ = &s;  // objects its builder creates go into it
+      BuildScene(s);
+      activeScene_ = previousActive ? previousActive : &s;
+      tl.op->scene = &s;
+      tl.op->progress = 0.9f;
+      tl.stage = 2;
+    } else if (tl.stage == 2) {
+      tl.op->progress = 1.0f;
+      tl.op->isDone = true;
+      tl.stage = 3;
+      auto callbacks = tl.op->completed;
+      for (auto& cb : callbacks) cb(*tl.op);
+    }
+  }
+  std::erase_if(topLoads_, [](const PendingTopLoad& t) { return t.stage >= 3; });
+
+  if (compactBehaviours_) {
+    compactBehaviours_ = false;
+    std::erase_if(behaviours_, [](Behaviour* b) { return b->removed_; });
+    std::erase_if(firstFrameQueue_, [](Behaviour* b) { return b->removed_; });
+    for (Scene* s : LoadedScenes()) {
+      for (auto& o : s->objects_) {
+        if (o->removed_) graveyard_.push_back(o);
+        else std::erase_if(o->behaviours_, [](auto& b) { return b->removed_; });
+      }
+      std::erase_if(s->objects_, [](auto& o) { return o->removed_; });
+    }
+    for (auto& s : deadScenes_)
+      for (auto& o : s->objects_) graveyard_.push_back(o);
+  }
+  // Removed routines' frames go before the objects they point into.
+  for (auto& r : routines_)
+    if (r.entry->finished && r.entry->root) {
+      r.entry->root.destroy();
+      r.entry->root = {};
+    }
+  std::erase_if(routines_, [](const RoutineRecord& r) { return r.entry->finished; });
+  // Unlink removed children from removed parents before freeing.
+  for (auto& o : graveyard_) {
+    o->transform_.children_.clear();
+    o->transform_.parent_ = nullptr;
+  }
+  graveyard_.clear();
+  deadScenes_.clear();
+}
+
+// ---------------------------------------------------------------- Routine promise
+
+std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
+  auto& p = h.promise();
+  if (p.parent) {
+    if (p.entry) p.entry->leaf = p.parent;
+    return p.parent;
+  }
+  if (p.entry) p.entry->finished = true;
+  return std::noop_coroutine();
+}
+
+std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parentHandle) noexcept {
+  auto& pp = parentHandle.promise();
+  auto& cp = child.handle_.promise();
+  cp.entry = pp.entry;
+  cp.parent = parentHandle;
+  if (pp.entry) pp.entry->leaf = child.handle_;
+  return child.handle_;
+}
+
+namespace {
+Engine& EngineOf(RoutineEntry* e) { return e && e->engine ? *e->engine : *Engine::Current(); }
+}  // namespace
+
+Routine::promise_type::SuspendAwaiter Routine::promise_type::await_transform(Wait w) {
+  Engine& eng = EngineOf(entry);
+  waitKind = WaitKind::Scaled;
+  wakeTime = eng.time.time + static_cast<double>(w.seconds);
+  suspendFrame = eng.time.frameCount;
+  return {};
+}
+
+Routine::promise_type::SuspendAwaiter Routine::promise_type::await_transform(WaitRealtime w) {
+  Engine& eng = EngineOf(entry);
+  waitKind = WaitKind::Realtime;
+  wakeTime = eng.time.unscaledTime + static_cast<double>(w.seconds);
+  suspendFrame = eng.time.frameCount;
+  return {};
+}
+
+Routine::promise_type::SuspendAwaiter Routine::promise_type::await_transform(NextFrame) {
+  Engine& eng = EngineOf(entry);
+  waitKind = WaitKind::Frame;
+  suspendFrame = eng.time.frameCount;
+  return {};
+}
+
+Routine::promise_type::SuspendAwaiter Routine::promise_type::await_transform(WaitUntil w) {
+  Engine& eng = EngineOf(entry);
+  waitKind = WaitKind::Until;
+  until = std::move(w.predicate);
+  suspendFrame = eng.time.frameCount;
+  return {};
+}
+
+}  // namespace engine
