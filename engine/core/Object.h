@@ -198,6 +198,16 @@ class GameObject : public Lifetime, public std::enable_shared_from_this<GameObje
     Attach(std::move(b));
     return ref;
   }
+  // Adds a behaviour whose authored fields `init` sets before any handler runs.
+  template <class T, class Init>
+  T& AddBehaviourWith(Init&& init) {
+    static_assert(std::is_base_of_v<Behaviour, T>);
+    auto b = std::make_shared<T>();
+    init(*b);
+    T& ref = *b;
+    Attach(std::move(b));
+    return ref;
+  }
   template <class T>
   T* GetBehaviour() const {
     for (auto& b : behaviours_)

@@ -1,0 +1,233 @@
+#pragma once
+// 2D physics over Box2D: colliders, bodies, queries and contact notifications.
+//
+// A collider on an object without a Rigidbody2D (on itself or an ancestor) is a fixture of a
+// shared static body. Colliders under a Rigidbody2D are fixtures of its body. Queries read a
+// collider's layer from its object at the moment of the query and see trigger colliders too.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+#include "engine/physics/Layers.h"
+
+class b2Fixture;
+class b2Body;
+class b2World;
+
+namespace engine {
+
+class Collider2D;
+class Rigidbody2D;
+class PhysicsWorld;
+
+// What a ray cast reports. `collider` is valid for the frame of the query; keep a Ref to it
+// (colliderRef) for longer.
+struct RaycastHit2D {
+  bool hit = false;
+  Collider2D* collider = nullptr;
+  Vec2 point{};
+  Vec2 normal{};
+  float distance = 0.0f;
+  float fraction = 0.0f;
+
+  explicit operator bool() const { return hit; }
+  GameObject* gameObject() const;
+  Transform* transform() const;
+};
+
+struct Collision2D {
+  Collider2D* collider = nullptr;       // the other collider
+  Collider2D* otherCollider = nullptr;  // the receiving object's own collider
+  Rigidbody2D* rigidbody = nullptr;     // the other collider's body, if any
+  Vec2 normal{};                        // from the receiver toward the other
+  std::vector<Vec2> points;
+  Vec2 relativeVelocity{};
+  GameObject* gameObject() const;
+};
+
+class Collider2D : public Behaviour {
+ public:
+  // Authored.
+  bool isTrigger = false;
+  Vec2 offset{};
+  float density = 1.0f;
+  float friction = 0.4f;
+  float bounciness = 0.0f;
+
+  Collider2D() = default;
+  Collider2D(const Collider2D& o);
+
+  // World-space axis-aligned bounds of the shape.
+  Bounds bounds() const;
+  void SetTrigger(bool trigger);
+  Rigidbody2D* attachedRigidbody() const { return body_; }
+  int Layer() const { return gameObject().Layer(); }
+  // True when the world point lies inside the shape.
+  bool OverlapPoint(Vec2 worldPoint) const;
+  Ref<Collider2D> SelfRef() { return MakeRef(this); }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Shape in world coordinates: polygon corners, or a circle (centre, radius).
+  virtual bool IsCircle() const { return false; }
+  virtual std::vector<Vec2> WorldPoints() const = 0;
+  virtual void WorldCircle(Vec2& centre, float& radius) const {
+    centre = transform().TransformPoint(offset);
+    radius = 0.0f;
+  }
+
+ protected:
+  // Subclasses call this when their shape changes while enabled.
+  void ShapeChanged();
+
+ private:
+  friend class PhysicsWorld;
+  friend class Rigidbody2D;
+  b2Fixture* fixture_ = nullptr;
+  b2Body* b2body_ = nullptr;
+  Rigidbody2D* body_ = nullptr;
+  bool dirty_ = false;
+  bool registered_ = false;
+};
+
+class BoxCollider2D : public Collider2D {
+  QM_BEHAVIOUR(BoxCollider2D)
+ public:
+  Vec2 size{1.0f, 1.0f};
+  void SetSize(Vec2 s) {
+    size = s;
+    ShapeChanged();
+  }
+  std::vector<Vec2> WorldPoints() const override;
+};
+
+class CircleCollider2D : public Collider2D {
+  QM_BEHAVIOUR(CircleCollider2D)
+ public:
+  float radius = 0.5f;
+  bool IsCircle() const override { return true; }
+  std::vector<Vec2> WorldPoints() const override;
+  void WorldCircle(Vec2& centre, float& radius) const override;
+};
+
+// A convex polygon of at most 8 points, in the object's local coordinates.
+class PolygonCollider2D : public Collider2D {
+  QM_BEHAVIOUR(PolygonCollider2D)
+ public:
+  std::vector<Vec2> points;
+  void SetPoints(std::vector<Vec2> p) {
+    points = std::move(p);
+    ShapeChanged();
+  }
+  std::vector<Vec2> WorldPoints() const override;
+};
+
+enum class BodyType { Dynamic, Kinematic, Static };
+enum class ForceMode2D { Force, Impulse };
+
+class Rigidbody2D : public Behaviour {
+  QM_BEHAVIOUR(Rigidbody2D)
+ public:
+  // Authored.
+  BodyType bodyType = BodyType::Dynamic;
+  float mass = 1.0f;
+  float gravityScale = 1.0f;
+  float linearDrag = 0.0f;
+  bool freezeRotation = false;
+  Vec2 initialVelocity{};
+
+  Rigidbody2D() = default;
+  Rigidbody2D(const Rigidbody2D& o);
+
+  Vec2 velocity() const;
+  void SetVelocity(Vec2 v);
+  float angularVelocity() const;
+  void SetAngularVelocity(float degreesPerSecond);
+  void AddForce(Vec2 force, ForceMode2D mode = ForceMode2D::Force);
+  void SetGravityScale(float s);
+  void SetBodyType(BodyType type);
+  BodyType GetBodyType() const { return bodyType; }
+  bool isKinematic() const { return bodyType == BodyType::Kinematic; }
+  Vec2 position() const;
+  // Moves the body (and its object) to a world position.
+  void MovePosition(Vec2 p);
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class PhysicsWorld;
+  friend class Collider2D;
+  void ApplyMass();
+  b2Body* body_ = nullptr;
+};
+
+class PhysicsWorld : public EngineModule {
+ public:
+  explicit PhysicsWorld(Engine& engine);
+  ~PhysicsWorld() override;
+
+  static PhysicsWorld& Of(Engine& engine) { return engine.Module<PhysicsWorld>(); }
+
+  Vec2 Gravity() const;
+  void SetGravity(Vec2 g);
+  // Whether bodies on two layers collide (all pairs do by default). Triggers and queries are
+  // not affected.
+  void SetLayersCollide(int a, int b, bool collide);
+  bool LayersCollide(int a, int b) const;
+
+  // --- Queries (they see trigger colliders; a ray starting inside a collider hits it at 0) ---
+  RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask);
+  // Every hit along the ray, nearest first.
+  std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float distance, LayerMask mask);
+  Collider2D* OverlapPoint(Vec2 point, LayerMask mask);
+  Collider2D* OverlapCircle(Vec2 centre, float radius, LayerMask mask);
+  std::vector<Collider2D*> OverlapCircleAll(Vec2 centre, float radius, LayerMask mask);
+  std::vector<Collider2D*> OverlapBoxAll(Bounds box, LayerMask mask);
+
+  // While a region is open, ray casts that lie inside it are answered from the fixtures found
+  // by one query over the region instead of a walk of the whole tree each.
+  class Region {
+   public:
+    Region(PhysicsWorld& world, Bounds bounds);
+    ~Region();
+    Region(const Region&) = delete;
+    Region& operator=(const Region&) = delete;
+
+   private:
+    PhysicsWorld& world_;
+    bool previousActive_;
+  };
+
+  // Engine hooks.
+  void OnPhysicsStep(float dt) override;
+  void OnTransformChanged(GameObject& object) override;
+  void OnObjectRemoved(GameObject& object) override;
+
+  // Brings fixtures of moved objects up to date (done before each step and query).
+  void SyncTransforms();
+  size_t FixtureCount() const;
+  size_t StaticBodyCount() const;
+  b2World& World() { return *world_; }
+
+ private:
+  friend class Collider2D;
+  friend class Rigidbody2D;
+  struct Impl;
+  void AddCollider(Collider2D& c);
+  void RemoveCollider(Collider2D& c);
+  void CreateFixture(Collider2D& c);
+  void DestroyFixture(Collider2D& c);
+  void AddBody(Rigidbody2D& rb);
+  void RemoveBody(Rigidbody2D& rb);
+  void MarkDirty(Collider2D& c);
+  void DispatchContacts();
+
+  Engine& engine_;
+  std::unique_ptr<b2World> world_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
