@@ -28,6 +28,9 @@ Engine::~Engine() {
   routines_.clear();
   invokes_.clear();
   behaviours_.clear();
+  physicsSteppers_.clear();
+  frameSteppers_.clear();
+  lateSteppers_.clear();
   firstFrameQueue_.clear();
   graveyard_.clear();
   scenes_.clear();
@@ -292,6 +295,9 @@ void Engine::ActivateBehaviour(Behaviour& b) {
   if (!b.created_) {
     b.created_ = true;
     behaviours_.push_back(&b);
+    physicsSteppers_.push_back(&b);
+    frameSteppers_.push_back(&b);
+    lateSteppers_.push_back(&b);
     b.OnCreate();
     if (b.removed_ || o.IsRemoved() || !o.activeInHierarchy_) return;
   }
@@ -520,9 +526,9 @@ void Engine::RunPhysicsStep() {
   time.time = time.fixedTime;
   time.deltaTime = Time::kFixedDeltaTime;
   RunFirstFrames();
-  size_t n = behaviours_.size();
+  size_t n = physicsSteppers_.size();
   for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
+    Behaviour* b = physicsSteppers_[i];
     if (b->removed_ || !b->enabledCalled_ || !b->started_ || b->skipPhysicsStep_) continue;
     b->OnPhysicsStep();
   }
@@ -549,16 +555,16 @@ void Engine::RunFrame(float realDt) {
   time.deltaTime = static_cast<float>(scaled);
 
   RunFirstFrames();
-  size_t n = behaviours_.size();
+  size_t n = frameSteppers_.size();
   for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
+    Behaviour* b = frameSteppers_[i];
     if (b->removed_ || !b->enabledCalled_ || !b->started_ || b->skipFrameStep_) continue;
     b->OnFrameStep();
   }
   RunRoutinesAndInvokes();
-  n = behaviours_.size();
+  n = lateSteppers_.size();
   for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
+    Behaviour* b = lateSteppers_[i];
     if (b->removed_ || !b->enabledCalled_ || !b->started_ || b->skipLateStep_) continue;
     b->OnLateStep();
   }
@@ -611,6 +617,10 @@ void Engine::EndOfFrame() {
   }
   std::erase_if(topLoads_, [](const PendingTopLoad& t) { return t.stage >= 3; });
 
+  // Behaviours whose step handlers do nothing leave the step lists for good.
+  std::erase_if(physicsSteppers_, [](Behaviour* b) { return b->removed_ || b->skipPhysicsStep_; });
+  std::erase_if(frameSteppers_, [](Behaviour* b) { return b->removed_ || b->skipFrameStep_; });
+  std::erase_if(lateSteppers_, [](Behaviour* b) { return b->removed_ || b->skipLateStep_; });
   if (compactBehaviours_) {
     compactBehaviours_ = false;
     std::erase_if(behaviours_, [](Behaviour* b) { return b->removed_; });

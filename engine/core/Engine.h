@@ -277,6 +277,8 @@ class Engine {
   std::vector<PendingTopLoad> topLoads_;
 
   std::vector<Behaviour*> behaviours_;     // live behaviours in creation order
+  // Behaviours whose step handlers may do something, in creation order.
+  std::vector<Behaviour*> physicsSteppers_, frameSteppers_, lateSteppers_;
   std::vector<Behaviour*> firstFrameQueue_;
   std::vector<std::shared_ptr<GameObject>> graveyard_;  // removed, freed at the end of the frame
   std::vector<GameObject*> pendingRemovals_;

@@ -22,8 +22,12 @@ Transform::Affine Transform::Affine::Inverse() const {
 }
 
 Transform::Affine Transform::LocalMatrix() const {
-  float r = localRotation_ * kDeg2Rad;
-  float cs = std::cos(r), sn = std::sin(r);
+  float cs = 1.0f, sn = 0.0f;
+  if (localRotation_ != 0.0f) {
+    float r = localRotation_ * kDeg2Rad;
+    cs = std::cos(r);
+    sn = std::sin(r);
+  }
   float m = mirrored_ ? -1.0f : 1.0f;
   float sx = localScale_.x * m, sy = localScale_.y;
   return {sx * cs, sx * sn, -sy * sn, sy * cs, localPosition_.x, localPosition_.y};
@@ -105,6 +109,10 @@ Vec2 Transform::Up() const {
 }
 
 Vec2 Transform::TransformPoint(Vec2 local) const { return WorldMatrix().Apply(local); }
+void Transform::TransformPoints(const Vec2* local, Vec2* world, int count) const {
+  Affine m = WorldMatrix();
+  for (int i = 0; i < count; ++i) world[i] = m.Apply(local[i]);
+}
 Vec2 Transform::InverseTransformPoint(Vec2 world) const { return WorldMatrix().Inverse().Apply(world); }
 
 void Transform::SetParent(Transform* parent, bool keepWorld) {

@@ -55,6 +55,8 @@ class Transform {
   void Translate(Vec2 worldDelta) { SetPosition(Position() + worldDelta); }
 
   Vec2 TransformPoint(Vec2 local) const;
+  // Transforms `count` local points into world space with one matrix.
+  void TransformPoints(const Vec2* local, Vec2* world, int count) const;
   Vec2 InverseTransformPoint(Vec2 world) const;
 
   Transform* Parent() const { return parent_; }

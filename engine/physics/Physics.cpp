@@ -48,10 +48,16 @@ struct PhysicsWorld::Impl {
   std::vector<Rigidbody2D*> bodies;
   bool syncingBack = false;
 
+
   bool regionActive = false;
   bool regionValid = false;
   Bounds regionBounds{};
-  std::vector<b2Fixture*> regionFixtures;
+  // Candidates of the open region with their boxes side by side, for a tight first test.
+  struct RegionEntry {
+    b2AABB box;
+    b2Fixture* fixture;
+  };
+  std::vector<RegionEntry> regionFixtures;
 
   struct Pair {
     std::weak_ptr<Behaviour> a;
@@ -119,6 +125,16 @@ void Collider2D::SetTrigger(bool trigger) {
 }
 
 Bounds Collider2D::bounds() const {
+  if (auto* box = dynamic_cast<const BoxCollider2D*>(this)) {
+    Vec2 c[4];
+    box->WorldCorners(c);
+    Bounds b{c[0], c[0]};
+    for (const Vec2& p : c) {
+      b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y)};
+      b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y)};
+    }
+    return b;
+  }
   if (IsCircle()) {
     Vec2 c;
     float r;
@@ -144,11 +160,17 @@ bool Collider2D::OverlapPoint(Vec2 p) const {
   return false;
 }
 
-std::vector<Vec2> BoxCollider2D::WorldPoints() const {
+void BoxCollider2D::WorldCorners(Vec2 (&c)[4]) const {
   Vec2 h = size * 0.5f;
-  const Transform& t = transform();
-  return {t.TransformPoint(offset + Vec2{-h.x, -h.y}), t.TransformPoint(offset + Vec2{h.x, -h.y}),
-          t.TransformPoint(offset + Vec2{h.x, h.y}), t.TransformPoint(offset + Vec2{-h.x, h.y})};
+  Vec2 local[4] = {offset + Vec2{-h.x, -h.y}, offset + Vec2{h.x, -h.y}, offset + Vec2{h.x, h.y},
+                   offset + Vec2{-h.x, h.y}};
+  transform().TransformPoints(local, c, 4);
+}
+
+std::vector<Vec2> BoxCollider2D::WorldPoints() const {
+  Vec2 c[4];
+  WorldCorners(c);
+  return {c[0], c[1], c[2], c[3]};
 }
 
 std::vector<Vec2> CircleCollider2D::WorldPoints() const { return {}; }
@@ -408,6 +430,7 @@ void PhysicsWorld::RemoveBody(Rigidbody2D& rb) {
   rb.body_ = nullptr;
   std::erase(impl_->bodies, &rb);
   std::erase(impl_->dirtyBodies, &rb);
+  rb.dirty_ = false;
   impl_->regionValid = false;
 }
 
@@ -421,8 +444,10 @@ void PhysicsWorld::OnTransformChanged(GameObject& object) {
   if (impl_->syncingBack) return;
   for (auto& b : object.Behaviours()) {
     if (auto* rb = dynamic_cast<Rigidbody2D*>(b.get())) {
-      if (rb->body_ && std::find(impl_->dirtyBodies.begin(), impl_->dirtyBodies.end(), rb) == impl_->dirtyBodies.end())
+      if (rb->body_ && !rb->dirty_) {
+        rb->dirty_ = true;
         impl_->dirtyBodies.push_back(rb);
+      }
     } else if (auto* c = dynamic_cast<Collider2D*>(b.get())) {
       if (!c->registered_) continue;
       // A collider on its body's own object moves with the body.
@@ -439,6 +464,7 @@ void PhysicsWorld::SyncTransforms() {
   auto bodies = std::move(impl_->dirtyBodies);
   impl_->dirtyBodies.clear();
   for (Rigidbody2D* rb : bodies) {
+    rb->dirty_ = false;
     if (!rb->body_) continue;
     Transform& t = rb->transform();
     rb->body_->SetTransform(ToB2(t.Position()), t.Rotation() * kDeg2Rad);
@@ -531,17 +557,24 @@ b2AABB SegmentBox(b2Vec2 a, b2Vec2 b) {
   return box;
 }
 
+bool Contains(const b2AABB& box, b2Vec2 p) {
+  return p.x >= box.lowerBound.x && p.x <= box.upperBound.x && p.y >= box.lowerBound.y && p.y <= box.upperBound.y;
+}
+
 }  // namespace
 
 PhysicsWorld::Region::Region(PhysicsWorld& world, Bounds bounds) : world_(world) {
   Impl& impl = *world.impl_;
   previousActive_ = impl.regionActive;
   if (previousActive_) return;  // an outer region already answers
+  if (world.regionRecorder_) world.regionRecorder_(bounds);
   world.SyncTransforms();
   CollectCallback cb;
   b2AABB box{ToB2(bounds.min), ToB2(bounds.max)};
   world.world_->QueryAABB(&cb, box);
-  impl.regionFixtures = std::move(cb.fixtures);
+  impl.regionFixtures.clear();
+  impl.regionFixtures.reserve(cb.fixtures.size());
+  for (b2Fixture* f : cb.fixtures) impl.regionFixtures.push_back({f->GetAABB(0), f});
   impl.regionBounds = bounds;
   impl.regionActive = true;
   impl.regionValid = true;
@@ -556,6 +589,7 @@ PhysicsWorld::Region::~Region() {
 }
 
 RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
+  if (rayRecorder_) rayRecorder_(origin, direction, distance, mask);
   SyncTransforms();
   Vec2 d = direction.Normalized();
   if (d == Vec2{} || !(distance >= 0.0f)) return {};
@@ -569,9 +603,13 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
     b2Fixture* best = nullptr;
     b2RayCastOutput bestOut{};
     bestOut.fraction = 2.0f;
-    for (b2Fixture* f : impl.regionFixtures) {
+    b2AABB segment = SegmentBox(p1, p2);
+    for (const auto& entry : impl.regionFixtures) {
+      const b2AABB& box = entry.box;
+      if (!b2TestOverlap(box, segment)) continue;
+      b2Fixture* f = entry.fixture;
       if (!Accept(f, mask)) continue;
-      if (f->TestPoint(p1)) {
+      if (Contains(box, p1) && f->TestPoint(p1)) {
         return MakeHit(f, p1, ToB2(-d), 0.0f, distance);
       }
       b2RayCastOutput out;
@@ -599,6 +637,7 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
 }
 
 std::vector<RaycastHit2D> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
+  if (rayRecorder_) rayRecorder_(origin, direction, distance, mask);
   SyncTransforms();
   std::vector<RaycastHit2D> out;
   Vec2 d = direction.Normalized();
@@ -610,7 +649,7 @@ std::vector<RaycastHit2D> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, 
                    impl.regionBounds.Contains(origin + d * distance);
   std::vector<b2Fixture*> candidates;
   if (useRegion) {
-    candidates = impl.regionFixtures;
+    for (const auto& entry : impl.regionFixtures) candidates.push_back(entry.fixture);
   } else {
     CollectCallback cb;
     b2AABB box = SegmentBox(p1, p2);

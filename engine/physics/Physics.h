@@ -4,6 +4,7 @@
 // A collider on an object without a Rigidbody2D (on itself or an ancestor) is a fixture of a
 // shared static body. Colliders under a Rigidbody2D are fixtures of its body. Queries read a
 // collider's layer from its object at the moment of the query and see trigger colliders too.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -101,6 +102,8 @@ class BoxCollider2D : public Collider2D {
     ShapeChanged();
   }
   std::vector<Vec2> WorldPoints() const override;
+  // The four corners in world space, without allocating.
+  void WorldCorners(Vec2 (&corners)[4]) const;
 };
 
 class CircleCollider2D : public Collider2D {
@@ -162,6 +165,7 @@ class Rigidbody2D : public Behaviour {
   friend class Collider2D;
   void ApplyMass();
   b2Body* body_ = nullptr;
+  bool dirty_ = false;
 };
 
 class PhysicsWorld : public EngineModule {
@@ -206,6 +210,13 @@ class PhysicsWorld : public EngineModule {
   void OnTransformChanged(GameObject& object) override;
   void OnObjectRemoved(GameObject& object) override;
 
+  // Sees every ray cast (origin, direction, length, mask); for benchmarks and tools.
+  using RayRecorder = std::function<void(Vec2, Vec2, float, LayerMask)>;
+  void SetRayRecorder(RayRecorder recorder) { rayRecorder_ = std::move(recorder); }
+  // Sees every region opened.
+  using RegionRecorder = std::function<void(Bounds)>;
+  void SetRegionRecorder(RegionRecorder recorder) { regionRecorder_ = std::move(recorder); }
+
   // Brings fixtures of moved objects up to date (done before each step and query).
   void SyncTransforms();
   size_t FixtureCount() const;
@@ -226,6 +237,8 @@ class PhysicsWorld : public EngineModule {
   void DispatchContacts();
 
   Engine& engine_;
+  RayRecorder rayRecorder_;
+  RegionRecorder regionRecorder_;
   std::unique_ptr<b2World> world_;
   std::unique_ptr<Impl> impl_;
 };

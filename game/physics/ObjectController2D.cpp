@@ -25,12 +25,12 @@ float ObjectController2D::HitAngle(Vec2 normal) {
 PhysicsConfig& ObjectController2D::Config() const { return *pConfig.Get(); }
 
 RaycastHit2D ObjectController2D::Cast(Vec2 origin, Vec2 direction, float length, LayerMask mask) const {
-  return engine::PhysicsWorld::Of(engine()).Raycast(origin, direction, length, mask);
+  return physics_->Raycast(origin, direction, length, mask);
 }
 
 std::vector<RaycastHit2D> ObjectController2D::CastAll(Vec2 origin, Vec2 direction, float length,
                                                       LayerMask mask) const {
-  return engine::PhysicsWorld::Of(engine()).RaycastAll(origin, direction, length, mask);
+  return physics_->RaycastAll(origin, direction, length, mask);
 }
 
 Bounds ObjectController2D::MoveRegion(Vec2 d) const {
@@ -41,6 +41,7 @@ Bounds ObjectController2D::MoveRegion(Vec2 d) const {
 }
 
 void ObjectController2D::OnFirstFrame() {
+  physics_ = &engine::PhysicsWorld::Of(engine());
   myCollider = GetBehaviour<engine::BoxCollider2D>();
   if (myCollider) CalculateSpacing();
   PhysicsConfig* config = PhysicsConfig::FindInScene(engine());
@@ -142,7 +143,7 @@ engine::Vec2 ObjectController2D::Move(Vec2 d) {
   engine::GameObject& self = gameObject();
   int layer = self.Layer();
   self.SetLayer(engine::kReservedLayer);
-  engine::PhysicsWorld::Region region(engine::PhysicsWorld::Of(engine()), MoveRegion(d));
+  engine::PhysicsWorld::Region region(*physics_, MoveRegion(d));
 
   PreMove(d);
   float dir = Sign(d.x);

@@ -106,6 +106,7 @@ class ObjectController2D : public engine::Behaviour {
   engine::Bounds MoveRegion(engine::Vec2 deltaMove) const;
   // Whether the set-up found what a move needs.
   bool Ready() const { return myCollider != nullptr && pConfig.Get() != nullptr; }
+  engine::PhysicsWorld* physics_ = nullptr;
 
  private:
   void BeginSlope(const engine::RaycastHit2D& h, float angle, float dir, engine::Vec2& d, float& rayLength);
