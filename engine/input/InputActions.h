@@ -151,7 +151,8 @@ class InputActionCallbackContext {
 };
 
 // The handlers of one phase of an action. A handler added during a callback runs from the
-// next one on; a removed handler runs no more, even in the callback under way.
+// next one on; a removed handler runs no more, even in the callback under way. A handler may
+// enable and disable actions, but must not destroy the asset that is calling it.
 class InputActionEvent {
  public:
   using Handler = std::function<void(const InputActionCallbackContext&)>;
