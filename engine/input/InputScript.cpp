@@ -1,0 +1,95 @@
+#include "engine/input/InputScript.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace {
+
+std::vector<std::string_view> Tokens(std::string_view line) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    if (i > start) out.push_back(line.substr(start, i - start));
+  }
+  return out;
+}
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
+}
+
+}  // namespace
+
+InputScript InputScript::Parse(std::string_view text, std::string_view sourceName) {
+  InputScript script;
+  int lineNumber = 0;
+  while (!text.empty() || lineNumber == 0) {
+    ++lineNumber;
+    size_t newline = text.find('\n');
+    std::string_view line = text.substr(0, newline);
+    text = newline == std::string_view::npos ? std::string_view{} : text.substr(newline + 1);
+    line = line.substr(0, line.find('#'));
+    auto fail = [&](const std::string& what) {
+      throw InputScriptError(std::string(sourceName) + ":" + std::to_string(lineNumber) + ": " + what, lineNumber);
+    };
+    auto tokens = Tokens(line);
+    if (tokens.empty()) continue;
+    if (tokens.size() < 3) fail("expected 'TIME press|release|set PATH [VALUE]'");
+    InputScriptEvent event;
+    event.line = lineNumber;
+    if (!ParseNumber(tokens[0], event.time) || event.time < 0)
+      fail("'" + std::string(tokens[0]) + "' is not a time in seconds");
+    std::string_view command = tokens[1];
+    std::string_view path = tokens[2];
+    if (command != "press" && command != "release" && command != "set")
+      fail("unknown command '" + std::string(command) + "' (expected press, release or set)");
+    auto control = ResolveControlPath(path);
+    if (!control) fail("unknown control '" + std::string(path) + "'");
+    if (!control->Writable())
+      fail("'" + std::string(path) + "' is not a single control; use its parts (for a stick: /x and /y)");
+    event.control = *control;
+    if (command == "press" || command == "release") {
+      if (tokens.size() != 3) fail("'" + std::string(command) + "' takes no value");
+      event.value = command == "press" ? 1.0f : 0.0f;
+    } else {
+      if (tokens.size() != 4) fail("'set' takes one value");
+      if (!ParseNumber(tokens[3], event.value)) fail("'" + std::string(tokens[3]) + "' is not a number");
+      if (event.value < control->WriteMin() || event.value > control->WriteMax()) {
+        std::ostringstream range;
+        range << "value " << tokens[3] << " is outside " << control->WriteMin() << ".." << control->WriteMax()
+              << " for " << path;
+        fail(range.str());
+      }
+    }
+    script.events_.push_back(event);
+  }
+  std::stable_sort(script.events_.begin(), script.events_.end(),
+                   [](const InputScriptEvent& a, const InputScriptEvent& b) { return a.time < b.time; });
+  return script;
+}
+
+InputScript InputScript::LoadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw InputScriptError(path + ": cannot read the input script", 0);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Parse(text.str(), path);
+}
+
+bool InputScript::UsesGamepad() const {
+  return std::any_of(events_.begin(), events_.end(),
+                     [](const InputScriptEvent& e) { return e.control.layout == InputDeviceLayout::Gamepad; });
+}
+
+}  // namespace engine

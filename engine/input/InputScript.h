@@ -1,0 +1,62 @@
+#pragma once
+// Input scripts: timed changes of keyboard and gamepad controls for headless runs. The
+// scripted device plays them through the same controls and bindings as real devices.
+//
+// One event per line:
+//   TIME press PATH        the control goes to 1 (for a stick half such as
+//                          <Gamepad>/leftStick/down: the axis goes fully that way)
+//   TIME release PATH      the control goes back to 0
+//   TIME set PATH VALUE    an analog value: -1..1 for a stick axis (<Gamepad>/leftStick/x,
+//                          <Gamepad>/leftStick/y, y pointing up), 0..1 for anything else
+// TIME is in seconds of unscaled engine time; an event is applied at the first frame whose
+// time reaches it. PATH is a binding path of a single control, e.g. <Keyboard>/rightArrow,
+// <Keyboard>/space, <Gamepad>/buttonSouth, <Gamepad>/dpad/up. Blank lines are allowed and
+// "#" starts a comment. Events run in time order; events of equal time in line order.
+//
+//   # walk right for a second, jump halfway
+//   0.50 press <Keyboard>/rightArrow
+//   1.00 press <Keyboard>/space
+//   1.20 release <Keyboard>/space
+//   1.50 release <Keyboard>/rightArrow
+//   2.00 set <Gamepad>/leftStick/x 0.7
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/InputControls.h"
+
+namespace engine {
+
+// A script that cannot be read or parsed. The message names the source and the line.
+class InputScriptError : public std::runtime_error {
+ public:
+  InputScriptError(const std::string& message, int line) : std::runtime_error(message), line_(line) {}
+  // 1-based; 0 when the file could not be read.
+  int line() const { return line_; }
+
+ private:
+  int line_;
+};
+
+struct InputScriptEvent {
+  double time = 0.0;
+  InputControl control;  // writable
+  float value = 0.0f;    // the control's value, before its write sign
+  int line = 0;
+};
+
+class InputScript {
+ public:
+  // `sourceName` prefixes error messages ("demo.txt:3: ...").
+  static InputScript Parse(std::string_view text, std::string_view sourceName = "input script");
+  static InputScript LoadFile(const std::string& path);
+
+  const std::vector<InputScriptEvent>& Events() const { return events_; }
+  bool UsesGamepad() const;
+
+ private:
+  std::vector<InputScriptEvent> events_;
+};
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+#pragma once
+// The input system: the engine's devices, the queue of control changes and the enabled
+// actions. At the start of every frame (the input phase, before the frame's physics steps)
+// it runs the initial-state checks of newly enabled actions, feeds the scripted device's due
+// events, applies the queued changes in order and delivers the resulting phase callbacks.
+//
+// Reached as engine.Module<engine::InputSystem>(). A keyboard always exists; gamepads come
+// and go (the SDL backend adds one per connected game controller). Changes queued together
+// for one device are applied together, so a script setting both stick axes at one time, or a
+// backend reporting both, moves the stick once; a press and a release of one control in the
+// same frame still reach the actions one after the other.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/input/InputActions.h"
+#include "engine/input/InputControls.h"
+#include "engine/input/InputScript.h"
+
+namespace engine {
+
+class InputSystem : public EngineModule {
+ public:
+  explicit InputSystem(Engine& engine);
+  ~InputSystem() override;
+  InputSystem(const InputSystem&) = delete;
+  InputSystem& operator=(const InputSystem&) = delete;
+
+  Engine& engine() const { return engine_; }
+
+  // --- Devices ---
+  InputDevice& keyboard() const { return *devices_.front(); }
+  // A new device, bindable from the next input phase.
+  InputDevice& AddDevice(InputDeviceLayout layout, std::string name);
+  // Removes the device at the next input phase, in order with the queued changes; actions it
+  // drives are re-evaluated without it (and cancel unless another control holds them).
+  void RemoveDevice(int deviceId);
+  InputDevice* FindDevice(int deviceId) const;
+  InputDevice* FirstDevice(InputDeviceLayout layout) const;
+  std::vector<InputDevice*> Devices() const;
+  // The first device of the layout, or a made-up one (not physical) when there is none:
+  // the scripted device and on-screen controls drive gamepad controls through it.
+  InputDevice& VirtualDevice(InputDeviceLayout layout);
+
+  // --- Control changes, applied at the next input phase in queue order ---
+  void QueueValue(int deviceId, int slot, float value);
+  // A writable control (see InputControl::Writable) of the device; the value is clamped to
+  // the control's range and written with its sign.
+  void QueueControl(InputDevice& device, const InputControl& control, float value);
+  // By binding path, on VirtualDevice of the path's layout; false for an unknown or
+  // unwritable path.
+  bool QueueControl(std::string_view path, float value);
+  bool Press(std::string_view path) { return QueueControl(path, 1.0f); }
+  bool Release(std::string_view path) { return QueueControl(path, 0.0f); }
+
+  // --- The scripted device ---
+  // Plays the script from now on (replacing one that was playing). Its events are fed at the
+  // first input phase whose unscaled engine time reaches their time.
+  void PlayScript(InputScript script);
+  bool ScriptDone() const { return scriptNext_ >= script_.Events().size(); }
+
+  // --- The input phase ---
+  void Update();
+  void OnFrameBegin() override { Update(); }
+
+  // Bumped whenever devices come or go; actions re-resolve their bindings after a change.
+  uint64_t DevicesVersion() const { return devicesVersion_; }
+
+ private:
+  friend class InputAction;
+  friend class InputActionAsset;
+  struct QueuedEvent {
+    enum class Kind { Value, RemoveDevice } kind = Kind::Value;
+    int deviceId = -1;
+    int slot = -1;
+    float value = 0.0f;
+  };
+
+  void Register(InputAction& action);
+  void Unregister(InputAction& action);
+  bool IsRegistered(const InputAction* action) const;
+  void RequestEvaluation(InputAction& action);
+  void FeedScript();
+  void ApplyQueue();
+  void DoRemoveDevice(int deviceId);
+  void EvaluateWhere(const std::vector<InputAction*>& actions, const std::function<bool(InputAction&)>& filter);
+
+  Engine& engine_;
+  std::vector<std::unique_ptr<InputDevice>> devices_;
+  int nextDeviceId_ = 1;
+  uint64_t devicesVersion_ = 1;
+  std::vector<InputAction*> actions_;   // enabled actions, in enabling order
+  std::vector<InputAction*> pending_;   // to evaluate at the next input phase
+  std::vector<QueuedEvent> queue_;
+  InputScript script_;
+  size_t scriptNext_ = 0;
+  bool updating_ = false;
+};
+
+}  // namespace engine
