@@ -58,10 +58,29 @@ class Query {
 std::optional<std::vector<std::string>> TableColumns(Connection& c, const std::string& table);
 
 // Creates T's table if the file lacks it; if it exists, adds each column of T it lacks
-// (existing columns and rows stay). One transaction: all of it happens or none.
+// (existing columns and rows stay). A table already complete is only read, never locked for
+// writing; otherwise one transaction: all of it happens or none.
 template <class T>
 bool CreateTable(Connection& c) {
   const Table<T>& t = TableOf<T>();
+  auto missing = [&](const std::vector<std::string>& existing) {
+    std::vector<const Column<T>*> out;
+    for (const Column<T>& col : t.Columns()) {
+      // SQLite compares identifiers without regard to ASCII case.
+      bool present = std::any_of(existing.begin(), existing.end(), [&](const std::string& name) {
+        return name.size() == col.name.size() &&
+               std::equal(name.begin(), name.end(), col.name.begin(), [](char a, char b) {
+                 return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+               });
+      });
+      if (!present) out.push_back(&col);
+    }
+    return out;
+  };
+  auto before = TableColumns(c, t.Name());
+  if (!before) return false;
+  if (!before->empty() && missing(*before).empty()) return true;
+
   std::string what = "create table " + t.Name();
   if (!c.Begin(what)) return false;
   if (!c.Exec(t.CreateSql(), what)) {
@@ -73,16 +92,10 @@ bool CreateTable(Connection& c) {
     c.Rollback();
     return false;
   }
-  for (const Column<T>& col : t.Columns()) {
-    // SQLite compares identifiers without regard to ASCII case.
-    bool present = std::any_of(existing->begin(), existing->end(), [&](const std::string& name) {
-      return name.size() == col.name.size() && std::equal(name.begin(), name.end(), col.name.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-             });
-    });
-    if (present || col.primaryKey) continue;
-    std::string add = "ALTER TABLE " + Quoted(t.Name()) + " ADD COLUMN " + t.ColumnDefinition(col);
-    if (!c.Exec(add, "add column " + std::string(col.name) + " to " + t.Name())) {
+  for (const Column<T>* col : missing(*existing)) {
+    if (col->primaryKey) continue;  // a key cannot be added to an existing table
+    std::string add = "ALTER TABLE " + Quoted(t.Name()) + " ADD COLUMN " + t.ColumnDefinition(*col);
+    if (!c.Exec(add, "add column " + std::string(col->name) + " to " + t.Name())) {
       c.Rollback();
       return false;
     }

@@ -117,28 +117,31 @@ bool DatabaseFile::CheckFile(const std::string& path, std::string& reason, bool&
       return false;
     }
   }
-  engine::db::Connection c = engine::db::Connection::Open(path, "Database check");
-  if (!c) {
-    retry = true;
-    return false;
-  }
-  sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(c.Handle(), "PRAGMA quick_check", -1, &stmt, nullptr);
+  // A plain connection: the usual open already reads the schema, which is what is checked.
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   std::vector<std::string> findings;
-  if (rc == SQLITE_OK)
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-      const unsigned char* text = sqlite3_column_text(stmt, 0);
-      findings.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
-    }
-  sqlite3_finalize(stmt);
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(db, engine::db::Connection::kBusyTimeoutMs);
+    sqlite3_stmt* stmt = nullptr;
+    rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK)
+      while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(stmt, 0);
+        findings.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
+      }
+    sqlite3_finalize(stmt);
+  }
+  std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  sqlite3_close_v2(db);
   int primary = rc & 0xff;
   if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
-    reason = sqlite3_errstr(rc);
+    reason = message;
     return false;
   }
-  if (rc != SQLITE_DONE && rc != SQLITE_OK) {
+  if (rc != SQLITE_DONE) {
     // Locked, unreadable or out of memory: not a verdict on the file.
-    c.Fail("quick_check");
+    engine_.log.Error("Database check of " + path + " could not run: " + message);
     retry = true;
     return false;
   }
