@@ -150,7 +150,14 @@ Column<ClassOf<M>> Col(std::string_view name, bool primaryKey = false) {
 }
 
 // A quoted SQL identifier; names come only from descriptions, which are checked to be plain.
-inline std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+inline std::string Quoted(std::string_view name) {
+  std::string q;
+  q.reserve(name.size() + 2);
+  q.push_back('"');
+  q.append(name);
+  q.push_back('"');
+  return q;
+}
 
 template <class T>
 class Table {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -261,6 +263,50 @@ TEST_F(DatabaseFileTest, AReadOnlyDataFolderGivesErrorLinesNotACrash) {
   EXPECT_NE(existing->find("GameLevelService.Create: "), std::string::npos) << *existing;
   EXPECT_EQ(Scalar("SELECT Gold FROM UserInfo"), "100");
   EXPECT_EQ(Scalar("SELECT count(*) FROM GameLevel"), "0");
+}
+
+TEST_F(DatabaseFileTest, AFullDiskFailsTheWriteWithAnErrorLineAndKeepsEveryCommittedRow) {
+  game::RepositoryManager::StartUp();
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(fds[0]);
+    // No file may grow past its present size: the disk is full.
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(*engine::FileSize(dbPath));
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(77);
+    engine::Engine e;
+    e.log.echoToStderr = false;
+    e.Module<engine::Platform>().SetPersistentDataPath(dataDir);
+    engine::LogCapture capture(e.log);
+    int created = 0;
+    for (int i = 1; i <= 5000; ++i) {
+      game::GameLevel level{0, game::EnumGameType::Standart, 0, i, 0};
+      if (game::GameLevelService(&e).Create(level) != 1) break;
+      ++created;
+    }
+    std::string report = std::to_string(created) + " " + Report(capture);
+    if (::write(fds[1], report.data(), report.size()) < 0) ::_exit(3);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  std::string report;
+  char buf[512];
+  ssize_t n;
+  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) report.append(buf, static_cast<size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot limit file sizes here";
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ": " << report;
+  int created = std::stoi(report);
+  EXPECT_LT(created, 5000) << report;
+  EXPECT_NE(report.find("errors=1\nGameLevelService.Create: insert into GameLevel failed: "), std::string::npos) << report;
+  EXPECT_EQ(Scalar("PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(Scalar("SELECT count(*) FROM GameLevel"), std::to_string(created));
 }
 
 TEST_F(DatabaseFileTest, TheFileIsAtTheDataFolderPathAndThePackagedUrl) {

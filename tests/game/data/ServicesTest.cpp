@@ -187,4 +187,17 @@ TEST_F(ServicesTest, EveryOperationOpensAndClosesItsOwnConnection) {
   EXPECT_TRUE(std::filesystem::exists(dbPath));
 }
 
+// A service call from a physics step would stall the step on the disk: debug builds stop.
+class ReadsInPhysicsStep : public engine::Behaviour {
+  QM_BEHAVIOUR(ReadsInPhysicsStep)
+
+ public:
+  void OnPhysicsStep() override { game::UserInfoService().Get(0); }
+};
+
+TEST_F(ServicesTest, NoServiceCallInsideAPhysicsStep) {
+  engine->CreateObject("Reader").AddBehaviour<ReadsInPhysicsStep>();
+  EXPECT_DEBUG_DEATH(engine->RunFrame(0.05f), "physics step");
+}
+
 }  // namespace
