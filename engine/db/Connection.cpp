@@ -1,0 +1,151 @@
+#include "engine/db/Connection.h"
+
+#include "engine/core/Log.h"
+
+namespace engine::db {
+
+Connection::~Connection() { Close(); }
+
+Connection::Connection(Connection&& other) noexcept
+    : db_(other.db_), path_(std::move(other.path_)), label_(std::move(other.label_)) {
+  other.db_ = nullptr;
+}
+
+Connection& Connection::operator=(Connection&& other) noexcept {
+  if (this != &other) {
+    Close();
+    db_ = other.db_;
+    path_ = std::move(other.path_);
+    label_ = std::move(other.label_);
+    other.db_ = nullptr;
+  }
+  return *this;
+}
+
+void Connection::Close() {
+  if (!db_) return;
+  if (InTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  // Every statement is finalised by its owner, so the close cannot be refused.
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+Connection Connection::Open(const std::string& path, std::string label, int flags) {
+  Connection c;
+  c.path_ = path;
+  c.label_ = std::move(label);
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    c.Fail("open", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    if (db) sqlite3_close_v2(db);
+    return c;
+  }
+  c.db_ = db;
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  if (!c.Exec("PRAGMA synchronous=FULL", "open")) c.Close();
+  return c;
+}
+
+bool Connection::Exec(std::string_view sql, std::string_view what) {
+  if (!db_) return false;
+  char* message = nullptr;
+  std::string text(sql);
+  int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message);
+  if (rc != SQLITE_OK) {
+    Fail(what, message ? message : sqlite3_errstr(rc));
+    sqlite3_free(message);
+    return false;
+  }
+  return true;
+}
+
+void Connection::Fail(std::string_view what) const {
+  Fail(what, db_ ? sqlite3_errmsg(db_) : "database not open");
+}
+
+void Connection::Fail(std::string_view what, std::string_view message) const {
+  LogError(label_ + ": " + std::string(what) + " failed: " + std::string(message) + " (" + path_ + ")");
+}
+
+bool Connection::Begin(std::string_view what) { return Exec("BEGIN IMMEDIATE", what); }
+
+bool Connection::Commit(std::string_view what) {
+  if (Exec("COMMIT", what)) return true;
+  Rollback();
+  return false;
+}
+
+void Connection::Rollback() {
+  if (InTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+Statement::Statement(Connection& connection, std::string_view sql, std::string_view what)
+    : connection_(connection), what_(what) {
+  if (!connection_.Handle()) {
+    connection_.Fail(what_);
+    return;
+  }
+  int rc = sqlite3_prepare_v2(connection_.Handle(), sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
+  if (rc != SQLITE_OK) {
+    connection_.Fail(what_);
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+  }
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+bool Statement::Bind(int index, const Value& value) {
+  if (!stmt_) return false;
+  int rc = SQLITE_OK;
+  if (std::holds_alternative<std::monostate>(value)) {
+    rc = sqlite3_bind_null(stmt_, index);
+  } else if (auto* i = std::get_if<int64_t>(&value)) {
+    rc = sqlite3_bind_int64(stmt_, index, *i);
+  } else {
+    const std::string& s = std::get<std::string>(value);
+    rc = sqlite3_bind_text(stmt_, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+  }
+  if (rc != SQLITE_OK) {
+    connection_.Fail(what_);
+    return false;
+  }
+  return true;
+}
+
+int Statement::Step() {
+  if (!stmt_) return SQLITE_MISUSE;
+  int rc = sqlite3_step(stmt_);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) connection_.Fail(what_);
+  return rc;
+}
+
+bool Statement::Run() {
+  int rc;
+  while ((rc = Step()) == SQLITE_ROW) {
+  }
+  return rc == SQLITE_DONE;
+}
+
+int Statement::ColumnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
+
+Value Statement::Column(int index) const {
+  switch (sqlite3_column_type(stmt_, index)) {
+    case SQLITE_NULL:
+      return std::monostate{};
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+      return static_cast<int64_t>(sqlite3_column_int64(stmt_, index));
+    default:
+      return ColumnText(index);
+  }
+}
+
+std::string Statement::ColumnText(int index) const {
+  const unsigned char* text = sqlite3_column_text(stmt_, index);
+  if (!text) return {};
+  return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(stmt_, index)));
+}
+
+}  // namespace engine::db

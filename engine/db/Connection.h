@@ -1,0 +1,96 @@
+#pragma once
+// A connection to one SQLite database file and its prepared statements. Every failure is
+// written to the engine log as one error line naming the operation, and reported to the
+// caller; nothing throws.
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine::db {
+
+// A value bound to a statement or read from a row: null, an integer or a text.
+using Value = std::variant<std::monostate, int64_t, std::string>;
+
+class Connection {
+ public:
+  // Read-write, created when missing (SQLite's READWRITE | CREATE, value 6).
+  static constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  // How long a statement waits for another connection's lock before it fails as busy.
+  static constexpr int kBusyTimeoutMs = 5000;
+
+  Connection() = default;
+  ~Connection();
+  Connection(Connection&& other) noexcept;
+  Connection& operator=(Connection&& other) noexcept;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // Opens the file with `flags`, waits up to kBusyTimeoutMs on locks and syncs every commit
+  // to disk (synchronous=FULL). `label` names the operation in error lines. On failure the
+  // connection is closed (false) and an error line was written.
+  static Connection Open(const std::string& path, std::string label, int flags = kOpenFlags);
+
+  bool IsOpen() const { return db_ != nullptr; }
+  explicit operator bool() const { return IsOpen(); }
+  void Close();
+
+  sqlite3* Handle() const { return db_; }
+  const std::string& Path() const { return path_; }
+  const std::string& Label() const { return label_; }
+
+  // Runs SQL without parameters or results (schema and pragma statements only; values are
+  // always bound through Statement). `what` names the step in the error line.
+  bool Exec(std::string_view sql, std::string_view what);
+  // Writes "<label>: <what> failed: <SQLite's message> (<path>)" as an error line.
+  void Fail(std::string_view what) const;
+  void Fail(std::string_view what, std::string_view message) const;
+
+  // A transaction that takes the write lock at once; commit or roll back ends it.
+  bool Begin(std::string_view what);
+  bool Commit(std::string_view what);
+  void Rollback();
+  bool InTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+
+  // Rows changed by the last insert, update or delete.
+  int Changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+  int64_t LastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::string path_;
+  std::string label_;
+};
+
+// A prepared statement of one connection.
+class Statement {
+ public:
+  Statement(Connection& connection, std::string_view sql, std::string_view what);
+  ~Statement();
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool IsValid() const { return stmt_ != nullptr; }
+  explicit operator bool() const { return IsValid(); }
+
+  // Parameters count from 1.
+  bool Bind(int index, const Value& value);
+  // SQLITE_ROW, SQLITE_DONE, or an error code after an error line.
+  int Step();
+  // Runs to completion; false after an error line.
+  bool Run();
+
+  int ColumnCount() const;
+  Value Column(int index) const;
+  int64_t ColumnInt(int index) const { return sqlite3_column_int64(stmt_, index); }
+  std::string ColumnText(int index) const;
+
+ private:
+  Connection& connection_;
+  std::string what_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace engine::db

@@ -1,0 +1,30 @@
+#pragma once
+// File helpers of the platform layer: existence and size tests, whole-file reads, and
+// whole-file writes that never leave a half-written file behind.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// True when a regular file exists at the path.
+bool FileExists(const std::string& path);
+// Size in bytes of the regular file at the path, or nullopt when there is none.
+std::optional<uint64_t> FileSize(const std::string& path);
+// The whole file, or nullopt when it cannot be read.
+std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path);
+// Writes the bytes to a temporary file beside `path`, flushes it to disk and renames it over
+// `path`, so readers see either the old file or the complete new one. Creates the file.
+// On failure the temporary file is removed, `path` is untouched, and `error` (if given) says why.
+bool WriteAllBytes(const std::string& path, std::span<const uint8_t> bytes, std::string* error = nullptr);
+bool WriteAllText(const std::string& path, const std::string& text, std::string* error = nullptr);
+// Renames `path` to a free name beside it made of the path, `tag` and the local time, such as
+// "save.db.damaged-20240131-142501" (with "-2", "-3", ... if taken). Returns the new path,
+// or nullopt when the rename failed. Nothing is deleted.
+std::optional<std::string> MoveAside(const std::string& path, const std::string& tag, std::string* error = nullptr);
+// Creates the folder and its parents. True when it exists afterwards.
+bool MakeFolders(const std::string& path, std::string* error = nullptr);
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// The preference store: small named int and float values kept in "preferences.json" in the
+// persistent data folder. Changes live in memory until Save(), which writes a temporary file
+// and renames it over the old one. One per engine: engine.Module<engine::Preferences>().
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+class Preferences : public EngineModule {
+ public:
+  static constexpr const char* kFileName = "preferences.json";
+
+  explicit Preferences(Engine& engine);
+  // Unsaved changes are saved when the engine shuts down.
+  ~Preferences() override;
+
+  bool HasKey(std::string_view key);
+  // The stored value, or `defaultValue` when the key is missing or holds the other kind.
+  int GetInt(std::string_view key, int defaultValue = 0);
+  float GetFloat(std::string_view key, float defaultValue = 0.0f);
+  void SetInt(std::string_view key, int value);
+  void SetFloat(std::string_view key, float value);
+  void DeleteKey(std::string_view key);
+  // Writes the store to disk. False (with an error line) when it could not be written; the
+  // values stay in memory and the old file stays as it was.
+  bool Save();
+
+  // The store's file; fixed by the first use.
+  std::string FilePath();
+
+ private:
+  void Load();
+
+  Engine& engine_;
+  nlohmann::json values_ = nlohmann::json::object();
+  std::string path_;
+  bool loaded_ = false;
+  bool dirty_ = false;
+};
+
+}  // namespace engine

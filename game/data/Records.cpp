@@ -1,0 +1,77 @@
+#include "game/data/Records.h"
+
+namespace game {
+
+using engine::db::Col;
+using engine::db::kPrimaryKey;
+using engine::db::Table;
+
+UserInfo UserInfo::GetNewUser(const std::string& /*userName*/, int CharacterId) {
+  UserInfo user;
+  user.Gold = 100;
+  user.TotalScore = 0;
+  user.LastSelectedCharacterId = CharacterId;
+  return user;
+}
+
+const Table<UserInfo>& DescribeTable(const UserInfo*) {
+  static const Table<UserInfo> table("UserInfo", {
+                                                     Col<&UserInfo::Id>("Id", kPrimaryKey),
+                                                     Col<&UserInfo::Gold>("Gold"),
+                                                     Col<&UserInfo::TotalScore>("TotalScore"),
+                                                     Col<&UserInfo::LastSelectedCharacterId>("LastSelectedCharacterId"),
+                                                 });
+  return table;
+}
+
+const Table<GameLevel>& DescribeTable(const GameLevel*) {
+  static const Table<GameLevel> table("GameLevel", {
+                                                       Col<&GameLevel::Id>("Id", kPrimaryKey),
+                                                       Col<&GameLevel::GameTypeId>("GameTypeId"),
+                                                       Col<&GameLevel::StarCount>("StarCount"),
+                                                       Col<&GameLevel::Level>("Level"),
+                                                       Col<&GameLevel::LastScore>("LastScore"),
+                                                   });
+  return table;
+}
+
+const Table<CharacterPowerLevel>& DescribeTable(const CharacterPowerLevel*) {
+  static const Table<CharacterPowerLevel> table("CharacterPowerLevel",
+                                                {
+                                                    Col<&CharacterPowerLevel::Id>("Id", kPrimaryKey),
+                                                    Col<&CharacterPowerLevel::PowerType>("PowerType"),
+                                                    Col<&CharacterPowerLevel::CharacterId>("CharacterId"),
+                                                    Col<&CharacterPowerLevel::PowerLevel>("PowerLevel"),
+                                                });
+  return table;
+}
+
+const Table<Character>& DescribeTable(const Character*) {
+  static const Table<Character> table("Character", {
+                                                       Col<&Character::Id>("Id", kPrimaryKey),
+                                                       Col<&Character::GUID>("GUID"),
+                                                   });
+  return table;
+}
+
+const Table<ValueLabel>& DescribeTable(const ValueLabel*) {
+  static const Table<ValueLabel> table("ValueLabel", {
+                                                         Col<&ValueLabel::Id>("Id", kPrimaryKey),
+                                                         Col<&ValueLabel::Key>("Key"),
+                                                         Col<&ValueLabel::Value>("Value"),
+                                                         Col<&ValueLabel::Description>("Description"),
+                                                     });
+  return table;
+}
+
+const Table<GameType>& DescribeTable(const GameType*) {
+  static const Table<GameType> table("GameType", {
+                                                     Col<&GameType::Name>("Name"),
+                                                     Col<&GameType::GameTypeId>("GameTypeId"),
+                                                     Col<&GameType::SceneId>("SceneId"),
+                                                     Col<&GameType::LevelMaxCount>("LevelMaxCount"),
+                                                 });
+  return table;
+}
+
+}  // namespace game
