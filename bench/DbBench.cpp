@@ -138,4 +138,3 @@ BENCHMARK(BM_UserInfoUpdate)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
