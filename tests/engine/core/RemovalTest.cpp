@@ -215,6 +215,36 @@ TEST_F(RemovalTest, RemovalRequestedDuringASceneUnloadIsSafe) {
   EXPECT_EQ(CountOf(journal, "victim.Remove"), 1);
 }
 
+// A routine whose locals read its behaviour as they are destroyed: the routine's frame must go
+// before the removed behaviour is freed.
+class Holder : public engine::Behaviour {
+  QM_BEHAVIOUR(Holder)
+ public:
+  int value = 7;
+  int* seen = nullptr;
+  Routine Hold() {
+    struct ReadsOwner {
+      Holder* h;
+      ~ReadsOwner() { *h->seen = h->value; }
+    } reads{this};
+    co_await Wait{100.0f};
+  }
+};
+
+TEST_F(RemovalTest, RemovedBehavioursRoutinesAreFreedBeforeIt) {
+  int seen = 0;
+  auto& h = victim.gameObject().AddBehaviour<Holder>();
+  h.seen = &seen;
+  h.StartRoutine(h.Hold());
+  // Removed after the frame's routines have run, so its routine is freed at the end of the frame.
+  victim.onLateStep = [&h](Recorder& self) {
+    if (!h.IsRemoved()) self.gameObject().RemoveBehaviour(&h);
+  };
+  Frames(1);
+  EXPECT_EQ(seen, 7);
+  EXPECT_EQ(engine.RoutineCount(), 0u);
+}
+
 TEST_F(RemovalTest, ParentRemovedFromAChildsDisableHandler) {
   Recorder& child = MakeRecorder("child", &victim.transform());
   child.onDisable = [this](Recorder& self) { self.engine().RemoveNow(victim.gameObject()); };

@@ -219,6 +219,8 @@ TEST_F(RoutineTest, RoutineCanStopItself) {
 }
 
 TEST_F(RoutineTest, RoutineOfAnInactiveObjectDoesNotStart) {
+  engine.log.echoToStderr = false;
+  engine::LogCapture log(engine.log);
   auto& obj = engine.CreateObject("off");
   auto& p = obj.AddBehaviour<Plain>();
   obj.SetActive(false);
@@ -226,6 +228,14 @@ TEST_F(RoutineTest, RoutineOfAnInactiveObjectDoesNotStart) {
   Frames(2);
   EXPECT_TRUE(journal.empty());
   EXPECT_EQ(engine.RoutineCount(), 0u);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Routine not started: 'off' is inactive"));
+}
+
+TEST_F(RoutineTest, DisablingTheBehaviourKeepsItsRoutines) {
+  owner.StartRoutine(Lines(&journal, "a", 0.05f));
+  owner.SetEnabled(false);
+  Frames(3);
+  EXPECT_EQ(journal, (Journal{"a start", "a resumed"}));
 }
 
 TEST_F(RoutineTest, EngineDestructionFreesWaitingRoutines) {

@@ -122,6 +122,13 @@ TEST_F(SceneTest, KeptObjectSurvivesLoadsWithItsChildren) {
   Recorder& keeper = MakeRecorder("keeper");
   Recorder& child = MakeRecorder("kept child", &keeper.transform());
   engine.KeepAcrossLoads(child.gameObject());  // keeps the whole tree from its root
+  auto ticking = [](Journal* j) -> engine::Routine {
+    for (int i = 0;; ++i) {
+      co_await engine::NextFrame{};
+      j->push_back("kept routine " + std::to_string(i));
+    }
+  };
+  keeper.StartRoutine(ticking(&journal));
   engine.LoadScene(1);
   Frames(1);
   engine.LoadSceneNow(2);
@@ -134,6 +141,7 @@ TEST_F(SceneTest, KeptObjectSurvivesLoadsWithItsChildren) {
   EXPECT_EQ(keeper.transform().ChildCount(), 1);
   EXPECT_EQ(engine.ActiveScene()->BuildIndex(), 2);
   EXPECT_GT(CountOf(journal, "kept child.FrameStep"), 1);
+  EXPECT_EQ(CountOf(journal, "kept routine 1"), 1);  // its routines go on across the loads
 }
 
 TEST_F(SceneTest, FindSeesActiveObjectsOnly) {

@@ -104,6 +104,21 @@ TEST_F(SpawnTest, ChangingTheTemplateChangesLaterSpawnsOnly) {
   EXPECT_EQ(CountOf(journal, "shield.Create"), 1);
 }
 
+TEST_F(SpawnTest, LiveObjectCanBeClonedToo) {
+  GameObject& original = engine.Spawn(enemy, {1, 1});
+  original.GetBehaviour<Recorder>()->value = 42;  // run-time state is copied with the rest
+  journal.clear();
+  GameObject& copy = engine.Spawn(original, {5, 0}, 45.0f);
+  EXPECT_EQ(journal, (Journal{"enemy.Create", "enemy.Enable", "gun.Create", "gun.Enable"}));
+  EXPECT_EQ(copy.GetBehaviour<Recorder>()->value, 42);
+  EXPECT_EQ(copy.transform().Position(), (Vec2{5, 0}));
+  EXPECT_EQ(original.transform().Position(), (Vec2{1, 1}));
+  EXPECT_EQ(copy.transform().ChildCount(), 1);
+  engine.RemoveNow(original);
+  EXPECT_TRUE(copy.IsLive());
+  EXPECT_TRUE(copy.transform().GetChild(0)->gameObject().IsLive());
+}
+
 TEST_F(SpawnTest, InactivePartsOfATemplateAreClonedInactive) {
   gun.SetActive(false);
   GameObject& e = engine.Spawn(enemy, {0, 0});
