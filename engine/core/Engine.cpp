@@ -86,6 +86,11 @@ void Engine::BuildScene(Scene& scene) {
     if (o->building_ && !o->transform().Parent()) FinishBuilding(*o);
   for (auto& o : objects)
     if (o->building_) FinishBuilding(*o);
+  // Objects the builder put under parents in other scenes moved there with their parent's scene.
+  for (Scene* other : LoadedScenes())
+    if (other != &scene)
+      for (auto& o : std::vector<std::shared_ptr<GameObject>>(other->objects_))
+        if (o->building_ && !o->IsRemoved()) FinishBuilding(*o);
 }
 
 void Engine::LoadScene(int buildIndex) { pendingLoad_ = buildIndex; }

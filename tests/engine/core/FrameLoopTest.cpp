@@ -14,7 +14,7 @@ using engine::Time;
 // A platform module writing its frame hooks into a journal, as the physics world would run.
 class ProbeModule : public EngineModule {
  public:
-  explicit ProbeModule(Engine& e) : engine_(e) {}
+  explicit ProbeModule(Engine&) {}
   Journal* journal = nullptr;
   float lastDt = 0.0f;
   void OnFrameBegin() override { Note("module.FrameBegin"); }
@@ -28,7 +28,6 @@ class ProbeModule : public EngineModule {
   void Note(const char* s) {
     if (journal) journal->push_back(s);
   }
-  Engine& engine_;
 };
 
 Routine NoteNextFrame(Journal* j, std::string text) {
@@ -71,9 +70,9 @@ TEST_F(FrameLoopTest, PhysicsStepsAreOwedByScaledGameTime) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "dt " << c.frameDt << " x" << c.frames << " scale " << c.timeScale);
+    int steps = 0;
     Engine eng;
     eng.SetTimeScale(c.timeScale);
-    int steps = 0;
     Recorder proto;
     proto.onPhysicsStep = [&steps](Recorder&) { ++steps; };
     eng.CreateObject("counter").AddBehaviour<Recorder>(proto);
@@ -110,7 +109,7 @@ TEST_F(FrameLoopTest, StepDurationIsFixedDuringAPhysicsStepAndScaledInAFrameStep
 }
 
 TEST_F(FrameLoopTest, TimeScaleZeroStopsGameTimeButNotFrames) {
-  Recorder& r = MakeRecorder("a");
+  MakeRecorder("a");
   engine.SetTimeScale(0.0f);
   Frames(30);
   EXPECT_EQ(CountOf(journal, "a.PhysicsStep"), 0);
@@ -125,7 +124,6 @@ TEST_F(FrameLoopTest, TimeScaleZeroStopsGameTimeButNotFrames) {
   engine.SetTimeScale(1.0f);
   Frames(3);
   EXPECT_EQ(CountOf(journal, "a.PhysicsStep"), 2);
-  (void)r;
 }
 
 }  // namespace

@@ -205,6 +205,18 @@ TEST_F(SceneTest, ObjectMovedUnderAKeptObjectIsKeptWithIt) {
   Frames(2);
   EXPECT_EQ(CountOf(journal, "rider.Remove"), 0);
   EXPECT_GT(CountOf(journal, "rider.FrameStep"), 3);
+
+  // A scene builder may place objects under the kept one: they are created and kept as well.
+  engine.RegisterScene(6, "Six", [this](Scene& scene) {
+    GameObject* kept = engine.Find("keeper");
+    AddRecorder(scene.CreateObject("passenger", &kept->transform()), "passenger");
+  });
+  engine.LoadSceneNow(6);
+  EXPECT_EQ(CountOf(journal, "passenger.Create"), 1);
+  engine.LoadScene(1);
+  Frames(2);
+  EXPECT_EQ(CountOf(journal, "passenger.Remove"), 0);
+  EXPECT_EQ(CountOf(journal, "passenger.FirstFrame"), 1);
 }
 
 TEST_F(SceneTest, LoadsStartedFromLoadHandlersAreServed) {
