@@ -89,6 +89,11 @@ void Engine::BuildScene(Scene& scene) {
     if (o->building_ && !o->transform().Parent()) FinishBuilding(*o);
   for (auto& o : objects)
     if (o->building_) FinishBuilding(*o);
+  // Objects the builder put under parents in other scenes moved there with their parent's scene.
+  for (Scene* other : LoadedScenes())
+    if (other != &scene)
+      for (auto& o : std::vector<std::shared_ptr<GameObject>>(other->objects_))
+        if (o->building_ && !o->IsRemoved()) FinishBuilding(*o);
 }
 
 void Engine::LoadScene(int buildIndex) { pendingLoad_ = buildIndex; }
@@ -153,22 +158,23 @@ void Engine::KeepAcrossLoads(GameObject& object) {
     persistentScene_->loaded_ = true;
     persistentScene_->persistent_ = true;
   }
-  Scene* from = root->scene_;
-  if (!from || from == persistentScene_.get()) return;
-  std::vector<GameObject*> tree;
-  std::vector<GameObject*> stack{root};
+  if (!root->scene_ || root->scene_ == persistentScene_.get()) return;
+  MoveTree(*root, persistentScene_.get());
+}
+
+void Engine::MoveTree(GameObject& root, Scene* to) {
+  std::vector<GameObject*> stack{&root};
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
-    tree.push_back(g);
     for (Transform* c : g->transform().Children()) stack.push_back(&c->gameObject());
-  }
-  for (GameObject* g : tree) {
+    Scene* from = g->scene_;
+    if (!from || from == to) continue;
     auto it = std::find_if(from->objects_.begin(), from->objects_.end(), [g](auto& p) { return p.get() == g; });
     if (it == from->objects_.end()) continue;
-    persistentScene_->objects_.push_back(*it);
+    to->objects_.push_back(*it);
     from->objects_.erase(it);
-    g->scene_ = persistentScene_.get();
+    g->scene_ = to;
   }
 }
 
@@ -285,6 +291,11 @@ GameObject& Engine::Spawn(const Template& original, Transform* parent) {
     for (auto& b : g->behaviours_) b->OnCloned(map);
     for (Transform* c : g->transform().Children()) stack.push_back(&c->gameObject());
   }
+  // Under a parent that is already removed the clone goes with it, before any handler runs.
+  if (parent->gameObject().IsRemoved()) {
+    MarkRemoved(*root);
+    return *root;
+  }
   FinishBuilding(*root);
   return *root;
 }
@@ -344,7 +355,7 @@ void Engine::MarkRemoved(GameObject& object) {
 
 void Engine::Remove(GameObject& object) {
   if (object.removed_) return;
-  pendingRemovals_.push_back(&object);
+  pendingRemovals_.push_back(object.weak_from_this());
 }
 
 void Engine::Remove(GameObject& object, float delay) {
@@ -380,6 +391,11 @@ std::vector<GameObject*> Engine::FindAllWithTag(std::string_view tag) const {
 
 uint64_t Engine::StartRoutine(Behaviour* owner, Routine routine) {
   if (!routine.Valid() || !owner || owner->removed_) return 0;
+  // An inactive object's routines end when it is deactivated, so none may start on one.
+  if (!owner->owner_ || !owner->owner_->IsLive() || !owner->owner_->activeInHierarchy_) {
+    log.Warning("Routine not started: '" + (owner->owner_ ? owner->owner_->name : std::string()) + "' is inactive");
+    return 0;
+  }
   RoutineRecord rec;
   rec.entry = std::make_unique<RoutineEntry>();
   rec.entry->root = routine.Release();
@@ -410,7 +426,7 @@ void Engine::StopRoutinesOf(const Behaviour* owner) {
 
 bool Engine::RoutineDue(const RoutineEntry& e) const {
   const auto& p = e.leaf.promise();
-  if (time.frameCount <= p.suspendFrame) return false;
+  if (time.frameCount < p.resumeFrame) return false;
   switch (p.waitKind) {
     case Routine::WaitKind::Scaled:
       return time.time + kTimeEpsilon >= p.wakeTime;
@@ -537,6 +553,7 @@ void Engine::RunPhysicsStep() {
 }
 
 void Engine::RunFrame(float realDt) {
+  inFrame_ = true;
   float dt = std::clamp(realDt, 0.0f, Time::kMaxFrameTime);
   time.unscaledDeltaTime = dt;
   time.unscaledTime += dt;
@@ -572,6 +589,7 @@ void Engine::RunFrame(float realDt) {
   for (size_t i = 0; i < moduleOrder_.size(); ++i) moduleOrder_[i]->OnFrameEnd();
   if (onRender) onRender();
   ++time.frameCount;
+  inFrame_ = false;
 }
 
 void Engine::RunFor(float seconds, float frameDt) {
@@ -583,36 +601,43 @@ void Engine::EndOfFrame() {
   while (!pendingRemovals_.empty()) {
     auto list = std::move(pendingRemovals_);
     pendingRemovals_.clear();
-    for (GameObject* g : list) MarkRemoved(*g);
+    for (auto& weak : list)
+      if (auto g = weak.lock()) MarkRemoved(*g);
   }
   if (pendingLoad_ >= 0) {
     int idx = pendingLoad_;
     pendingLoad_ = -1;
     LoadSceneNow(idx);
   }
-  // Scenes loaded on top: built on the frame after the request, done on the next.
-  for (auto& tl : topLoads_) {
-    if (tl.stage == 0) {
-      tl.stage = 1;
-      tl.op->progress = 0.1f;
-    } else if (tl.stage == 1) {
-      auto it = sceneBuilders_.find(tl.op->buildIndex);
+  // Scenes loaded on top: built on the frame after the request, done on the next. Handlers run
+  // here may ask for further loads, which grow the list: walk it by index, and leave loads asked
+  // for during this pass to the next frame.
+  const size_t loads = topLoads_.size();
+  for (size_t i = 0; i < loads; ++i) {
+    std::shared_ptr<SceneLoad> op = topLoads_[i].op;
+    const int stage = topLoads_[i].stage;
+    if (stage == 0) {
+      topLoads_[i].stage = 1;
+      op->progress = 0.1f;
+    } else if (stage == 1) {
+      topLoads_[i].stage = 2;
+      auto it = sceneBuilders_.find(op->buildIndex);
       std::string name = it != sceneBuilders_.end() ? it->second.first : "Scene";
-      scenes_.push_back(std::make_unique<Scene>(*this, tl.op->buildIndex, name));
+      scenes_.push_back(std::make_unique<Scene>(*this, op->buildIndex, name));
       Scene& s = *scenes_.back();
       Scene* previousActive = activeScene_;
       activeScene_ = &s;  // objects its builder creates go into it
       BuildScene(s);
-      activeScene_ = previousActive ? previousActive : &s;
-      tl.op->scene = &s;
-      tl.op->progress = 0.9f;
-      tl.stage = 2;
-    } else if (tl.stage == 2) {
-      tl.op->progress = 1.0f;
-      tl.op->isDone = true;
-      tl.stage = 3;
-      auto callbacks = tl.op->completed;
-      for (auto& cb : callbacks) cb(*tl.op);
+      // Give the active scene back unless a handler chose another or closed the previous one.
+      if (activeScene_ == &s && previousActive && previousActive->loaded_) activeScene_ = previousActive;
+      op->scene = &s;
+      op->progress = 0.9f;
+    } else if (stage == 2) {
+      topLoads_[i].stage = 3;
+      op->progress = 1.0f;
+      op->isDone = true;
+      auto callbacks = op->completed;
+      for (auto& cb : callbacks) cb(*op);
     }
   }
   std::erase_if(topLoads_, [](const PendingTopLoad& t) { return t.stage >= 3; });
@@ -621,6 +646,14 @@ void Engine::EndOfFrame() {
   std::erase_if(physicsSteppers_, [](Behaviour* b) { return b->removed_ || b->skipPhysicsStep_; });
   std::erase_if(frameSteppers_, [](Behaviour* b) { return b->removed_ || b->skipFrameStep_; });
   std::erase_if(lateSteppers_, [](Behaviour* b) { return b->removed_ || b->skipLateStep_; });
+  // Removed routines' frames go before the behaviours and objects they point into.
+  for (auto& r : routines_)
+    if (r.entry->finished && r.entry->root) {
+      r.entry->root.destroy();
+      r.entry->root = {};
+    }
+  std::erase_if(routines_, [](const RoutineRecord& r) { return r.entry->finished; });
+
   if (compactBehaviours_) {
     compactBehaviours_ = false;
     std::erase_if(behaviours_, [](Behaviour* b) { return b->removed_; });
@@ -635,13 +668,6 @@ void Engine::EndOfFrame() {
     for (auto& s : deadScenes_)
       for (auto& o : s->objects_) graveyard_.push_back(o);
   }
-  // Removed routines' frames go before the objects they point into.
-  for (auto& r : routines_)
-    if (r.entry->finished && r.entry->root) {
-      r.entry->root.destroy();
-      r.entry->root = {};
-    }
-  std::erase_if(routines_, [](const RoutineRecord& r) { return r.entry->finished; });
   // Unlink removed children from removed parents before freeing.
   for (auto& o : graveyard_) {
     o->transform_.children_.clear();
@@ -680,7 +706,7 @@ Routine::promise_type::SuspendAwaiter Routine::promise_type::await_transform(Wai
   Engine& eng = EngineOf(entry);
   waitKind = WaitKind::Scaled;
   wakeTime = eng.time.time + static_cast<double>(w.seconds);
-  suspendFrame = eng.time.frameCount;
+  resumeFrame = eng.NextFrameCount();
   return {};
 }
 
@@ -688,14 +714,14 @@ Routine::promise_type::SuspendAwaiter Routine::promise_type::await_transform(Wai
   Engine& eng = EngineOf(entry);
   waitKind = WaitKind::Realtime;
   wakeTime = eng.time.unscaledTime + static_cast<double>(w.seconds);
-  suspendFrame = eng.time.frameCount;
+  resumeFrame = eng.NextFrameCount();
   return {};
 }
 
 Routine::promise_type::SuspendAwaiter Routine::promise_type::await_transform(NextFrame) {
   Engine& eng = EngineOf(entry);
   waitKind = WaitKind::Frame;
-  suspendFrame = eng.time.frameCount;
+  resumeFrame = eng.NextFrameCount();
   return {};
 }
 
@@ -703,7 +729,7 @@ Routine::promise_type::SuspendAwaiter Routine::promise_type::await_transform(Wai
   Engine& eng = EngineOf(entry);
   waitKind = WaitKind::Until;
   until = std::move(w.predicate);
-  suspendFrame = eng.time.frameCount;
+  resumeFrame = eng.NextFrameCount();
   return {};
 }
 

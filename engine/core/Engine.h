@@ -220,6 +220,7 @@ class Engine {
   friend class GameObject;
   friend class Behaviour;
   friend class Scene;
+  friend class Transform;
   friend struct Routine::promise_type;
 
   struct RoutineRecord {
@@ -246,6 +247,9 @@ class Engine {
   void EndOfFrame();
   void RunRoutine(RoutineRecord& rec);
   bool RoutineDue(const RoutineEntry& e) const;
+  // The next frame's count: a wait made during a frame resumes no sooner than the next one, and a
+  // wait made between frames (start-up, tests) may resume on the coming one.
+  uint64_t NextFrameCount() const { return inFrame_ ? time.frameCount + 1 : time.frameCount; }
 
   // Object lifecycle helpers.
   void Register(GameObject& object);
@@ -255,6 +259,8 @@ class Engine {
   void MarkRemoved(GameObject& object);
   std::shared_ptr<GameObject> CloneTree(const GameObject& original, Scene* scene, CloneMap& map, Transform* parent);
   Scene* SceneForNewObjects();
+  // Moves an object and its descendants into another scene's object list.
+  void MoveTree(GameObject& root, Scene* to);
   void DestroyScene(Scene* scene);
   void BuildScene(Scene& scene);
 
@@ -281,7 +287,7 @@ class Engine {
   std::vector<Behaviour*> physicsSteppers_, frameSteppers_, lateSteppers_;
   std::vector<Behaviour*> firstFrameQueue_;
   std::vector<std::shared_ptr<GameObject>> graveyard_;  // removed, freed at the end of the frame
-  std::vector<GameObject*> pendingRemovals_;
+  std::vector<std::weak_ptr<GameObject>> pendingRemovals_;  // weak: a scene unload may free them first
   std::vector<TimedRemoval> timedRemovals_;
   std::vector<std::shared_ptr<GameObject>> templates_;
 
@@ -291,6 +297,7 @@ class Engine {
   uint64_t nextRoutineId_ = 1;
   double accumulator_ = 0.0;
   double frameTime_ = 0.0;
+  bool inFrame_ = false;
   bool compactBehaviours_ = false;
 };
 

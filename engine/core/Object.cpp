@@ -140,8 +140,13 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
       localPosition_ = wp;
     }
   }
+  // An object belongs to its parent's scene, so that closing that scene closes the whole tree.
+  if (parent_ && parent_->owner_->scene_ && owner_->scene_ && parent_->owner_->scene_ != owner_->scene_)
+    owner_->engine_->MoveTree(*owner_, parent_->owner_->scene_);
   owner_->RefreshActive(parent_ ? parent_->owner_->activeInHierarchy_ : true);
   Changed();
+  // Placed under a removed object, it goes with it.
+  if (parent_ && parent_->owner_->IsRemoved() && owner_->IsLive()) owner_->engine_->RemoveNow(*owner_);
 }
 
 Transform* Transform::Find(std::string_view childName) const {

@@ -127,8 +127,9 @@ class Behaviour : public Lifetime, public std::enable_shared_from_this<Behaviour
   // After a template was cloned: point references into the template at the clone instead.
   virtual void OnCloned(const CloneMap& /*map*/) {}
 
-  // Timed routines owned by this behaviour; they end when it is removed, disabled or its
-  // object deactivated.
+  // Timed routines owned by this behaviour; they end when it is removed or its object is
+  // deactivated (disabling the behaviour alone leaves them running). None start on an inactive
+  // object.
   uint64_t StartRoutine(Routine routine);
   void StopRoutine(uint64_t id);
   void StopAllRoutines();

@@ -15,7 +15,7 @@ class Random {
   int Range(int a, int b) {
     if (b <= a) return a;
     uint32_t span = static_cast<uint32_t>(static_cast<int64_t>(b) - a);
-    return a + static_cast<int>(Next() % span);
+    return static_cast<int>(static_cast<int64_t>(a) + Next() % span);  // in 64 bits: a span may pass INT_MAX
   }
   // Float in [a, b], both ends included.
   float Range(float a, float b) { return a + (b - a) * Value(); }

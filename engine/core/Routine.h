@@ -43,7 +43,7 @@ class Routine {
     Handle parent;
     WaitKind waitKind = WaitKind::None;
     double wakeTime = 0.0;
-    uint64_t suspendFrame = 0;
+    uint64_t resumeFrame = 0;  // the first frame (by frame count) on which it may resume
     std::function<bool()> until;
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }

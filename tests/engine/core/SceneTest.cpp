@@ -1,0 +1,257 @@
+// Numbered scenes: loading in place at the end of the frame, loading on top with progress and
+// completion, the active scene, objects kept across loads, and finding objects.
+#include "CoreFixture.h"
+
+namespace coretest {
+namespace {
+
+using engine::GameObject;
+using engine::Scene;
+using engine::SceneLoad;
+
+class SceneTest : public CoreTest {
+ protected:
+  // Scene n holds one recorded object named "s<n>", and scene 2 a child "s2/child" under it.
+  void SetUp() override {
+    for (int n : {0, 1, 2}) {
+      engine.RegisterScene(n, "Scene" + std::to_string(n), [this, n](Scene& scene) {
+        auto& obj = scene.CreateObject("s" + std::to_string(n));
+        AddRecorder(obj, "s" + std::to_string(n));
+        if (n == 2) AddRecorder(scene.CreateObject("child", &obj.transform()), "s2/child");
+      });
+    }
+  }
+  static std::vector<int> Indices(const std::vector<Scene*>& scenes) {
+    std::vector<int> out;
+    for (Scene* s : scenes) out.push_back(s->BuildIndex());
+    return out;
+  }
+};
+
+TEST_F(SceneTest, BuilderObjectsAreCreatedOnceTheWholeSceneExists) {
+  engine.RegisterScene(5, "Two", [this](Scene& scene) {
+    auto& a = scene.CreateObject("a");
+    AddRecorder(a, "a").onCreate = [](Recorder& self) {
+      // The builder has finished: objects made after this one are already there.
+      EXPECT_NE(self.engine().Find("b"), nullptr);
+    };
+    AddRecorder(scene.CreateObject("b"), "b");
+    EXPECT_TRUE(journal.empty());
+  });
+  Scene& s = engine.LoadSceneNow(5);
+  EXPECT_EQ(s.Name(), "Two");
+  EXPECT_EQ(engine.ActiveScene(), &s);
+  EXPECT_EQ(journal, (Journal{"a.Create", "a.Enable", "b.Create", "b.Enable"}));
+}
+
+TEST_F(SceneTest, LoadInPlaceHappensAtTheEndOfTheFrame) {
+  engine.LoadSceneNow(0);
+  Frames(1);
+  journal.clear();
+
+  Recorder& old = *engine.Find("s0")->GetBehaviour<Recorder>();
+  old.onFrameStep = [](Recorder& self) { self.engine().LoadScene(1); };
+  old.onLateStep = [](Recorder& self) { EXPECT_EQ(self.engine().ActiveScene()->BuildIndex(), 0); };
+  Frames(1);
+  EXPECT_EQ(Only(journal, {"LateStep", "Disable", "Remove", "Create", "Enable"}),
+            (Journal{"s0.LateStep", "s0.Disable", "s0.Remove", "s1.Create", "s1.Enable"}));
+  EXPECT_EQ(engine.ActiveScene()->BuildIndex(), 1);
+  EXPECT_EQ(engine.ActiveScene()->Name(), "Scene1");
+  EXPECT_EQ(Indices(engine.LoadedScenes()), (std::vector<int>{1}));
+  EXPECT_EQ(engine.Find("s0"), nullptr);
+  ASSERT_NE(engine.Find("s1"), nullptr);
+
+  journal.clear();
+  Frames(1);
+  EXPECT_EQ(Only(journal, {"FirstFrame"}), (Journal{"s1.FirstFrame"}));
+}
+
+TEST_F(SceneTest, LoadOnTopReportsProgressAndCompletion) {
+  Scene& menu = engine.LoadSceneNow(0);
+  std::shared_ptr<SceneLoad> op = engine.LoadSceneOnTop(2);
+  int completions = 0;
+  op->completed.push_back([&](SceneLoad& done) {
+    ++completions;
+    EXPECT_EQ(&done, op.get());
+    EXPECT_TRUE(done.isDone);
+  });
+  EXPECT_FALSE(op->isDone);
+  EXPECT_LT(op->progress, 1.0f);
+
+  std::vector<float> progress;
+  int frames = 0;
+  while (!op->isDone && frames < 20) {
+    Frames(1);
+    ++frames;
+    progress.push_back(op->progress);
+  }
+  ASSERT_TRUE(op->isDone);
+  EXPECT_GT(frames, 1);  // built over the following frames, not at once
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  EXPECT_FLOAT_EQ(op->progress, 1.0f);
+  EXPECT_EQ(completions, 1);
+  Frames(3);
+  EXPECT_EQ(completions, 1);
+
+  // Both scenes are open; the new one's objects live in it; the active scene has not changed.
+  ASSERT_NE(op->scene, nullptr);
+  EXPECT_EQ(op->scene->BuildIndex(), 2);
+  EXPECT_EQ(Indices(engine.LoadedScenes()), (std::vector<int>{0, 2}));
+  EXPECT_EQ(engine.ActiveScene(), &menu);
+  EXPECT_EQ(engine.Find("s2")->scene(), op->scene);
+  EXPECT_EQ(engine.Find("child")->scene(), op->scene);
+  EXPECT_EQ(CountOf(journal, "s0.Disable"), 0);
+  EXPECT_EQ(CountOf(journal, "s2/child.Create"), 1);
+
+  // New objects go to the active scene, which can be set.
+  EXPECT_EQ(engine.CreateObject("in menu").scene(), &menu);
+  engine.SetActiveScene(op->scene);
+  EXPECT_EQ(engine.ActiveScene(), op->scene);
+  EXPECT_EQ(engine.CreateObject("in level").scene(), op->scene);
+  EXPECT_EQ(engine.FindScene("Scene2"), op->scene);
+
+  // Loading in place closes both.
+  engine.LoadScene(1);
+  Frames(1);
+  EXPECT_EQ(Indices(engine.LoadedScenes()), (std::vector<int>{1}));
+  EXPECT_EQ(CountOf(journal, "s2/child.Remove"), 1);
+}
+
+TEST_F(SceneTest, KeptObjectSurvivesLoadsWithItsChildren) {
+  engine.LoadSceneNow(0);
+  Recorder& keeper = MakeRecorder("keeper");
+  Recorder& child = MakeRecorder("kept child", &keeper.transform());
+  engine.KeepAcrossLoads(child.gameObject());  // keeps the whole tree from its root
+  auto ticking = [](Journal* j) -> engine::Routine {
+    for (int i = 0;; ++i) {
+      co_await engine::NextFrame{};
+      j->push_back("kept routine " + std::to_string(i));
+    }
+  };
+  keeper.StartRoutine(ticking(&journal));
+  engine.LoadScene(1);
+  Frames(1);
+  engine.LoadSceneNow(2);
+  Frames(1);
+  EXPECT_EQ(CountOf(journal, "keeper.Remove"), 0);
+  EXPECT_EQ(CountOf(journal, "kept child.Remove"), 0);
+  EXPECT_EQ(CountOf(journal, "s0.Remove"), 1);
+  EXPECT_EQ(CountOf(journal, "s1.Remove"), 1);
+  EXPECT_EQ(engine.Find("keeper"), &keeper.gameObject());
+  EXPECT_EQ(keeper.transform().ChildCount(), 1);
+  EXPECT_EQ(engine.ActiveScene()->BuildIndex(), 2);
+  EXPECT_GT(CountOf(journal, "kept child.FrameStep"), 1);
+  EXPECT_EQ(CountOf(journal, "kept routine 1"), 1);  // its routines go on across the loads
+}
+
+TEST_F(SceneTest, FindSeesActiveObjectsOnly) {
+  engine.LoadSceneNow(0);
+  engine.LoadSceneOnTop(1);
+  Frames(3);  // s0 and s1 in two open scenes
+  GameObject& tagged = engine.CreateObject("Hero");
+  tagged.tag = "Player";
+  auto& inactiveParent = engine.CreateObject("Parent");
+  GameObject& hidden = engine.CreateObject("Hidden", &inactiveParent.transform());
+  hidden.tag = "Player";
+  hidden.AddBehaviour<Plain>();
+  inactiveParent.SetActive(false);
+  GameObject& gone = engine.CreateObject("Gone");
+  gone.tag = "Player";
+  gone.AddBehaviour<Plain>();
+  engine.RemoveNow(gone);
+
+  struct Case {
+    const char* name;
+    bool found;
+  };
+  for (const Case& c : {Case{"s0", true}, Case{"s1", true}, Case{"Hero", true}, Case{"Hidden", false},
+                        Case{"Parent", false}, Case{"Gone", false}, Case{"Nobody", false}}) {
+    SCOPED_TRACE(c.name);
+    GameObject* found = engine.Find(c.name);
+    EXPECT_EQ(found != nullptr, c.found);
+    if (found) {
+      EXPECT_EQ(found->name, c.name);
+    }
+  }
+
+  EXPECT_EQ(engine.FindWithTag("Player"), &tagged);
+  EXPECT_EQ(engine.FindAllWithTag("Player"), (std::vector<GameObject*>{&tagged}));
+  EXPECT_EQ(engine.FindWithTag("Enemy"), nullptr);
+
+  // By type: the first active one, and none while every carrier is inactive or gone.
+  EXPECT_EQ(engine.FindOfType<Plain>(), nullptr);
+  EXPECT_EQ(engine.FindAllOfType<Recorder>().size(), 2u);
+  inactiveParent.SetActive(true);
+  EXPECT_EQ(engine.FindOfType<Plain>(), hidden.GetBehaviour<Plain>());
+  EXPECT_EQ(engine.FindWithTag("Player"), &tagged);
+  EXPECT_EQ(engine.FindAllWithTag("Player").size(), 2u);
+}
+
+TEST_F(SceneTest, ObjectMovedUnderAKeptObjectIsKeptWithIt) {
+  engine.LoadSceneNow(0);
+  Recorder& keeper = MakeRecorder("keeper");
+  engine.KeepAcrossLoads(keeper.gameObject());
+  Recorder& rider = MakeRecorder("rider");
+  rider.transform().SetParent(&keeper.transform());
+  engine.LoadScene(1);
+  Frames(2);
+  EXPECT_EQ(CountOf(journal, "rider.Remove"), 0);
+  EXPECT_EQ(engine.Find("rider"), &rider.gameObject());
+  EXPECT_EQ(keeper.transform().ChildCount(), 1);
+
+  // Taken off again, it belongs to the kept objects and survives the next load too.
+  rider.transform().SetParent(nullptr);
+  engine.LoadScene(0);
+  Frames(2);
+  EXPECT_EQ(CountOf(journal, "rider.Remove"), 0);
+  EXPECT_GT(CountOf(journal, "rider.FrameStep"), 3);
+
+  // A scene builder may place objects under the kept one: they are created and kept as well.
+  engine.RegisterScene(6, "Six", [this](Scene& scene) {
+    GameObject* kept = engine.Find("keeper");
+    AddRecorder(scene.CreateObject("passenger", &kept->transform()), "passenger");
+  });
+  engine.LoadSceneNow(6);
+  EXPECT_EQ(CountOf(journal, "passenger.Create"), 1);
+  engine.LoadScene(1);
+  Frames(2);
+  EXPECT_EQ(CountOf(journal, "passenger.Remove"), 0);
+  EXPECT_EQ(CountOf(journal, "passenger.FirstFrame"), 1);
+}
+
+TEST_F(SceneTest, LoadsStartedFromLoadHandlersAreServed) {
+  engine.LoadSceneNow(0);
+  // Scene 1's object asks for scene 2 on top while scene 1 is being built, and the completion of
+  // scene 2 asks for scene 5.
+  engine.RegisterScene(5, "Five", {});
+  std::shared_ptr<SceneLoad> second, third;
+  engine.RegisterScene(1, "Scene1", [&](Scene& scene) {
+    AddRecorder(scene.CreateObject("s1"), "s1").onCreate = [&](Recorder& self) {
+      second = self.engine().LoadSceneOnTop(2);
+      second->completed.push_back([&](SceneLoad&) { third = engine.LoadSceneOnTop(5); });
+    };
+  });
+  auto first = engine.LoadSceneOnTop(1);
+  Frames(12);
+  ASSERT_TRUE(first->isDone);
+  ASSERT_TRUE(second && second->isDone);
+  ASSERT_TRUE(third && third->isDone);
+  EXPECT_EQ(Indices(engine.LoadedScenes()), (std::vector<int>{0, 1, 2, 5}));
+}
+
+TEST_F(SceneTest, ActiveSceneClosedWhileASceneLoadsOnTop) {
+  Scene& menu = engine.LoadSceneNow(0);
+  engine.RegisterScene(1, "Scene1", [this, &menu](Scene& scene) {
+    AddRecorder(scene.CreateObject("s1"), "s1").onCreate = [&menu](Recorder& self) {
+      self.engine().UnloadScene(&menu);
+    };
+  });
+  auto op = engine.LoadSceneOnTop(1);
+  Frames(4);
+  ASSERT_TRUE(op->isDone);
+  EXPECT_EQ(engine.ActiveScene(), op->scene);
+  EXPECT_EQ(engine.CreateObject("new").scene(), op->scene);
+}
+
+}  // namespace
+}  // namespace coretest
