@@ -168,13 +168,11 @@ void SdlRenderer::DrawQuadItem(const DrawQuad& q) {
     SDL_SetTextureBlendMode(tex, ToSdl(q.blend));
   }
   if (angle == 0.0) {
-    // Whole pixels: an edge lands where the pixel centres put it.
-    int x0 = static_cast<int>(std::lround(centre.x - w * 0.5f)),
-        x1 = static_cast<int>(std::lround(centre.x + w * 0.5f));
-    int y0 = static_cast<int>(std::lround(centre.y - h * 0.5f)),
-        y1 = static_cast<int>(std::lround(centre.y + h * 0.5f));
-    if (x1 <= x0 || y1 <= y0) return;
-    SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+    // Whole pixels: edges land where the pixel centres put them, and a picture keeps its size
+    // wherever it stands.
+    SDL_Rect dst{static_cast<int>(std::lround(centre.x - w * 0.5f)), static_cast<int>(std::lround(centre.y - h * 0.5f)),
+                 static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
+    if (dst.w <= 0 || dst.h <= 0) return;
     if (!tex) {
       SDL_SetRenderDrawBlendMode(renderer_, ToSdl(q.blend));
       SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
@@ -186,6 +184,12 @@ void SdlRenderer::DrawQuadItem(const DrawQuad& q) {
   }
   if (!tex) return DrawQuadAsTriangles(q, nullptr);
   SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+  if (std::fabs(std::fabs(angle) - 90.0) < 1e-9) {
+    // A quarter turn: whole pixels too, for the box the picture covers on screen.
+    float sw = std::round(h), sh = std::round(w);
+    float cx = std::round(centre.x - sw * 0.5f) + sw * 0.5f, cy = std::round(centre.y - sh * 0.5f) + sh * 0.5f;
+    dst = {cx - sh * 0.5f, cy - sw * 0.5f, sh, sw};
+  }
   SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 

@@ -125,6 +125,31 @@ TEST_F(SpriteRenderTest, DebugShapesDrawOverSpritesUntilTheNextFrame) {
   EXPECT_EQ(ScreenPixel(Render(), 320, 180), Opaque(kRed));
 }
 
+TEST_F(SpriteRenderTest, OnlySpritesThatReachTheViewAreDrawn) {
+  MakeCamera({0, 0}, kClear);
+  MakeSprite({40, 0}, kRed);  // far off to the right
+  // Its centre lies beyond the right edge (x = 10), but scaled to 30 units it reaches in.
+  MakeSprite({20, 0}, kGreen).transform().SetLocalScale({30, 1});
+  DrawList list;
+  engine.Module<Graphics>().BuildFrame(list);
+  EXPECT_EQ(list.quads.size(), 1u);
+  EXPECT_EQ(ScreenPixel(Render(), 600, 180), Opaque(kGreen)) << "it spans world x 5 to 35";
+}
+
+TEST_F(SpriteRenderTest, ChangedPixelsReachTheRendererAfterApply) {
+  MakeCamera({0, 0}, kClear);
+  SpriteRenderer& r = MakeSprite({0, 0}, 0xffffff);
+  sdl::SoftwareTarget target(engine);
+  ASSERT_TRUE(target.Render());
+  EXPECT_EQ(ScreenPixel(target.ReadImage(), 320, 180), Opaque(0xffffff));
+  Texture& tex = *r.sprite->texture;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) tex.SetPixel(x, y, Color::Hex(kBlue));
+  tex.Apply();
+  ASSERT_TRUE(target.Render());
+  EXPECT_EQ(ScreenPixel(target.ReadImage(), 320, 180), Opaque(kBlue));
+}
+
 TEST(CameraConversion, ScreenAndWorldPointsMapThroughTheView) {
   Engine engine;
   auto& o = engine.CreateObject("Main Camera");
