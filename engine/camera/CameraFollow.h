@@ -1,0 +1,36 @@
+#pragma once
+// Moves its object (the camera's) after a target: the target may wander inside a dead zone
+// around the view's centre without moving the camera; beyond it the camera follows, smoothed.
+// Dead-zone sizes are fractions of half the view: 0 follows tightly, 2 spans the whole view
+// (the camera then moves only to keep the target on screen).
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class CameraFollow : public Behaviour {
+  QM_BEHAVIOUR(CameraFollow)
+
+ public:
+  // Authored values.
+  Ref<GameObject> target;
+  Vec2 offset{};  // added to the target's position
+  float deadZoneWidth = 0.0f;
+  float deadZoneHeight = 0.0f;
+  // Seconds to close most of the distance (about 63% per smoothTime); 0 moves at once.
+  float smoothTime = 0.15f;
+  bool followY = true;
+
+  // Puts the camera where it would come to rest, at once (level start, respawn).
+  void SnapToTarget();
+
+  void OnCloned(const CloneMap& map) override { target = map.Map(target); }
+  void OnFirstFrame() override { SnapToTarget(); }
+  void OnLateStep() override;
+
+ private:
+  Vec2 Desired() const;
+  Vec2 HalfView() const;
+};
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+#include "engine/render/Resources.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+// PNG files beyond this are refused before reading them (a 4096 x 4096 RGBA picture stored
+// without compression is about 64 MiB).
+constexpr std::uintmax_t kMaxFileBytes = 128u * 1024u * 1024u;
+
+std::filesystem::path ExecutableFolder() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path{} : exe.parent_path();
+}
+
+// A relative path that stays inside the folder it is joined to.
+bool IsPlainRelative(const std::filesystem::path& p) {
+  if (p.empty() || p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
+  for (const auto& part : p)
+    if (part == "..") return false;
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path DefaultAssetsFolder() {
+  std::error_code ec;
+  auto besideExe = ExecutableFolder() / "assets";
+  if (!ExecutableFolder().empty() && std::filesystem::is_directory(besideExe, ec)) return besideExe;
+  return std::filesystem::path(QM_SOURCE_ASSETS);
+}
+
+Resources::Resources(Engine& engine) : engine_(engine), assets_(DefaultAssetsFolder()) {}
+
+void Resources::SetAssetsFolder(std::filesystem::path folder) {
+  assets_ = std::move(folder);
+  cache_.clear();
+}
+
+std::filesystem::path Resources::ResolveFile(std::string_view relativeName) const {
+  std::filesystem::path rel{std::string(relativeName)};
+  if (!IsPlainRelative(rel)) return {};
+  return assets_ / rel;
+}
+
+std::filesystem::path Resources::ResolveTexturePath(std::string_view resourcePath) const {
+  auto file = ResolveFile(resourcePath);
+  if (file.empty()) return {};
+  file += ".png";
+  return file;
+}
+
+std::shared_ptr<Texture> Resources::LoadTexture(std::string_view resourcePath, ImageLimits limits) {
+  std::string key(resourcePath);
+  auto fail = [&](const std::string& file, const std::string& why) -> std::shared_ptr<Texture> {
+    engine_.log.Error("Texture \"" + key + "\" could not be loaded from " + (file.empty() ? "<none>" : file) + ": " +
+                      why);
+    return nullptr;
+  };
+  auto cached = cache_.find(key);
+  if (cached != cache_.end()) {
+    const Texture& t = *cached->second;
+    if (t.Width() > limits.maxWidth || t.Height() > limits.maxHeight)
+      return fail("", "image of " + std::to_string(t.Width()) + " x " + std::to_string(t.Height()) +
+                          " pixels is larger than the allowed " + std::to_string(limits.maxWidth) + " x " +
+                          std::to_string(limits.maxHeight));
+    return cached->second;
+  }
+
+  auto file = ResolveTexturePath(resourcePath);
+  if (file.empty()) return fail("", "not a relative resource path");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return fail(file.string(), "file not found");
+  auto size = std::filesystem::file_size(file, ec);
+  if (ec) return fail(file.string(), "cannot read the file size");
+  if (size > kMaxFileBytes) return fail(file.string(), "file is too large");
+  std::ifstream in(file, std::ios::binary);
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+    return fail(file.string(), "cannot read the file");
+
+  ImageResult decoded = engine_.Module<ImageIO>().DecodePng(bytes, limits);
+  if (!decoded) return fail(file.string(), decoded.error);
+  auto texture = Texture::Create(std::move(*decoded.image), key);
+  cache_.emplace(key, texture);
+  return texture;
+}
+
+std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view resourcePath, float pixelsPerUnit, Vec2 pivot) {
+  auto texture = LoadTexture(resourcePath);
+  if (!texture) return nullptr;
+  auto sprite = Sprite::Create(std::move(texture), pivot, pixelsPerUnit);
+  sprite->name = std::string(resourcePath);
+  return sprite;
+}
+
+}  // namespace engine

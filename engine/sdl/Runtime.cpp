@@ -1,0 +1,157 @@
+#include "engine/sdl/Runtime.h"
+
+#include <algorithm>
+
+#include "engine/render/Graphics.h"
+#include "engine/render/Resources.h"
+#include "engine/render/Screen.h"
+#include "engine/sdl/SdlBackends.h"
+#include "engine/sdl/SdlEvents.h"
+
+namespace engine::sdl {
+
+Runtime::Runtime(Engine& engine, RuntimeOptions options) : engine_(engine), options_(std::move(options)) {
+  InstallBackends(engine);
+  // Headless runs need no display; events still arrive (a terminal's interrupt is a quit).
+  uint32_t systems = options_.headless ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+  if (SDL_InitSubSystem(systems) != 0) {
+    error_ = std::string("Cannot start SDL: ") + SDL_GetError();
+    engine_.log.Error(error_);
+    return;
+  }
+  sdlSystems_ = systems;
+  ok_ = options_.headless || OpenWindow();
+}
+
+Runtime::~Runtime() {
+  screenshots_.reset();
+  drawer_.reset();
+  if (target_) SDL_DestroyTexture(target_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdlSystems_) SDL_QuitSubSystem(sdlSystems_);
+}
+
+bool Runtime::OpenWindow() {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  int scale = std::max(options_.windowScale, 1);
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             Screen::kWidth * scale, Screen::kHeight * scale, SDL_WINDOW_RESIZABLE);
+  if (!window_) {
+    error_ = std::string("Cannot open the window: ") + SDL_GetError();
+    engine_.log.Error(error_);
+    return false;
+  }
+  uint32_t flags = SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  renderer_ = SDL_CreateRenderer(window_, -1, flags);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    error_ = std::string("Cannot create a renderer: ") + SDL_GetError();
+    engine_.log.Error(error_);
+    return false;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) vsyncActive_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  SDL_DisplayMode mode;
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+    framePeriod_ = 1.0 / mode.refresh_rate;
+  // Letter-boxing: the logical screen keeps its aspect inside any window size, and mouse and
+  // touch positions in events arrive in logical pixels.
+  SDL_RenderSetLogicalSize(renderer_, Screen::kWidth, Screen::kHeight);
+  // The frame is drawn at the logical size, then scaled up without smoothing.
+  target_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, Screen::kWidth, Screen::kHeight);
+  if (target_) {
+    SDL_SetTextureScaleMode(target_, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+  }
+  drawer_ = std::make_unique<SdlRenderer>(renderer_, engine_.Module<Resources>().ResolveFile("fonts/DejaVuSans.ttf"));
+  lastCounter_ = SDL_GetPerformanceCounter();
+  return true;
+}
+
+void Runtime::PumpEvents() {
+  if (!sdlSystems_) return;
+  SDL_Event e;
+  auto& events = engine_.Module<SdlEvents>();
+  while (SDL_PollEvent(&e)) {
+    events.Dispatch(e);
+    if (e.type == SDL_QUIT) quit_ = true;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE && window_ &&
+        e.window.windowID == SDL_GetWindowID(window_))
+      quit_ = true;
+  }
+}
+
+void Runtime::Present() {
+  if (!renderer_ || !drawer_) return;
+  engine_.Module<Graphics>().BuildFrame(list_);
+  if (target_ && SDL_SetRenderTarget(renderer_, target_) == 0) {
+    drawer_->Draw(list_);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+  } else {
+    drawer_->Draw(list_);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+bool Runtime::Step(float dt) {
+  PumpEvents();
+  if (quit_) return false;
+  engine_.RunFrame(dt);
+  elapsed_ += dt;
+  ++frames_;
+  if (!options_.headless) Present();
+  return !quit_;
+}
+
+float Runtime::MeasureFrame() {
+  // Without vsync, wait out the rest of the display's frame period.
+  uint64_t freq = SDL_GetPerformanceFrequency();
+  if (!vsyncActive_) {
+    double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) / static_cast<double>(freq);
+    if (spent < framePeriod_) SDL_Delay(static_cast<uint32_t>((framePeriod_ - spent) * 1000.0));
+  }
+  uint64_t now = SDL_GetPerformanceCounter();
+  double dt = static_cast<double>(now - lastCounter_) / static_cast<double>(freq);
+  lastCounter_ = now;
+  return static_cast<float>(std::clamp(dt, 0.0, 0.25));
+}
+
+uint64_t Runtime::Run(const RunOptions& run) {
+  if (!ok_) return 0;
+  uint64_t start = frames_;
+  double startElapsed = elapsed_;
+  double limit = run.maxSeconds;
+  if (!options_.headless) lastCounter_ = SDL_GetPerformanceCounter();
+  while (!quit_) {
+    float dt = options_.headless ? options_.headlessFrameTime : static_cast<float>(framePeriod_);
+    if (!options_.headless && frames_ > start) dt = MeasureFrame();
+    if (!Step(dt)) break;
+    if (run.afterFrame && !run.afterFrame(*this)) break;
+    // Headless time is counted in whole frames, so a limit is reached without drift.
+    if (limit > 0.0) {
+      double ran = options_.headless ? static_cast<double>(frames_ - start) * options_.headlessFrameTime
+                                     : elapsed_ - startElapsed;
+      if (ran + 1e-9 >= limit) break;
+    }
+  }
+  return frames_ - start;
+}
+
+bool Runtime::SaveScreenshot(const std::string& path) {
+  if (!screenshots_) screenshots_ = std::make_unique<SoftwareTarget>(engine_);
+  return screenshots_->SavePng(path);
+}
+
+Vec2 Runtime::WindowToScreen(int x, int y) const {
+  float lx = static_cast<float>(x), ly = static_cast<float>(y);
+  if (renderer_) SDL_RenderWindowToLogical(renderer_, x, y, &lx, &ly);
+  return {lx, Screen::kHeight - ly};
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,99 @@
+#pragma once
+// Runs an engine: with a window (resizable, the 640 x 360 logical screen letter-boxed with
+// nearest-neighbour scaling, frames paced by the display) or headless (fixed frame time, no
+// display needed). Every SDL event pumped goes to the SdlEvents hooks; closing the window
+// quits. Keys are left to the game: Escape does not quit.
+//
+//   engine::sdl::Runtime rt(engine, {.headless = true});
+//   rt.Run({.maxSeconds = 30});
+//   rt.SaveScreenshot("out/shot.png");
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/render/DrawList.h"
+#include "engine/sdl/SdlRenderer.h"
+#include "engine/sdl/SoftwareTarget.h"
+
+namespace engine::sdl {
+
+class Runtime;
+
+struct RuntimeOptions {
+  bool headless = true;
+  std::string title = "Quillmark";
+  int windowScale = 2;  // first window size: 640 x 360 times this
+  bool vsync = true;
+  float headlessFrameTime = 1.0f / 60.0f;  // frame time of a headless run
+};
+
+struct RunOptions {
+  // Stop after this many seconds of real (unscaled) frame time; 0 runs until quit.
+  double maxSeconds = 0.0;
+  // Called after every frame; returning false stops the run.
+  std::function<bool(Runtime&)> afterFrame = nullptr;
+};
+
+class Runtime {
+ public:
+  Runtime(Engine& engine, RuntimeOptions options = {});
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // False when the window could not be opened; Error() says why.
+  bool Ok() const { return ok_; }
+  const std::string& Error() const { return error_; }
+  bool Headless() const { return options_.headless; }
+
+  // Runs frames until quit, the time limit or afterFrame stops it. Returns the frames run.
+  uint64_t Run(const RunOptions& options = {});
+  // One frame of `dt` seconds: pump events, engine.RunFrame(dt), then draw and present in a
+  // window. Returns false once quit has been requested.
+  bool Step(float dt);
+  // Hands every waiting SDL event to the hooks and notes quit requests.
+  void PumpEvents();
+
+  // Draws the current frame with the software renderer and writes it as PNG.
+  bool SaveScreenshot(const std::string& path);
+
+  void RequestQuit() { quit_ = true; }
+  bool QuitRequested() const { return quit_; }
+  // Real seconds of frame time run so far.
+  double ElapsedSeconds() const { return elapsed_; }
+  uint64_t FrameCount() const { return frames_; }
+
+  SDL_Window* Window() const { return window_; }
+  SDL_Renderer* Renderer() const { return renderer_; }
+  // A window pixel as a screen point (logical pixels, bottom-left origin, y up).
+  Vec2 WindowToScreen(int x, int y) const;
+
+ private:
+  bool OpenWindow();
+  void Present();
+  float MeasureFrame();
+
+  Engine& engine_;
+  RuntimeOptions options_;
+  bool ok_ = false;
+  std::string error_;
+  uint32_t sdlSystems_ = 0;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* target_ = nullptr;  // the logical screen, scaled into the window
+  std::unique_ptr<SdlRenderer> drawer_;
+  std::unique_ptr<SoftwareTarget> screenshots_;
+  DrawList list_;
+  bool vsyncActive_ = false;
+  double framePeriod_ = 1.0 / 60.0;
+  uint64_t lastCounter_ = 0;
+  bool quit_ = false;
+  double elapsed_ = 0.0;
+  uint64_t frames_ = 0;
+};
+
+}  // namespace engine::sdl
