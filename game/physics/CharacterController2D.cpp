@@ -22,6 +22,10 @@ void CharacterController2D::OnFirstFrame() {
 }
 
 void CharacterController2D::OnCloned(const engine::CloneMap& map) {
+  // References into the template now point at the clone's own parts.
+  cData = map.Map(cData);
+  animator = map.Map(animator);
+  soundManager = map.Map(soundManager);
   visual = map.Map(visual);
   attack_5 = map.Map(attack_5);
   attack_6 = map.Map(attack_6);

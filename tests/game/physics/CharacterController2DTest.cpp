@@ -489,3 +489,33 @@ TEST_F(CharacterTest, TimersCountDownAndAutoEndDownEndsTheDownState) {
   engine.RunFor(0.2f);
   EXPECT_FALSE(ch->IsDown);
 }
+
+TEST_F(CharacterTest, ASpawnedCharacterStrikesWithItsOwnAttacks) {
+  Floor();
+  auto tpl = engine.CreateTemplate("Player");
+  tpl->SetLayer(engine::NameToLayer("Character"));
+  tpl->transform().SetPosition({0, 0.4f});
+  tpl->AddBehaviourWith<engine::BoxCollider2D>([](engine::BoxCollider2D& c) { c.size = {0.5f, 0.8f}; });
+  tpl->AddBehaviourWith<game::CharacterData>(testscene::DefaultTuning);
+  auto& strikes = engine.CreateTemplateChild(*tpl, "Strikes");
+  auto& jumpStrike = strikes.AddBehaviour<testscene::CountingAttack>();
+  auto& visual = engine.CreateTemplateChild(*tpl, "Visual");
+  tpl->AddBehaviourWith<CharacterController2D>([&](CharacterController2D& c) {
+    c.attack_5 = engine::MakeRef<game::BaseAttack>(&jumpStrike);
+    c.visual = visual.SelfRef();
+  });
+
+  auto& spawned = engine.Spawn(tpl, {0, 0.4f});
+  ch = spawned.GetBehaviour<CharacterController2D>();
+  ASSERT_TRUE(StepUntilGrounded());
+  ch->Jump();
+  Step(5);
+  ch->Jump();
+  auto* ownStrike = spawned.transform().Find("Strikes")->gameObject().GetBehaviour<testscene::CountingAttack>();
+  EXPECT_EQ(ownStrike->attacks, 1);
+  EXPECT_EQ(jumpStrike.attacks, 0);
+  ch->speed.x = -3.0f;
+  Step();
+  EXPECT_TRUE(spawned.transform().Find("Visual")->Mirrored());
+  EXPECT_FALSE(visual.transform().Mirrored());
+}
