@@ -1,0 +1,150 @@
+#include "engine/anim/Animator.h"
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+const char* ToString(AnimatorParameterType type) {
+  switch (type) {
+    case AnimatorParameterType::Float:
+      return "Float";
+    case AnimatorParameterType::Int:
+      return "Int";
+    case AnimatorParameterType::Bool:
+      return "Bool";
+    case AnimatorParameterType::Trigger:
+      return "Trigger";
+  }
+  return "?";
+}
+
+Animator::Animator(const Animator& o)
+    : Behaviour(o), speed(o.speed), parameters_(o.parameters_), controller_(o.controller_ ? o.controller_->Clone() : nullptr) {}
+
+AnimatorParameter* Animator::Find(std::string_view name) {
+  for (auto& p : parameters_)
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+const AnimatorParameter* Animator::Find(std::string_view name) const {
+  for (auto& p : parameters_)
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+void Animator::AddParameter(std::string name, AnimatorParameterType type) {
+  if (Find(name)) return;
+  AnimatorParameter p;
+  p.name = std::move(name);
+  p.type = type;
+  parameters_.push_back(std::move(p));
+}
+
+AnimatorParameter* Animator::ForWrite(std::string_view name, AnimatorParameterType type) {
+  if (AnimatorParameter* p = Find(name)) {
+    if (p->type == type) return p;
+    Log::Get().Warning("Animator parameter \"" + std::string(name) + "\" is a " + ToString(p->type) + ", not a " +
+                       ToString(type));
+    return nullptr;
+  }
+  AddParameter(std::string(name), type);
+  return &parameters_.back();
+}
+
+void Animator::Changed(const AnimatorParameter& p) {
+  // Copies, so that a listener or the controller may write parameters or listeners itself.
+  AnimatorParameter snapshot = p;
+  if (controller_) controller_->OnParameterChanged(*this, snapshot);
+  auto listeners = listeners_;
+  for (auto& l : listeners) l.fn(snapshot);
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+  AnimatorParameter* p = ForWrite(name, AnimatorParameterType::Float);
+  if (!p || p->floatValue == value) return;
+  p->floatValue = value;
+  Changed(*p);
+}
+
+void Animator::SetInt(std::string_view name, int value) {
+  AnimatorParameter* p = ForWrite(name, AnimatorParameterType::Int);
+  if (!p || p->intValue == value) return;
+  p->intValue = value;
+  Changed(*p);
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+  AnimatorParameter* p = ForWrite(name, AnimatorParameterType::Bool);
+  if (!p || p->boolValue == value) return;
+  p->boolValue = value;
+  Changed(*p);
+}
+
+void Animator::SetTrigger(std::string_view name) {
+  AnimatorParameter* p = ForWrite(name, AnimatorParameterType::Trigger);
+  if (!p) return;
+  p->boolValue = true;
+  ++p->triggerCount;
+  Changed(*p);
+}
+
+void Animator::ResetTrigger(std::string_view name) {
+  AnimatorParameter* p = ForWrite(name, AnimatorParameterType::Trigger);
+  if (p) p->boolValue = false;
+}
+
+float Animator::GetFloat(std::string_view name) const {
+  const AnimatorParameter* p = Find(name);
+  return p && p->type == AnimatorParameterType::Float ? p->floatValue : 0.0f;
+}
+
+int Animator::GetInt(std::string_view name) const {
+  const AnimatorParameter* p = Find(name);
+  return p && p->type == AnimatorParameterType::Int ? p->intValue : 0;
+}
+
+bool Animator::GetBool(std::string_view name) const {
+  const AnimatorParameter* p = Find(name);
+  return p && p->type == AnimatorParameterType::Bool && p->boolValue;
+}
+
+bool Animator::IsTriggerSet(std::string_view name) const {
+  const AnimatorParameter* p = Find(name);
+  return p && p->type == AnimatorParameterType::Trigger && p->boolValue;
+}
+
+int Animator::TriggerCount(std::string_view name) const {
+  const AnimatorParameter* p = Find(name);
+  return p && p->type == AnimatorParameterType::Trigger ? p->triggerCount : 0;
+}
+
+bool Animator::ConsumeTrigger(std::string_view name) {
+  AnimatorParameter* p = Find(name);
+  if (!p || p->type != AnimatorParameterType::Trigger || !p->boolValue) return false;
+  p->boolValue = false;
+  return true;
+}
+
+bool Animator::HasParameter(std::string_view name, AnimatorParameterType type) const {
+  const AnimatorParameter* p = Find(name);
+  return p && p->type == type;
+}
+
+int Animator::AddListener(Listener listener) {
+  int id = nextListenerId_++;
+  listeners_.push_back({id, std::move(listener)});
+  return id;
+}
+
+void Animator::RemoveListener(int id) {
+  std::erase_if(listeners_, [id](const ListenerEntry& e) { return e.id == id; });
+}
+
+void Animator::SetController(std::unique_ptr<AnimatorController> controller) { controller_ = std::move(controller); }
+
+void Animator::OnFrameStep() {
+  if (controller_) controller_->Update(*this, engine().time.deltaTime * speed);
+}
+
+}  // namespace engine
