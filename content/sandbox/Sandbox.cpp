@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "engine/camera/CameraFollow.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DebugShapes.h"
 #include "game/physics/PhysicsConfig.h"
 
 namespace content {
@@ -91,6 +94,52 @@ void BuildSandbox(engine::Scene& scene) {
   body.AddBehaviourWith<engine::Rigidbody2D>([](engine::Rigidbody2D& rb) { rb.bodyType = engine::BodyType::Kinematic; });
   body.AddBehaviour<game::ObjectController2D>();
   body.AddBehaviour<SandboxPusher>();
+
+  scene.CreateObject("Collider Drawer").AddBehaviour<ColliderDrawer>();
+  AddSandboxCamera(scene);
+}
+
+void AddSandboxCamera(engine::Scene& scene) {
+  auto& cam = scene.CreateObject("Main Camera");
+  cam.AddBehaviourWith<engine::Camera>([](engine::Camera& c) { c.backgroundColor = engine::Color::Hex(0x1a1c2c); });
+  cam.AddBehaviourWith<engine::CameraFollow>([&](engine::CameraFollow& f) {
+    for (auto& o : scene.Objects())
+      if (o->name == "Body") f.target = o->SelfRef();
+    f.offset = {0, 1.5f};
+    f.deadZoneWidth = 0.3f;
+    f.deadZoneHeight = 0.4f;
+  });
+}
+
+void ColliderDrawer::OnLateStep() {
+  auto& shapes = engine().Module<engine::DebugShapes>();
+  auto colour = [](int layer) {
+    std::string_view n = engine::LayerToName(layer);
+    if (n == "Ground") return engine::Color::Hex(0x94b0c2);
+    if (n == "Wall") return engine::Color::Hex(0xef7d57);
+    if (n == "OWPlatform") return engine::Color::Hex(0x73eff7);
+    if (n == "Ladder") return engine::Color::Hex(0xffcd75);
+    if (n == "Character") return engine::Color::Hex(0x41a6f6);
+    return engine::Color::Hex(0xa7f070);
+  };
+  for (engine::Collider2D* c : engine().FindAllOfType<engine::Collider2D>()) {
+    engine::Color col = colour(c->Layer());
+    if (c->isTrigger) col.a = 0.6f;
+    if (c->IsCircle()) {
+      Vec2 centre;
+      float r;
+      c->WorldCircle(centre, r);
+      shapes.Circle(centre, r, col);
+    } else {
+      auto pts = c->WorldPoints();
+      bool body = c->gameObject().tag == "Player";
+      shapes.Polygon(pts, col, body);
+    }
+    if (labels && c->gameObject().tag != "Player" && c->gameObject().name != "Ground") {
+      engine::Bounds b = c->bounds();
+      shapes.Text({b.min.x, b.max.y + 0.6f}, c->gameObject().name, col, 8);
+    }
+  }
 }
 
 const std::vector<SandboxCommand>& SandboxDemoScript() {

@@ -45,3 +45,19 @@ const std::vector<SandboxCommand>& SandboxDemoScript();
 void ApplySandboxScript(const std::vector<SandboxCommand>& script, size_t& next, float bodyX, SandboxPusher& pusher);
 
 }  // namespace content
+
+namespace content {
+
+// Draws every collider of the scene as an outline in its layer's colour, and the names of
+// the surfaces; the sandbox has no sprites of its own.
+class ColliderDrawer : public engine::Behaviour {
+  QM_BEHAVIOUR(ColliderDrawer)
+ public:
+  bool labels = true;
+  void OnLateStep() override;
+};
+
+// The sandbox's camera: follows the object named "Body".
+void AddSandboxCamera(engine::Scene& scene);
+
+}  // namespace content
