@@ -281,9 +281,24 @@ GameObject& Engine::Spawn(const Template& original, Vec2 position, float rotatio
 
 GameObject& Engine::Spawn(const Template& original, Transform* parent) {
   if (!parent) return Spawn(*original, original->transform().LocalPosition(), original->transform().LocalRotation());
+  return SpawnUnder(original, parent, nullptr, 0.0f);
+}
+
+GameObject& Engine::Spawn(const Template& original, Vec2 position, float rotation, Transform* parent) {
+  if (!parent) return Spawn(*original, position, rotation);
+  return SpawnUnder(original, parent, &position, rotation);
+}
+
+GameObject& Engine::SpawnUnder(const Template& original, Transform* parent, const Vec2* worldPosition,
+                               float worldRotation) {
   CloneMap map;
   Scene* scene = parent->gameObject().scene() ? parent->gameObject().scene() : SceneForNewObjects();
   auto root = CloneTree(*original, scene, map, parent);
+  if (worldPosition) {
+    // Placed before any handler runs, keeping the world position under the parent.
+    root->transform_.SetPosition(*worldPosition);
+    root->transform_.SetRotation(worldRotation);
+  }
   std::vector<GameObject*> stack{root.get()};
   while (!stack.empty()) {
     GameObject* g = stack.back();

@@ -171,6 +171,8 @@ class Engine {
   GameObject& CreateTemplateChild(GameObject& templateParent, std::string name);
   GameObject& Spawn(const Template& original, Vec2 position, float rotation = 0.0f);
   GameObject& Spawn(const Template& original, Transform* parent);
+  // Under a parent, at a world position and rotation that the clone keeps.
+  GameObject& Spawn(const Template& original, Vec2 position, float rotation, Transform* parent);
   GameObject& Spawn(const GameObject& original, Vec2 position, float rotation = 0.0f);
   // Removes the object (and its children) at the end of the frame.
   void Remove(GameObject& object);
@@ -257,6 +259,7 @@ class Engine {
   void ActivateBehaviour(Behaviour& b);
   void DeactivateBehaviour(Behaviour& b);
   void MarkRemoved(GameObject& object);
+  GameObject& SpawnUnder(const Template& original, Transform* parent, const Vec2* worldPosition, float worldRotation);
   std::shared_ptr<GameObject> CloneTree(const GameObject& original, Scene* scene, CloneMap& map, Transform* parent);
   Scene* SceneForNewObjects();
   // Moves an object and its descendants into another scene's object list.

@@ -1,0 +1,27 @@
+#pragma once
+// One row of the colour table that turns map pixels into template objects.
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+
+namespace game {
+
+enum class EnumAltitude : int { Default = 0, Ground = 1, Middle = 2, High = 3, VeryHigh = 4, Extreme = 5 };
+
+struct ColorToPrefab {
+  std::string Description;
+  engine::Color color;
+  engine::Template prefab;
+  bool IsDisabled = false;
+  int MinLevel = 0;
+  bool IsMapColor = false;
+  bool IsDefaultObjectDiffrentLevel = false;
+  bool IsDefaultObjectForEveryLevel = false;
+  bool IsTest = false;
+  int Count = 0;
+  bool isBoss = false;
+  EnumAltitude Altitude = EnumAltitude::Default;
+};
+
+}  // namespace game

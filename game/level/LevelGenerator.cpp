@@ -1,0 +1,116 @@
+#include "game/level/LevelGenerator.h"
+
+#include <cmath>
+
+#include "engine/render/Resources.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/data/GameManager.h"
+#include "game/data/UIButtonController.h"
+#include "game/enemies/BaseEnemyController.h"
+
+namespace game {
+
+bool LevelGenerator::IsEmpty(const engine::Color& c) {
+  return c.a == 0.0f || (c.a == 1.0f && c.b == 1.0f && c.g == 1.0f);
+}
+
+const ColorToPrefab* LevelGenerator::Match(const engine::Color& p) const {
+  for (const ColorToPrefab& row : colorMappings) {
+    if (row.IsDisabled) continue;
+    if (std::fabs(row.color.r - p.r) < 0.01f && std::fabs(row.color.g - p.g) < 0.01f &&
+        std::fabs(row.color.b - p.b) < 0.01f)
+      return &row;
+  }
+  return nullptr;
+}
+
+void LevelGenerator::BackToMenu() { UIButtonController::GOMenuScreen(); }
+
+void LevelGenerator::OnCloned(const engine::CloneMap& m) {
+  backgroundImagesController = m.Map(backgroundImagesController);
+  backgroundMusicController = m.Map(backgroundMusicController);
+}
+
+void LevelGenerator::OnFirstFrame() {
+  if (!GameManager::GameLevel) {
+    BackToMenu();
+    return;
+  }
+  engine::Scene* active = engine().ActiveScene();
+  if (!active || active->Name() != "Loading") return;
+
+  int level = GameManager::GameLevel->Level;
+  std::string path = MapPath(level);
+  map = engine().Module<engine::Resources>().LoadTexture(path, {kMaxMapWidth, kMaxMapHeight});
+  if (!map) {
+    engine().log.Error("Level " + std::to_string(level) + ": no map at \"" + path + "\"; back to the menu");
+    BackToMenu();
+    return;
+  }
+
+  for (ColorToPrefab& row : colorMappings) {
+    if (row.Description != "Ground") continue;
+    if (BackgroundImagesController* bg = backgroundImagesController.Get()) {
+      std::shared_ptr<engine::Sprite> ground = bg->GetGround((level / 5) % 5);
+      if (row.prefab)
+        if (auto* renderer = row.prefab->GetBehaviour<engine::SpriteRenderer>()) renderer->sprite = ground;
+    }
+    break;
+  }
+
+  maxBossCount = level / 10;
+  if (!Build(level)) {
+    BackToMenu();
+    return;
+  }
+  GameManager::GameLevel->LastScore = 0;
+  if (BackgroundMusicController* music = backgroundMusicController.Get()) music->BgMusicSelectAndPlay(level);
+}
+
+bool LevelGenerator::Build(int level) {
+  engine().log.Info("Oluşturuluyor");
+  const ColorToPrefab* substitute = nullptr;
+  for (const ColorToPrefab& row : colorMappings)
+    if (row.IsDefaultObjectDiffrentLevel) {
+      substitute = &row;
+      break;
+    }
+  const int width = map->Width();
+  const int height = map->Height();
+  engine::Transform* parent = &transform();
+  for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < height; ++y) {
+      engine::Color p = map->GetPixel(x, y);
+      if (IsEmpty(p)) continue;
+      const ColorToPrefab* row = Match(p);
+      if (!row) continue;
+      const engine::Template* chosen = &row->prefab;
+      if (row->MinLevel > level) {
+        if (!substitute) {
+          engine().log.Error("Level " + std::to_string(level) + ": map \"" + MapPath(level) + "\" uses \"" +
+                             row->Description + "\" (from level " + std::to_string(row->MinLevel) +
+                             ") but the colour table has no substitute row");
+          return false;
+        }
+        chosen = &substitute->prefab;
+      }
+      if (!*chosen) continue;
+      engine::GameObject& spawned =
+          engine().Spawn(*chosen, engine::Vec2{static_cast<float>(x), static_cast<float>(y)}, 0.0f, parent);
+
+      if (row->prefab && row->prefab->tag == "Enemy") {
+        engine().log.Info(row->prefab->name);
+        BaseEnemyController* enemy = spawned.GetBehaviour<BaseEnemyController>();
+        const int m = maxBossCount, b = bossCount;
+        if (b < m && x > ((m + 1 - b) * width) / (m + 2) && enemy && row->isBoss) {
+          bossCount = b + 1;
+          enemy->SetBoss(level, bossCount, m);
+        }
+      }
+    }
+  }
+  built = true;
+  return true;
+}
+
+}  // namespace game

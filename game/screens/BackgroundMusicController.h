@@ -1,0 +1,24 @@
+#pragma once
+// The level's music: one track per background set, chosen by level number.
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+
+namespace game {
+
+class BackgroundMusicController : public engine::Behaviour {
+  QM_BEHAVIOUR(BackgroundMusicController)
+ public:
+  std::vector<engine::AudioClipPtr> audioClips;
+
+  // After one second, plays track (level / 5) mod 5 on the object's audio source.
+  void BgMusicSelectAndPlay(int level);
+
+ private:
+  engine::Routine PlayAfterDelay(int level);
+  engine::AudioSource* bgMusic = nullptr;
+};
+
+}  // namespace game
