@@ -1,0 +1,51 @@
+#include "content/level/LevelObjects.h"
+
+#include "engine/physics/Physics.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/physics/CharacterController2D.h"
+
+namespace content {
+
+void PlayerStart::OnCreate() {
+  engine::GameObject* player = engine().Find("Player");
+  if (!player) return;
+  engine::Vec2 cell = transform().Position();
+  float halfHeight = 0.5f;
+  if (auto* box = player->GetBehaviour<engine::BoxCollider2D>()) {
+    engine::Bounds b = box->bounds();
+    halfHeight = player->transform().Position().y - b.min.y;
+  }
+  player->transform().SetPosition({cell.x, cell.y - 0.5f + halfHeight + 0.01f});
+}
+
+void FinishGoal::OnTriggerEnter(engine::Collider2D& other) {
+  if (reached || other.gameObject().tag != "Player") return;
+  reached = true;
+  if (auto* character = other.gameObject().GetBehaviour<game::CharacterController2D>()) character->Victory();
+  auto& state = LevelRunState::Of(engine());
+  if (!state.won && !state.lost) {
+    state.won = true;
+    state.endedAt = engine().time.time;
+  }
+}
+
+void GroundTile::OnFirstFrame() {
+  auto* renderer = GetBehaviour<engine::SpriteRenderer>();
+  if (!renderer) return;
+  engine::Vec2 above = transform().Position() + engine::Vec2{0.0f, 1.0f};
+  engine::Collider2D* c = engine::PhysicsWorld::Of(engine()).OverlapPoint(above, engine::LayerMask::FromNames({"Ground"}));
+  if (!c || c->gameObject().tag != "Ground") return;
+  for (auto& [top, fill] : fills)
+    if (renderer->sprite == top) {
+      renderer->sprite = fill;
+      return;
+    }
+}
+
+void PlaceholderEnemy::SetBoss(int level, int bosscount, int maxbossCount) {
+  BaseEnemyController::SetBoss(level, bosscount, maxbossCount);
+  if (enemyLevel > 0)
+    if (auto* r = GetBehaviour<engine::SpriteRenderer>()) r->color = engine::Color::Hex(0xff5277);
+}
+
+}  // namespace content

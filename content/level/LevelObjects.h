@@ -1,0 +1,56 @@
+#pragma once
+// Small behaviours of the level cells that have no fuller version yet: the player's start,
+// the goal at the finish, ground tiles that pick their top or fill picture, stand-ins for
+// objects still to come, and the run's outcome.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Sprite.h"
+#include "game/enemies/BaseEnemyController.h"
+
+namespace content {
+
+// What happened in the level run so far; the app reads it to end a run and report it.
+class LevelRunState : public engine::EngineModule {
+ public:
+  explicit LevelRunState(engine::Engine&) {}
+  static LevelRunState& Of(engine::Engine& e) { return e.Module<LevelRunState>(); }
+  bool won = false;
+  bool lost = false;
+  double endedAt = 0.0;
+  bool levelBuilt = false;
+};
+
+// Puts the object named "Player" on this cell (feet on the cell's floor) when spawned.
+class PlayerStart : public engine::Behaviour {
+  QM_BEHAVIOUR(PlayerStart)
+ public:
+  void OnCreate() override;
+};
+
+// The finish point until its cage arrives: touching it wins the level.
+class FinishGoal : public engine::Behaviour {
+  QM_BEHAVIOUR(FinishGoal)
+ public:
+  bool reached = false;
+  void OnTriggerEnter(engine::Collider2D& other) override;
+};
+
+// A ground tile shows the world's top picture, or its fill picture when ground stands above.
+class GroundTile : public engine::Behaviour {
+  QM_BEHAVIOUR(GroundTile)
+ public:
+  // Pairs of (top picture, fill picture), one per world.
+  std::vector<std::pair<std::shared_ptr<engine::Sprite>, std::shared_ptr<engine::Sprite>>> fills;
+  void OnFirstFrame() override;
+};
+
+// Stands in for an enemy whose real behaviour comes later; marks itself when made a boss.
+class PlaceholderEnemy : public game::BaseEnemyController {
+  QM_BEHAVIOUR(PlaceholderEnemy)
+ public:
+  void SetBoss(int level, int bosscount, int maxbossCount) override;
+};
+
+}  // namespace content

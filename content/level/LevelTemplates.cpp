@@ -1,0 +1,200 @@
+#include "content/level/LevelTemplates.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "content/Sprites.h"
+#include "content/level/LevelObjects.h"
+#include "engine/anim/SpriteStates.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Resources.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace content {
+
+using engine::Template;
+using engine::Vec2;
+
+namespace {
+
+// Drawing order of the level's layers.
+constexpr int kTileOrder = 0;
+constexpr int kPickupOrder = 5;
+constexpr int kStandInOrder = 3;
+
+Template Cell(engine::Engine& e, const std::string& name, const char* layer, const char* tag,
+              std::shared_ptr<engine::Sprite> sprite, int order = kTileOrder) {
+  Template t = e.CreateTemplate(name);
+  t->SetLayer(engine::NameToLayer(layer));
+  t->tag = tag;
+  t->AddBehaviourWith<engine::SpriteRenderer>([&](engine::SpriteRenderer& r) {
+    r.sprite = std::move(sprite);
+    r.sortingOrder = order;
+  });
+  return t;
+}
+
+void Box(Template& t, Vec2 size, Vec2 offset = {}, bool trigger = false) {
+  t->AddBehaviourWith<engine::BoxCollider2D>([&](engine::BoxCollider2D& c) {
+    c.size = size;
+    c.offset = offset;
+    c.isTrigger = trigger;
+  });
+}
+
+void Triangle(Template& t, std::vector<Vec2> pts) {
+  t->AddBehaviourWith<engine::PolygonCollider2D>([&](engine::PolygonCollider2D& c) { c.points = std::move(pts); });
+}
+
+engine::Color ParseHex(const std::string& s, bool& ok) {
+  ok = s.size() == 7 && s[0] == '#';
+  unsigned v = 0;
+  if (ok) {
+    try {
+      size_t used = 0;
+      v = static_cast<unsigned>(std::stoul(s.substr(1), &used, 16));
+      ok = used == 6;
+    } catch (...) {
+      ok = false;
+    }
+  }
+  return engine::Color::Hex(v);
+}
+
+game::EnumAltitude ParseAltitude(const std::string& s) {
+  using A = game::EnumAltitude;
+  if (s == "Ground") return A::Ground;
+  if (s == "Middle") return A::Middle;
+  if (s == "High") return A::High;
+  if (s == "VeryHigh") return A::VeryHigh;
+  if (s == "Extreme") return A::Extreme;
+  return A::Default;
+}
+
+}  // namespace
+
+Template LevelTemplates::Placeholder(engine::Engine& e, const std::string& name) {
+  std::string key = name + " (stand-in)";
+  if (auto it = byName.find(key); it != byName.end()) return it->second;
+  bool enemy = name.rfind("Enemy_", 0) == 0;
+  Template t = Cell(e, key, "Default", enemy ? "Enemy" : "Untagged", SpriteLibrary::Of(e).One("placeholder"),
+                    kStandInOrder);
+  if (enemy) t->AddBehaviour<PlaceholderEnemy>();
+  byName[key] = t;
+  return t;
+}
+
+LevelTemplates MakeLevelTemplates(engine::Engine& e) {
+  SpriteLibrary& sprites = SpriteLibrary::Of(e);
+  LevelTemplates out;
+
+  Template ground = Cell(e, "Ground", "Ground", "Ground", sprites.One("ground_top_0"));
+  Box(ground, {1, 1});
+  ground->AddBehaviourWith<GroundTile>([&](GroundTile& g) {
+    for (int i = 0; i < 5; ++i)
+      g.fills.push_back({sprites.One("ground_top_" + std::to_string(i)), sprites.One("ground_fill_" + std::to_string(i))});
+  });
+  out.byName["Ground"] = ground;
+
+  // Walls are solid ground that characters slide down and jump off.
+  Template wall = Cell(e, "Wall", "Ground", "Ground", sprites.One("wall"));
+  Box(wall, {1, 1});
+  out.byName["Wall"] = wall;
+
+  Template platform = Cell(e, "OWPlatform", "OWPlatform", "Untagged", sprites.One("platform"));
+  Box(platform, {1, 0.25f}, {0, 0.375f});
+  out.byName["OWPlatform"] = platform;
+
+  Template ladder = Cell(e, "Ladder", "Ladder", "Untagged", sprites.One("ladder"), kTileOrder - 1);
+  Box(ladder, {1, 1}, {}, true);
+  out.byName["Ladder"] = ladder;
+
+  Template up = Cell(e, "SlopeUpRight", "Ground", "Ground", sprites.One("slope_up_0"));
+  Triangle(up, {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}});
+  out.byName["SlopeUpRight"] = up;
+
+  Template down = Cell(e, "SlopeDownRight", "Ground", "Ground", sprites.One("slope_down_0"));
+  Triangle(down, {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}});
+  out.byName["SlopeDownRight"] = down;
+
+  Template coin = Cell(e, "Coin", "Coin", "Coin", sprites.One("coin"), kPickupOrder);
+  coin->AddBehaviourWith<engine::CircleCollider2D>([](engine::CircleCollider2D& c) {
+    c.radius = 0.35f;
+    c.isTrigger = true;
+  });
+  {
+    auto& anim = coin->AddBehaviour<engine::Animator>();
+    anim.SetController(std::make_unique<engine::SpriteStateMachine>(
+        std::vector<engine::SpriteState>{{"spin", sprites.Strip("coin"), 8.0f, true}},
+        [](engine::Animator&, const std::string&) { return std::string("spin"); }));
+  }
+  out.byName["Coin"] = coin;
+
+  // The finish: a cage two cells tall standing on the cell's floor.
+  Template finish = Cell(e, "FinishPoint", "Trigger", "Finish", sprites.One("finish", {0.5f, 0.25f}), kPickupOrder);
+  Box(finish, {1.2f, 2.0f}, {0, 0.5f}, true);
+  finish->AddBehaviour<FinishGoal>();
+  out.byName["FinishPoint"] = finish;
+
+  Template start = e.CreateTemplate("PlayerStart");
+  start->AddBehaviour<PlayerStart>();
+  out.byName["PlayerStart"] = start;
+  return out;
+}
+
+std::vector<game::ColorToPrefab> LoadColorTable(engine::Engine& e, LevelTemplates& templates, const std::string& text,
+                                                const std::string& fileName) {
+  std::vector<game::ColorToPrefab> rows;
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("colorMappings") || !doc["colorMappings"].is_array()) {
+    e.log.Error("Colour table \"" + fileName + "\" is not a valid table");
+    return rows;
+  }
+  int index = 0;
+  for (const auto& r : doc["colorMappings"]) {
+    ++index;
+    if (!r.is_object()) continue;
+    game::ColorToPrefab row;
+    row.Description = r.value("Description", std::string());
+    bool ok = false;
+    row.color = ParseHex(r.value("color", std::string()), ok);
+    if (!ok) {
+      e.log.Error("Colour table \"" + fileName + "\": row " + std::to_string(index) + " has no colour \"#RRGGBB\"");
+      continue;
+    }
+    row.IsDisabled = r.value("IsDisabled", false);
+    row.MinLevel = r.value("MinLevel", 0);
+    row.IsMapColor = r.value("IsMapColor", false);
+    row.IsDefaultObjectDiffrentLevel = r.value("IsDefaultObjectDiffrentLevel", false);
+    row.IsDefaultObjectForEveryLevel = r.value("IsDefaultObjectForEveryLevel", false);
+    row.IsTest = r.value("IsTest", false);
+    row.Count = r.value("Count", 0);
+    row.isBoss = r.value("isBoss", false);
+    row.Altitude = ParseAltitude(r.value("Altitude", std::string()));
+    std::string name = r.value("template", std::string());
+    bool placeholder = r.value("placeholder", false);
+    auto it = templates.byName.find(name);
+    if (!placeholder && it != templates.byName.end())
+      row.prefab = it->second;
+    else
+      row.prefab = templates.Placeholder(e, name.empty() ? row.Description : name);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<game::ColorToPrefab> LoadColorTableFile(engine::Engine& e, LevelTemplates& templates) {
+  auto path = e.Module<engine::Resources>().ResolveFile("ColorTable.json");
+  std::ifstream in(path);
+  if (!in) {
+    e.log.Error("Colour table \"" + path.string() + "\" could not be read");
+    return {};
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return LoadColorTable(e, templates, ss.str(), path.string());
+}
+
+}  // namespace content

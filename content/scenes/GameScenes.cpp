@@ -1,0 +1,229 @@
+#include "content/scenes/GameScenes.h"
+
+#include "content/Sprites.h"
+#include "content/level/LevelObjects.h"
+#include "content/level/LevelTemplates.h"
+#include "content/level/PlayerLook.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/camera/CameraFollow.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UICanvas.h"
+#include "engine/ui/UICanvasGroup.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UIText.h"
+#include "game/data/DefaultSettings.h"
+#include "game/data/Enums.h"
+#include "game/level/BackgroundImagesController.h"
+#include "game/level/LevelGenerator.h"
+#include "game/physics/CharacterController2D.h"
+#include "game/physics/CharacterData.h"
+#include "game/physics/CharacterSoundManager.h"
+#include "game/physics/PhysicsConfig.h"
+#include "game/screens/BackgroundMusicController.h"
+#include "game/screens/LoadingScene.h"
+
+namespace content {
+
+using engine::Color;
+using engine::Vec2;
+
+namespace {
+
+constexpr Color kPanel = Color::Hex(0x333c57);
+constexpr Color kText = Color::Hex(0xf4f4f4);
+constexpr Color kHighlight = Color::Hex(0xffcd75);
+
+// The clear colours of the five worlds.
+constexpr uint32_t kWorldColours[5] = {0x73eff7, 0xffcd75, 0x94b0c2, 0x29366f, 0x5d275d};
+
+engine::GameObject& Canvas(engine::Scene& scene, const std::string& name, int order) {
+  auto& g = scene.CreateObject(name);
+  g.AddBehaviourWith<engine::UICanvas>([&](engine::UICanvas& c) { c.sortingOrder = order; });
+  return g;
+}
+
+engine::UIText& Text(engine::Scene& scene, engine::GameObject& parent, const std::string& name, const std::string& text,
+                     Vec2 position, Vec2 size, int fontSize, Color colour = kText) {
+  auto& g = scene.CreateObject(name, &parent.transform());
+  auto& rect = g.AddBehaviour<engine::UIRect>();
+  rect.SetAnchor(engine::UIAnchor::Center);
+  rect.anchoredPosition = position;
+  rect.size = size;
+  return g.AddBehaviourWith<engine::UIText>([&](engine::UIText& t) {
+    t.text = text;
+    t.fontSize = fontSize;
+    t.color = colour;
+    t.alignment = engine::TextAlign::MiddleCenter;
+  });
+}
+
+engine::UIImage& Panel(engine::Scene& scene, engine::GameObject& parent, const std::string& name, Vec2 position,
+                       Vec2 size, Color colour) {
+  auto& g = scene.CreateObject(name, &parent.transform());
+  auto& rect = g.AddBehaviour<engine::UIRect>();
+  rect.SetAnchor(engine::UIAnchor::Center);
+  rect.anchoredPosition = position;
+  rect.size = size;
+  return g.AddBehaviourWith<engine::UIImage>([&](engine::UIImage& i) { i.color = colour; });
+}
+
+void PlainCamera(engine::Scene& scene, const std::string& name, Color clear, int depth = 0) {
+  auto& cam = scene.CreateObject(name);
+  cam.AddBehaviourWith<engine::Camera>([&](engine::Camera& c) {
+    c.backgroundColor = clear;
+    c.depth = depth;
+  });
+}
+
+// A screen that only says what it will become.
+void PlaceholderScreen(engine::Scene& scene, const std::string& title, const std::string& note) {
+  PlainCamera(scene, "Main Camera", Color::Hex(0x1a1c2c));
+  auto& canvas = Canvas(scene, "Canvas", 0);
+  Panel(scene, canvas, "Panel", {0, 0}, {420, 130}, kPanel);
+  Text(scene, canvas, "Title", title, {0, 30}, {400, 30}, 24, kHighlight);
+  Text(scene, canvas, "Note", note, {0, -15}, {400, 40}, 12);
+}
+
+}  // namespace
+
+void RegisterGameScenes(engine::Engine& engine) {
+  engine.RegisterScene(static_cast<int>(game::EnumScene::MENU), "MainMenu", BuildMenuScene);
+  engine.RegisterScene(static_cast<int>(game::EnumScene::LEVEL), "LevelSelect", BuildLevelSelectScene);
+  engine.RegisterScene(static_cast<int>(game::EnumScene::STANDART), "Level", BuildLevelScene);
+  engine.RegisterScene(static_cast<int>(game::EnumScene::LOADING), "Loading", BuildLoadingScene);
+}
+
+void BuildMenuScene(engine::Scene& scene) {
+  PlaceholderScreen(scene, "Quillmark", "Main menu placeholder: the menus are not built yet. Start a level with --level N.");
+}
+
+void BuildLevelSelectScene(engine::Scene& scene) {
+  PlaceholderScreen(scene, "Level select", "Level select placeholder: the menus are not built yet.");
+}
+
+engine::GameObject& BuildLevelPlayer(engine::Scene& scene) {
+  auto& g = scene.CreateObject("Player");
+  g.tag = "Player";
+  g.SetLayer(engine::NameToLayer("Character"));
+  g.transform().SetPosition({2, 2});
+  g.AddBehaviourWith<engine::BoxCollider2D>([](engine::BoxCollider2D& c) { c.size = {0.5f, 0.8f}; });
+  g.AddBehaviourWith<engine::Rigidbody2D>([](engine::Rigidbody2D& rb) { rb.bodyType = engine::BodyType::Kinematic; });
+  g.AddBehaviourWith<game::CharacterData>([](game::CharacterData& d) {
+    d.maxSpeed = 6.0f;
+    d.accelerationTime = 0.5f;
+    d.decelerationTime = 0.25f;
+    d.canUseSlopes = true;
+    d.maxExtraJumps = 1;
+    d.maxJumpHeight = 2.0f;
+    d.minJumpHeight = 0.5f;
+    d.canWallSlide = true;
+    d.wallSlideSpeed = 2.0f;
+    d.canWallJump = true;
+    d.wallJumpSpeed = 8.0f;
+    d.canDash = true;
+    d.dashDistance = 3.0f;
+    d.dashSpeed = 15.0f;
+    d.dashStagger = 0.2f;
+    d.maxDashCooldown = 0.5f;
+    d.maxAirDashes = 1;
+    d.ladderSpeed = 4.0f;
+    d.ladderAccelerationTime = 0.2f;
+    d.ladderDecelerationTime = 0.1f;
+    d.ladderJumpHeight = 1.5f;
+    d.ladderJumpSpeed = 5.0f;
+  });
+  g.AddBehaviour<engine::Animator>();
+  g.AddBehaviourWith<engine::AudioSource>([](engine::AudioSource& s) { s.playOnAwake = false; });
+  g.AddBehaviour<game::CharacterSoundManager>();
+  g.AddBehaviourWith<game::CharacterController2D>([](game::CharacterController2D& c) { c.extraJumps = 1; });
+  AddPlayerLook(g);
+  return g;
+}
+
+void BuildLevelScene(engine::Scene& scene) {
+  engine::Engine& e = scene.engine();
+  scene.CreateObject("Physics Config").AddBehaviour<game::PhysicsConfig>();
+
+  // The settings object: the skill-unlock table.
+  scene.CreateObject("GameManager").AddBehaviourWith<game::DefaultSettings>([](game::DefaultSettings& s) {
+    using game::EnmSkil;
+    s._levelUnlockSkilMaps = {{2, {}, EnmSkil::Dash},   {4, {}, EnmSkil::Stun},  {6, {}, EnmSkil::Zone},
+                              {8, {}, EnmSkil::Wind},  {10, {}, EnmSkil::Critic}, {12, {}, EnmSkil::Shield}};
+  });
+
+  engine::GameObject& player = BuildLevelPlayer(scene);
+
+  auto& cameraObj = scene.CreateObject("Main Camera");
+  auto& camera = cameraObj.AddBehaviourWith<engine::Camera>(
+      [](engine::Camera& c) { c.backgroundColor = Color::Hex(kWorldColours[0]); });
+  cameraObj.AddBehaviourWith<engine::CameraFollow>([&](engine::CameraFollow& f) {
+    f.target = player.SelfRef();
+    f.offset = {0, 1.5f};
+    f.deadZoneWidth = 0.25f;
+    f.deadZoneHeight = 0.5f;
+  });
+
+  auto& backgrounds = scene.CreateObject("Backgrounds");
+  auto& bg = backgrounds.AddBehaviourWith<game::BackgroundImagesController>([&](game::BackgroundImagesController& b) {
+    b.mainCamera = engine::MakeRef(&camera);
+    SpriteLibrary& sprites = SpriteLibrary::Of(e);
+    for (int i = 0; i < 5; ++i) {
+      game::BackgroundImagesDto set;
+      set.Ground = sprites.One("ground_top_" + std::to_string(i));
+      set.BackgroundColor = Color::Hex(kWorldColours[i]);
+      b.BackGoundImages.push_back(set);
+    }
+  });
+
+  auto& musicObj = scene.CreateObject("Level Music");
+  musicObj.AddBehaviourWith<engine::AudioSource>([](engine::AudioSource& s) {
+    s.playOnAwake = false;
+    s.loop = true;
+  });
+  auto& music = musicObj.AddBehaviour<game::BackgroundMusicController>();
+
+  LevelTemplates templates = MakeLevelTemplates(e);
+  std::vector<game::ColorToPrefab> table = LoadColorTableFile(e, templates);
+  scene.CreateObject("Level Generator").AddBehaviourWith<game::LevelGenerator>([&](game::LevelGenerator& g) {
+    g.backgroundImagesController = engine::MakeRef(&bg);
+    g.backgroundMusicController = engine::MakeRef(&music);
+    g.colorMappings = std::move(table);
+  });
+}
+
+void BuildLoadingScene(engine::Scene& scene) {
+  // The loading screen's own main camera is removed when the level has loaded; its UI camera
+  // keeps the screen up until the hand-over.
+  PlainCamera(scene, "Main Camera", Color::Hex(0x1a1c2c));
+  auto& uiCamera = scene.CreateObject("Loading Camera");
+  uiCamera.AddBehaviourWith<engine::Camera>([](engine::Camera& c) {
+    c.backgroundColor = Color::Hex(0x1a1c2c);
+    c.depth = 10;
+  });
+
+  auto& canvas = Canvas(scene, "Loading Screen", 100);
+  auto& group = canvas.AddBehaviour<engine::UICanvasGroup>();
+  Panel(scene, canvas, "Backdrop", {0, 0}, {640, 360}, Color::Hex(0x1a1c2c));
+  Text(scene, canvas, "Level Caption", "Level", {0, 60}, {200, 20}, 16, kText);
+  auto& level = Text(scene, canvas, "Level Number", "", {0, 30}, {200, 30}, 24, kHighlight);
+  Panel(scene, canvas, "Bar Back", {0, -20}, {304, 16}, kPanel);
+  auto& bar = Panel(scene, canvas, "Bar", {0, -20}, {300, 12}, kHighlight);
+  bar.fillMethod = engine::FillMethod::Horizontal;
+  bar.fillAmount = 0.0f;
+  auto& percent = Text(scene, canvas, "Percent", "0%", {0, -45}, {200, 20}, 12, kText);
+  auto& caption = Text(scene, canvas, "Caption", "Loading", {0, -75}, {200, 20}, 12, kText);
+  caption.gameObject().AddBehaviour<game::LoadingTextAnimation>();
+
+  canvas.AddBehaviourWith<game::LoadingScene>([&](game::LoadingScene& l) {
+    l.loadingImagePercent = engine::MakeRef(&bar);
+    l.LoadingpercentText = engine::MakeRef(&percent);
+    l.txtLevel = engine::MakeRef(&level);
+    l.canvasGroup = engine::MakeRef(&group);
+    l.LoadingSceneCamera = uiCamera.SelfRef();
+  });
+}
+
+}  // namespace content
