@@ -33,5 +33,14 @@ bench: deps
 	cmake --build $(BUILD_BENCH) -j $(JOBS) --target qm_bench
 	$(BUILD_BENCH)/qm_bench
 
+# The map fuzzer (not part of make test): FUZZ_SECONDS of mutated maps, seeded from the real ones.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@command -v clang++ >/dev/null || { sudo=""; [ "$$(id -u)" -ne 0 ] && sudo=sudo; $$sudo apt-get install -y -qq clang libclang-rt-14-dev; }
+	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DQM_FUZZ=ON -DQM_TESTS=OFF
+	cmake --build build/fuzz -j $(JOBS) --target qm_fuzz_maps
+	mkdir -p build/fuzz/corpus && cp assets/Levels/*.png build/fuzz/corpus/
+	build/fuzz/qm_fuzz_maps -max_total_time=$(FUZZ_SECONDS) -max_len=65536 build/fuzz/corpus
+
 clean:
 	rm -rf build
