@@ -179,9 +179,15 @@ TEST(MapCheck, WalkTestTrustsOnlyWhatTwoJumpsSurelyDo) {
       {"step up four",
        {"..........", "..........", "......F...", ".....#####", ".S...#####", ".....#####", ".....#####", "##########"},
        false},
-      {"ladder beside a high cliff",
-       {"..........", "......F...", ".....H####", ".....H####", ".....H####", ".....H####", ".S...H####", "##########"},
+      {"ladder up to the floor it leads to",
+       {"..........", ".....HF...", ".....H####", ".....H####", ".....H####", ".....H####", ".S...H####", "##########"},
        true},
+      {"jump off a ladder's top trusted one cell up",
+       {"..........", "..........", ".......F..", ".....H####", ".....H####", ".....H####", ".S...H####", "##########"},
+       true},
+      {"but not two",
+       {"..........", "..........", ".......F..", "......####", ".....H####", ".....H####", ".S...H####", "##########"},
+       false},
       {"one-way shelf passed from below",
        {"..........", "....F.....", "==========", "..........", ".S........", "##########"}, true},
       {"solid shelf blocks the way up",
@@ -252,6 +258,13 @@ TEST(MapCheck, RowsWithoutTemplateAndLaterLevelRows) {
   EXPECT_EQ(early.heldBack.size(), 1u);
   EXPECT_EQ(early.Warnings().size(), 1u);
   EXPECT_TRUE(tools::CheckMap(later, raised, {.level = 5}).heldBack.empty());
+
+  // A finish held back for a later level is missing on this one.
+  ColorTable lateFinish = Table();
+  lateFinish.rows[lateFinish.FindTemplate("FinishPoint")].MinLevel = 3;
+  MapReport noFinish = tools::CheckMap(Draw({"..........", ".S......F.", "##########"}), lateFinish, {.level = 2});
+  EXPECT_TRUE(noFinish.finishes.empty());
+  EXPECT_FALSE(noFinish.Ok());
 
   EXPECT_EQ(tools::LevelFromFileName("a/b/level_37.png"), 37);
   EXPECT_EQ(tools::LevelFromFileName("level_.png"), 0);

@@ -200,8 +200,8 @@ namespace {
 // ground jump plus an air jump surely manage. A jump from (x0, y0) to (x1, y1) is trusted when
 // it rises at most maxRise cells, spans at most maxAcross columns, and the box path "straight
 // up to a top row, across, straight down" is clear for some top row no higher than y0 + maxRise.
-// Falls may be of any depth. Ladders are climbed cell by cell. Wall jumps and dashes are left
-// out, so a map that passes needs neither.
+// Falls may be of any depth. Ladders are climbed cell by cell, and a jump off a ladder is trusted
+// to rise one cell. Wall jumps and dashes are left out, so a map that passes needs neither.
 class WalkTest {
  public:
   WalkTest(int width, int height, std::vector<CellKind> kinds, const MapCheckOptions& options)
@@ -224,9 +224,9 @@ class WalkTest {
     return below == CellKind::Solid || below == CellKind::OneWay;
   }
 
-  bool Jump(int x0, int y0, int x1, int y1) const {
+  bool Jump(int x0, int y0, int x1, int y1, int rise) const {
     int step = x1 > x0 ? 1 : -1;
-    for (int top = std::max(y0, y1); top <= y0 + options_.maxRise && top < height_; ++top) {
+    for (int top = std::max(y0, y1); top <= y0 + rise && top < height_; ++top) {
       bool clear = true;
       for (int y = y0 + 1; y <= top && clear; ++y)
         if (!(x0 == x1 && y == y1) && !Passable(x0, y)) clear = false;
@@ -271,12 +271,15 @@ class WalkTest {
       queue.pop_front();
       farthest = std::max(farthest, c.x);
       if (std::abs(c.x - goal.x) <= 1 && std::abs(c.y - goal.y) <= 1) return true;
-      if (Kind(c.x, c.y) == CellKind::Ladder && Kind(c.x, c.y + 1) == CellKind::Ladder) visit(c.x, c.y + 1);
+      bool onLadder = Kind(c.x, c.y) == CellKind::Ladder;
+      if (onLadder && Kind(c.x, c.y + 1) == CellKind::Ladder) visit(c.x, c.y + 1);
+      // A jump off a ladder has its own, authored height: trust it for one cell only.
+      int rise = onLadder ? std::min(1, options_.maxRise) : options_.maxRise;
       for (int x = std::max(0, c.x - options_.maxAcross); x <= std::min(width_ - 1, c.x + options_.maxAcross); ++x) {
-        for (int y = std::min(height_ - 1, c.y + options_.maxRise); y >= 0; --y) {
+        for (int y = std::min(height_ - 1, c.y + rise); y >= 0; --y) {
           if (seen[static_cast<size_t>(y) * width_ + x] || !Standable(x, y)) continue;
           if (x == c.x && y == c.y) continue;
-          if (Jump(c.x, c.y, x, y)) visit(x, y);
+          if (Jump(c.x, c.y, x, y, rise)) visit(x, y);
         }
       }
     }
@@ -326,9 +329,10 @@ MapReport CheckMap(const Image& map, const ColorTable& table, const MapCheckOpti
         report.noTemplate.push_back({x, y});
         continue;
       }
-      // Start and finish are told by the row's own template: a held-back finish is still misplaced.
-      if (row.templateName == kStartTemplate) report.starts.push_back({x, y});
-      if (row.templateName == kFinishTemplate) report.finishes.push_back({x, y});
+      // Start and finish count as what is spawned: a start or finish held back for a later
+      // level is replaced by the substitute and so is missing on this one.
+      if (spawned->templateName == kStartTemplate) report.starts.push_back({x, y});
+      if (spawned->templateName == kFinishTemplate) report.finishes.push_back({x, y});
       kinds[static_cast<size_t>(y) * map.width + x] = KindOfTemplate(spawned->templateName);
     }
   }
