@@ -1,0 +1,384 @@
+#include "tools/mapcheck/MapCheck.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace tools {
+
+namespace {
+
+constexpr int kMatchTolerance = 2;   // out of 255: the generator accepts a difference under 0.01
+constexpr int kMinColourSpread = 12; // out of 255: rows keep this apart in at least one channel
+
+const char* const kAltitudes[] = {"Default", "Ground", "Middle", "High", "VeryHigh", "Extreme"};
+
+std::string CellText(Cell c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; }
+
+std::string CellList(const std::vector<Cell>& cells) {
+  std::string out;
+  for (size_t i = 0; i < cells.size() && i < 5; ++i) out += (i ? ", " : "") + CellText(cells[i]);
+  if (cells.size() > 5) out += ", ...";
+  return out;
+}
+
+int Spread(Rgba a, Rgba b) {
+  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+}  // namespace
+
+bool IsEmptyCell(Rgba p) { return p.a == 0 || (p.a == 255 && p.g == 255 && p.b == 255); }
+
+int ColorTable::Match(Rgba p) const {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const ColorRow& row = rows[i];
+    if (row.IsDisabled) continue;
+    if (std::abs(row.color.r - p.r) <= kMatchTolerance && std::abs(row.color.g - p.g) <= kMatchTolerance &&
+        std::abs(row.color.b - p.b) <= kMatchTolerance)
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int ColorTable::FindTemplate(std::string_view name) const {
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].templateName == name) return static_cast<int>(i);
+  return -1;
+}
+
+bool ParseHexColor(std::string_view text, Rgba& out) {
+  if (text.size() != 7 || text[0] != '#') return false;
+  uint8_t channels[3];
+  for (int c = 0; c < 3; ++c) {
+    int value = 0;
+    for (int k = 0; k < 2; ++k) {
+      char ch = text[1 + c * 2 + k];
+      int digit = (ch >= '0' && ch <= '9')   ? ch - '0'
+                  : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10
+                  : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
+                                             : -1;
+      if (digit < 0) return false;
+      value = value * 16 + digit;
+    }
+    channels[c] = static_cast<uint8_t>(value);
+  }
+  out = {channels[0], channels[1], channels[2], 255};
+  return true;
+}
+
+std::string HexColor(Rgba c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+  return text;
+}
+
+bool ParseColorTable(const std::string& jsonText, ColorTable& out, std::string& error) {
+  nlohmann::json doc = nlohmann::json::parse(jsonText, nullptr, false);
+  if (doc.is_discarded()) {
+    error = "the colour table is not valid JSON";
+    return false;
+  }
+  if (!doc.is_object() || !doc.contains("colorMappings") || !doc["colorMappings"].is_array()) {
+    error = "the colour table has no \"colorMappings\" array";
+    return false;
+  }
+  ColorTable table;
+  int index = 0;
+  for (const nlohmann::json& item : doc["colorMappings"]) {
+    std::string where = "row " + std::to_string(index);
+    if (!item.is_object()) {
+      error = where + " is not an object";
+      return false;
+    }
+    ColorRow row;
+    std::string field;
+    auto fail = [&](const std::string& why) {
+      error = where + " (" + item.value("Description", std::string("?")) + "): " + why;
+      return false;
+    };
+    auto str = [&](const char* name, std::string& to) {
+      if (!item.contains(name) || !item[name].is_string()) return fail(std::string("\"") + name + "\" must be a string");
+      to = item[name].get<std::string>();
+      return true;
+    };
+    auto flag = [&](const char* name, bool& to) {
+      if (!item.contains(name) || !item[name].is_boolean()) return fail(std::string("\"") + name + "\" must be true or false");
+      to = item[name].get<bool>();
+      return true;
+    };
+    auto integer = [&](const char* name, int& to) {
+      if (!item.contains(name) || !item[name].is_number_integer()) return fail(std::string("\"") + name + "\" must be a whole number");
+      to = item[name].get<int>();
+      return true;
+    };
+    std::string colour;
+    if (!str("Description", row.Description) || !str("color", colour) || !flag("IsDisabled", row.IsDisabled) ||
+        !integer("MinLevel", row.MinLevel) || !flag("IsMapColor", row.IsMapColor) ||
+        !flag("IsDefaultObjectDiffrentLevel", row.IsDefaultObjectDiffrentLevel) ||
+        !flag("IsDefaultObjectForEveryLevel", row.IsDefaultObjectForEveryLevel) || !flag("IsTest", row.IsTest) ||
+        !integer("Count", row.Count) || !flag("isBoss", row.isBoss) || !str("Altitude", row.Altitude) ||
+        !flag("placeholder", row.placeholder))
+      return false;
+    if (!ParseHexColor(colour, row.color)) return fail("\"color\" must be written \"#RRGGBB\", not \"" + colour + "\"");
+    if (std::find(std::begin(kAltitudes), std::end(kAltitudes), row.Altitude) == std::end(kAltitudes))
+      return fail("unknown Altitude \"" + row.Altitude + "\"");
+    // A row without a template is allowed by the format; maps that use it are reported.
+    if (item.contains("template")) {
+      if (!item["template"].is_string() && !item["template"].is_null()) return fail("\"template\" must be a string");
+      if (item["template"].is_string()) row.templateName = item["template"].get<std::string>();
+    }
+    table.rows.push_back(std::move(row));
+    ++index;
+  }
+  out = std::move(table);
+  return true;
+}
+
+bool LoadColorTable(const std::string& path, ColorTable& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot open the colour table";
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  if (!ParseColorTable(text.str(), out, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+std::vector<std::string> CheckColorTable(const ColorTable& table) {
+  std::vector<std::string> problems;
+  int substitutes = 0, grounds = 0;
+  for (size_t i = 0; i < table.rows.size(); ++i) {
+    const ColorRow& a = table.rows[i];
+    if (a.IsDefaultObjectDiffrentLevel) ++substitutes;
+    if (a.Description == "Ground") ++grounds;
+    if (IsEmptyCell(a.color))
+      problems.push_back("\"" + a.Description + "\" uses " + HexColor(a.color) + ", which reads as an empty cell");
+    for (size_t j = i + 1; j < table.rows.size(); ++j) {
+      const ColorRow& b = table.rows[j];
+      if (Spread(a.color, b.color) < kMinColourSpread)
+        problems.push_back("\"" + a.Description + "\" " + HexColor(a.color) + " and \"" + b.Description + "\" " +
+                           HexColor(b.color) + " are too close to tell apart");
+    }
+  }
+  if (substitutes != 1)
+    problems.push_back("exactly one row must be the substitute (IsDefaultObjectDiffrentLevel), found " +
+                       std::to_string(substitutes));
+  if (grounds == 0) problems.push_back("no row is described exactly \"Ground\"");
+  for (const char* name : {kStartTemplate, kFinishTemplate}) {
+    long n = std::count_if(table.rows.begin(), table.rows.end(),
+                           [&](const ColorRow& r) { return r.templateName == name; });
+    if (n != 1) problems.push_back(std::string("exactly one row must name the template \"") + name + "\", found " + std::to_string(n));
+  }
+  return problems;
+}
+
+CellKind KindOfTemplate(std::string_view name) {
+  if (name == "Ground" || name == "Wall") return CellKind::Solid;
+  if (name == "SlopeUpRight" || name == "SlopeDownRight") return CellKind::Slope;
+  if (name == "OWPlatform") return CellKind::OneWay;
+  if (name == "Ladder") return CellKind::Ladder;
+  if (name == "Barrel" || name == "Chest") return CellKind::Obstacle;
+  return CellKind::Empty;
+}
+
+namespace {
+
+// The walk test: a flood fill over the places the player can stand, joined by jumps that a
+// ground jump plus an air jump surely manage. A jump from (x0, y0) to (x1, y1) is trusted when
+// it rises at most maxRise cells, spans at most maxAcross columns, and the box path "straight
+// up to a top row, across, straight down" is clear for some top row no higher than y0 + maxRise.
+// Falls may be of any depth. Ladders are climbed cell by cell, and a jump off a ladder is trusted
+// to rise one cell. Wall jumps and dashes are left out, so a map that passes needs neither.
+class WalkTest {
+ public:
+  WalkTest(int width, int height, std::vector<CellKind> kinds, const MapCheckOptions& options)
+      : width_(width), height_(height), kinds_(std::move(kinds)), options_(options) {}
+
+  CellKind Kind(int x, int y) const {
+    if (x < 0 || x >= width_ || y < 0 || y >= height_) return CellKind::Solid;
+    return kinds_[static_cast<size_t>(y) * width_ + x];
+  }
+  bool Passable(int x, int y) const {
+    CellKind k = Kind(x, y);
+    return k == CellKind::Empty || k == CellKind::OneWay || k == CellKind::Ladder;
+  }
+  bool Standable(int x, int y) const {
+    if (x < 0 || x >= width_ || y < 0 || y >= height_) return false;
+    CellKind k = Kind(x, y);
+    if (k == CellKind::Slope || k == CellKind::Ladder) return true;
+    if (!Passable(x, y) || y == 0) return false;
+    CellKind below = Kind(x, y - 1);
+    return below == CellKind::Solid || below == CellKind::OneWay;
+  }
+
+  bool Jump(int x0, int y0, int x1, int y1, int rise) const {
+    int step = x1 > x0 ? 1 : -1;
+    for (int top = std::max(y0, y1); top <= y0 + rise && top < height_; ++top) {
+      bool clear = true;
+      for (int y = y0 + 1; y <= top && clear; ++y)
+        if (!(x0 == x1 && y == y1) && !Passable(x0, y)) clear = false;
+      for (int x = x0 + step; x0 != x1 && clear; x += step) {
+        if (!(x == x1 && top == y1) && !Passable(x, top)) clear = false;
+        if (x == x1) break;
+      }
+      for (int y = top - 1; y > y1 && clear; --y)
+        if (!Passable(x1, y)) clear = false;
+      if (clear) return true;
+    }
+    return false;
+  }
+
+  // Where a player set down at (x, y) comes to rest, or y = -1 when it falls out of the map.
+  Cell Settle(Cell c) const {
+    while (c.y >= 0 && !Standable(c.x, c.y)) {
+      if (!Passable(c.x, c.y) && Kind(c.x, c.y) != CellKind::Slope) return {c.x, -1};
+      --c.y;
+    }
+    return c;
+  }
+
+  // Returns whether any place within one cell of the goal is reached; farthest gets the
+  // rightmost column visited.
+  bool Run(Cell start, Cell goal, int& farthest) const {
+    farthest = -1;
+    start = Settle(start);
+    if (start.y < 0) return false;
+    std::vector<uint8_t> seen(static_cast<size_t>(width_) * height_, 0);
+    std::deque<Cell> queue;
+    auto visit = [&](int x, int y) {
+      uint8_t& s = seen[static_cast<size_t>(y) * width_ + x];
+      if (!s) {
+        s = 1;
+        queue.push_back({x, y});
+      }
+    };
+    visit(start.x, start.y);
+    while (!queue.empty()) {
+      Cell c = queue.front();
+      queue.pop_front();
+      farthest = std::max(farthest, c.x);
+      if (std::abs(c.x - goal.x) <= 1 && std::abs(c.y - goal.y) <= 1) return true;
+      bool onLadder = Kind(c.x, c.y) == CellKind::Ladder;
+      if (onLadder && Kind(c.x, c.y + 1) == CellKind::Ladder) visit(c.x, c.y + 1);
+      // A jump off a ladder has its own, authored height: trust it for one cell only.
+      int rise = onLadder ? std::min(1, options_.maxRise) : options_.maxRise;
+      for (int x = std::max(0, c.x - options_.maxAcross); x <= std::min(width_ - 1, c.x + options_.maxAcross); ++x) {
+        for (int y = std::min(height_ - 1, c.y + rise); y >= 0; --y) {
+          if (seen[static_cast<size_t>(y) * width_ + x] || !Standable(x, y)) continue;
+          if (x == c.x && y == c.y) continue;
+          if (Jump(c.x, c.y, x, y, rise)) visit(x, y);
+        }
+      }
+    }
+    return false;
+  }
+
+ private:
+  int width_, height_;
+  std::vector<CellKind> kinds_;
+  MapCheckOptions options_;
+};
+
+}  // namespace
+
+MapReport CheckMap(const Image& map, const ColorTable& table, const MapCheckOptions& options) {
+  MapReport report;
+  report.width = map.width;
+  report.height = map.height;
+  report.rowCounts.assign(table.rows.size(), 0);
+  int substitute = -1;
+  for (size_t i = 0; i < table.rows.size(); ++i)
+    if (table.rows[i].IsDefaultObjectDiffrentLevel && substitute < 0) substitute = static_cast<int>(i);
+
+  std::vector<CellKind> kinds(static_cast<size_t>(map.width) * map.height, CellKind::Empty);
+  std::map<uint32_t, size_t> unknownIndex;
+  // Column by column, bottom to top: the order the level is built in.
+  for (int x = 0; x < map.width; ++x) {
+    for (int y = 0; y < map.height; ++y) {
+      Rgba p = map.At(x, map.height - 1 - y);
+      if (IsEmptyCell(p)) continue;
+      int rowIndex = table.Match(p);
+      if (rowIndex < 0) {
+        uint32_t key = (uint32_t(p.r) << 16) | (uint32_t(p.g) << 8) | p.b;
+        auto [it, added] = unknownIndex.emplace(key, report.unknownColours.size());
+        if (added) report.unknownColours.push_back({Rgba{p.r, p.g, p.b, 255}, 0, {x, y}});
+        ++report.unknownColours[it->second].cells;
+        continue;
+      }
+      ++report.rowCounts[rowIndex];
+      const ColorRow& row = table.rows[rowIndex];
+      const ColorRow* spawned = &row;
+      if (options.level > 0 && row.MinLevel > options.level) {
+        report.heldBack.push_back({x, y});
+        spawned = substitute >= 0 ? &table.rows[substitute] : nullptr;
+      }
+      if (!spawned || spawned->templateName.empty()) {
+        report.noTemplate.push_back({x, y});
+        continue;
+      }
+      // Start and finish count as what is spawned: a start or finish held back for a later
+      // level is replaced by the substitute and so is missing on this one.
+      if (spawned->templateName == kStartTemplate) report.starts.push_back({x, y});
+      if (spawned->templateName == kFinishTemplate) report.finishes.push_back({x, y});
+      kinds[static_cast<size_t>(y) * map.width + x] = KindOfTemplate(spawned->templateName);
+    }
+  }
+
+  if (options.testReach && report.starts.size() == 1 && report.finishes.size() == 1) {
+    WalkTest walk(map.width, map.height, std::move(kinds), options);
+    report.reachTested = true;
+    report.reachable = walk.Run(report.starts[0], report.finishes[0], report.farthestColumn);
+  }
+  return report;
+}
+
+std::vector<std::string> MapReport::Problems() const {
+  std::vector<std::string> out;
+  for (const UnknownColour& u : unknownColours)
+    out.push_back("unknown colour " + HexColor(u.color) + " in " + std::to_string(u.cells) + " cell(s), first at " +
+                  CellText(u.first));
+  if (starts.size() != 1)
+    out.push_back(starts.empty() ? std::string("no player start") : "more than one player start: " + CellList(starts));
+  if (finishes.size() != 1)
+    out.push_back(finishes.empty() ? std::string("no finish point") : "more than one finish point: " + CellList(finishes));
+  if (!noTemplate.empty())
+    out.push_back(std::to_string(noTemplate.size()) + " cell(s) would hold no template: " + CellList(noTemplate));
+  if (reachTested && !reachable)
+    out.push_back("the finish cannot be reached from the start (the walk got as far as column " +
+                  std::to_string(farthestColumn) + ")");
+  return out;
+}
+
+std::vector<std::string> MapReport::Warnings() const {
+  std::vector<std::string> out;
+  if (!heldBack.empty())
+    out.push_back(std::to_string(heldBack.size()) + " cell(s) belong to later levels and spawn the substitute: " +
+                  CellList(heldBack));
+  return out;
+}
+
+int LevelFromFileName(const std::string& path) {
+  std::string name = std::filesystem::path(path).stem().string();
+  if (name.rfind("level_", 0) != 0 || name.size() == 6) return 0;
+  int level = 0;
+  for (size_t i = 6; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9' || level > 100000) return 0;
+    level = level * 10 + (name[i] - '0');
+  }
+  return level;
+}
+
+}  // namespace tools
