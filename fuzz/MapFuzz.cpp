@@ -9,6 +9,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "engine/sdl/SdlBackends.h"
+#include "game/data/GameManager.h"
 #include "game/level/LevelGenerator.h"
 
 namespace {
@@ -35,7 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto result = e.Module<engine::ImageIO>().DecodePng(std::span<const uint8_t>(data, size),
                                                       {game::LevelGenerator::kMaxMapWidth, game::LevelGenerator::kMaxMapHeight});
   if (!result) return 0;
-  engine::Scene& scene = e.CreateScene("Loading");
+  // Not the loading scene: the generator's own first frame then leaves the build to us.
+  game::GameLevel record;
+  record.Level = 30;
+  game::GameManager::GameLevel = record;
+  engine::Scene& scene = e.CreateScene("Fuzz");
   auto& holder = scene.CreateObject("Level Generator");
   auto& gen = holder.AddBehaviour<game::LevelGenerator>();
   gen.map = engine::Texture::Create(std::move(*result.image));
