@@ -1,6 +1,9 @@
 #include "content/level/LevelObjects.h"
 
+#include <cmath>
+
 #include "engine/physics/Physics.h"
+#include "game/level/LevelGenerator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/physics/CharacterController2D.h"
 
@@ -32,9 +35,17 @@ void FinishGoal::OnTriggerEnter(engine::Collider2D& other) {
 void GroundTile::OnFirstFrame() {
   auto* renderer = GetBehaviour<engine::SpriteRenderer>();
   if (!renderer) return;
-  engine::Vec2 above = transform().Position() + engine::Vec2{0.0f, 1.0f};
-  engine::Collider2D* c = engine::PhysicsWorld::Of(engine()).OverlapPoint(above, engine::LayerMask::FromNames({"Ground"}));
-  if (!c || c->gameObject().tag != "Ground") return;
+  // The level's map says what stands in the cell above.
+  engine::Transform* parent = transform().Parent();
+  auto* generator = parent ? parent->gameObject().GetBehaviour<game::LevelGenerator>() : nullptr;
+  if (!generator || !generator->map) return;
+  engine::Vec2 cell = transform().Position();
+  int x = static_cast<int>(std::lround(cell.x)), y = static_cast<int>(std::lround(cell.y)) + 1;
+  if (y >= generator->map->Height()) return;
+  engine::Color above = generator->map->GetPixel(x, y);
+  if (game::LevelGenerator::IsEmpty(above)) return;
+  const game::ColorToPrefab* row = generator->Match(above);
+  if (!row || !row->prefab || row->prefab->tag != "Ground" || row->prefab->name.rfind("Slope", 0) == 0) return;
   for (auto& [top, fill] : fills)
     if (renderer->sprite == top) {
       renderer->sprite = fill;
