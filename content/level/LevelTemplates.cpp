@@ -36,11 +36,12 @@ Template Cell(engine::Engine& e, const std::string& name, const char* layer, con
   return t;
 }
 
-void Box(Template& t, Vec2 size, Vec2 offset = {}, bool trigger = false) {
+void Box(Template& t, Vec2 size, Vec2 offset = {}, bool trigger = false, bool mergeable = false) {
   t->AddBehaviourWith<engine::BoxCollider2D>([&](engine::BoxCollider2D& c) {
     c.size = size;
     c.offset = offset;
     c.isTrigger = trigger;
+    c.mergeable = mergeable;
   });
 }
 
@@ -90,8 +91,9 @@ LevelTemplates MakeLevelTemplates(engine::Engine& e) {
   SpriteLibrary& sprites = SpriteLibrary::Of(e);
   LevelTemplates out;
 
+  // Solid cells share one fixture per row of neighbours.
   Template ground = Cell(e, "Ground", "Ground", "Ground", sprites.One("ground_top_0"));
-  Box(ground, {1, 1});
+  Box(ground, {1, 1}, {}, false, true);
   ground->AddBehaviourWith<GroundTile>([&](GroundTile& g) {
     for (int i = 0; i < 5; ++i)
       g.fills.push_back({sprites.One("ground_top_" + std::to_string(i)), sprites.One("ground_fill_" + std::to_string(i))});
@@ -100,7 +102,7 @@ LevelTemplates MakeLevelTemplates(engine::Engine& e) {
 
   // Walls are solid ground that characters slide down and jump off.
   Template wall = Cell(e, "Wall", "Ground", "Ground", sprites.One("wall"));
-  Box(wall, {1, 1});
+  Box(wall, {1, 1}, {}, false, true);
   out.byName["Wall"] = wall;
 
   Template platform = Cell(e, "OWPlatform", "OWPlatform", "Untagged", sprites.One("platform"));

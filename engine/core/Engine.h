@@ -81,6 +81,8 @@ class EngineModule {
   virtual void OnObjectRemoved(GameObject& /*object*/) {}
   // An object's world pose changed (it or an ancestor moved); only for listening modules.
   virtual void OnTransformChanged(GameObject& /*object*/) {}
+  // An object's layer changed; only for listening modules.
+  virtual void OnLayerChanged(GameObject& /*object*/) {}
 };
 
 struct EngineOptions {
@@ -140,6 +142,9 @@ class Engine {
   void ListenToTransforms(EngineModule* module) { transformListeners_.push_back(module); }
   void NotifyTransformChanged(GameObject& object) {
     for (auto* m : transformListeners_) m->OnTransformChanged(object);
+  }
+  void NotifyLayerChanged(GameObject& object) {
+    for (auto* m : transformListeners_) m->OnLayerChanged(object);
   }
 
   // --- Scenes ---

@@ -194,7 +194,12 @@ GameObject::GameObject(std::string name_) : name(std::move(name_)) {}
 
 GameObject::~GameObject() = default;
 
-void GameObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void GameObject::SetLayer(int layer) {
+  int next = std::clamp(layer, 0, 31);
+  if (next == layer_) return;
+  layer_ = next;
+  if (engine_ && !isTemplate_) engine_->NotifyLayerChanged(*this);
+}
 
 void GameObject::SetActive(bool active) {
   if (active == activeSelf_) return;

@@ -6,8 +6,17 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 
 namespace engine {
+
+// A row of mergeable boxes sharing one fixture, members in order of x.
+struct Run {
+  std::vector<Collider2D*> members;
+  std::vector<float> maxX;  // right edge of each member
+  b2Fixture* fixture = nullptr;
+  int layer = 0;
+};
 
 namespace {
 
@@ -16,7 +25,32 @@ constexpr int kFixturesPerStaticBody = 128;
 b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
 
-Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+// A fixture's user data is its collider, or its run with the lowest bit set.
+Run* RunOf(b2Fixture* f) {
+  uintptr_t p = f->GetUserData().pointer;
+  return (p & 1u) ? reinterpret_cast<Run*>(p & ~uintptr_t{1}) : nullptr;
+}
+
+// The collider of a fixture; for a run the member standing at x.
+Collider2D* ColliderAt(b2Fixture* f, float x) {
+  if (Run* run = RunOf(f)) {
+    auto it = std::lower_bound(run->maxX.begin(), run->maxX.end(), x);
+    size_t i = it == run->maxX.end() ? run->members.size() - 1 : static_cast<size_t>(it - run->maxX.begin());
+    return run->members[i];
+  }
+  return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+}
+
+Collider2D* ColliderOf(b2Fixture* f) {
+  if (Run* run = RunOf(f)) return run->members.front();
+  return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+}
+
+int LayerOf(b2Fixture* f) {
+  if (Run* run = RunOf(f)) return run->layer;
+  Collider2D* c = ColliderOf(f);
+  return c ? c->Layer() : 0;
+}
 
 // Area-checked convex hull input for Box2D, which asserts on degenerate polygons.
 bool UsablePolygon(const std::vector<Vec2>& pts) {
@@ -44,6 +78,10 @@ struct PhysicsWorld::Impl {
   };
   std::vector<StaticChunk> chunks;
   std::vector<Collider2D*> dirtyColliders;
+  // Mergeable boxes waiting for their rows to be formed, by the order they came in.
+  std::map<uint64_t, Collider2D*> pendingMerges;
+  std::vector<std::unique_ptr<Run>> runs;
+  uint64_t nextMergeTicket = 1;
   std::vector<Rigidbody2D*> dirtyBodies;
   std::vector<Rigidbody2D*> bodies;
   bool syncingBack = false;
@@ -81,11 +119,8 @@ struct PhysicsWorld::Impl {
    public:
     explicit Filter(Impl& impl) : impl_(impl) {}
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-      Collider2D* ca = ColliderOf(a);
-      Collider2D* cb = ColliderOf(b);
-      if (!ca || !cb) return true;
-      int la = ca->Layer(), lb = cb->Layer();
-      return (impl_.collideMatrix[la] >> lb) & 1u;
+      if (!ColliderOf(a) || !ColliderOf(b)) return true;
+      return (impl_.collideMatrix[LayerOf(a)] >> LayerOf(b)) & 1u;
     }
 
    private:
@@ -122,6 +157,8 @@ void Collider2D::ShapeChanged() {
 void Collider2D::SetTrigger(bool trigger) {
   isTrigger = trigger;
   if (fixture_) fixture_->SetSensor(trigger);
+  // A merged box that becomes a trigger leaves its row.
+  if ((run_ || pendingMerge_) && registered_) PhysicsWorld::Of(engine()).MarkDirty(*this);
 }
 
 Bounds Collider2D::bounds() const {
@@ -152,6 +189,7 @@ Bounds Collider2D::bounds() const {
 }
 
 bool Collider2D::OverlapPoint(Vec2 p) const {
+  if (run_ || pendingMerge_) return bounds().Contains(p);
   if (fixture_) {
     Engine& e = engine();
     PhysicsWorld::Of(e).SyncTransforms();
@@ -278,17 +316,144 @@ size_t PhysicsWorld::FixtureCount() const {
 
 size_t PhysicsWorld::StaticBodyCount() const { return impl_->chunks.size(); }
 
+bool PhysicsWorld::Mergeable(const Collider2D& c) const {
+  auto* box = dynamic_cast<const BoxCollider2D*>(&c);
+  if (!box || !box->mergeable || c.isTrigger || c.body_) return false;
+  if (c.gameObject().GetBehaviourInParent<Rigidbody2D>()) return false;
+  Vec2 s = c.transform().LossyScale();
+  return c.transform().Rotation() == 0.0f && s.x > 0.0f && s.y > 0.0f;
+}
+
 void PhysicsWorld::AddCollider(Collider2D& c) {
   if (c.registered_) return;
   c.registered_ = true;
   Rigidbody2D* rb = c.gameObject().GetBehaviourInParent<Rigidbody2D>();
   c.body_ = rb && rb->body_ ? rb : nullptr;
+  if (Mergeable(c)) {
+    // Rows are formed at the next step or query, once the whole level stands.
+    c.pendingMerge_ = true;
+    c.mergeTicket_ = impl_->nextMergeTicket++;
+    impl_->pendingMerges[c.mergeTicket_] = &c;
+    return;
+  }
   CreateFixture(c);
+}
+
+void PhysicsWorld::Unmerge(Run* run, Collider2D* leaving) {
+  if (run->fixture) {
+    b2Body* body = run->fixture->GetBody();
+    body->DestroyFixture(run->fixture);
+    run->fixture = nullptr;
+    for (auto it = impl_->chunks.begin(); it != impl_->chunks.end(); ++it)
+      if (it->body == body) {
+        if (--it->count == 0) {
+          world_->DestroyBody(body);
+          impl_->chunks.erase(it);
+        }
+        break;
+      }
+  }
+  for (Collider2D* m : run->members) {
+    m->run_ = nullptr;
+    if (m == leaving || !m->registered_) continue;
+    m->pendingMerge_ = true;
+    impl_->pendingMerges[m->mergeTicket_] = m;
+  }
+  std::erase_if(impl_->runs, [run](const std::unique_ptr<Run>& r) { return r.get() == run; });
+  impl_->regionValid = false;
+}
+
+void PhysicsWorld::FlushMerges() {
+  if (impl_->pendingMerges.empty()) return;
+  std::vector<Collider2D*> boxes;
+  for (auto& [ticket, c] : impl_->pendingMerges) {
+    c->pendingMerge_ = false;
+    if (!c->registered_) continue;
+    if (Mergeable(*c))
+      boxes.push_back(c);
+    else
+      CreateFixture(*c);
+  }
+  impl_->pendingMerges.clear();
+  struct Item {
+    Collider2D* c;
+    Bounds b;
+    int layer;
+  };
+  std::vector<Item> items;
+  items.reserve(boxes.size());
+  for (Collider2D* c : boxes) items.push_back({c, c->bounds(), c->Layer()});
+  auto key = [](const Item& i) {
+    return std::make_tuple(i.layer, i.c->density, i.c->friction, i.c->bounciness, i.b.min.y, i.b.max.y, i.b.min.x,
+                           i.c->mergeTicket_);
+  };
+  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return key(a) < key(b); });
+  constexpr float kTouch = 1e-4f;
+  for (size_t i = 0; i < items.size();) {
+    size_t j = i + 1;
+    float right = items[i].b.max.x;
+    while (j < items.size()) {
+      const Item& a = items[i];
+      const Item& n = items[j];
+      bool same = n.layer == a.layer && n.c->density == a.c->density && n.c->friction == a.c->friction &&
+                  n.c->bounciness == a.c->bounciness && std::fabs(n.b.min.y - a.b.min.y) < kTouch &&
+                  std::fabs(n.b.max.y - a.b.max.y) < kTouch && std::fabs(n.b.min.x - right) < kTouch;
+      if (!same) break;
+      right = n.b.max.x;
+      ++j;
+    }
+    if (j - i == 1) {
+      CreateFixture(*items[i].c);
+    } else {
+      auto run = std::make_unique<Run>();
+      run->layer = items[i].layer;
+      for (size_t k = i; k < j; ++k) {
+        run->members.push_back(items[k].c);
+        run->maxX.push_back(items[k].b.max.x);
+        items[k].c->run_ = run.get();
+      }
+      b2Body* target = nullptr;
+      for (auto& ch : impl_->chunks)
+        if (ch.count < kFixturesPerStaticBody) {
+          target = ch.body;
+          ++ch.count;
+          break;
+        }
+      if (!target) {
+        b2BodyDef def;
+        target = world_->CreateBody(&def);
+        impl_->chunks.push_back({target, 1});
+      }
+      b2PolygonShape box;
+      Vec2 lo{items[i].b.min.x, items[i].b.min.y}, hi{right, items[i].b.max.y};
+      box.SetAsBox((hi.x - lo.x) * 0.5f, (hi.y - lo.y) * 0.5f, ToB2((lo + hi) * 0.5f), 0.0f);
+      b2FixtureDef def;
+      def.shape = &box;
+      def.density = items[i].c->density;
+      def.friction = items[i].c->friction;
+      def.restitution = items[i].c->bounciness;
+      def.userData.pointer = reinterpret_cast<uintptr_t>(run.get()) | uintptr_t{1};
+      run->fixture = target->CreateFixture(&def);
+      impl_->runs.push_back(std::move(run));
+    }
+    i = j;
+  }
+  impl_->regionValid = false;
+}
+
+void PhysicsWorld::OnLayerChanged(GameObject& object) {
+  for (auto& b : object.Behaviours())
+    if (auto* c = dynamic_cast<Collider2D*>(b.get()); c && c->run_) Unmerge(c->run_, nullptr);
 }
 
 void PhysicsWorld::RemoveCollider(Collider2D& c) {
   if (!c.registered_) return;
   c.registered_ = false;
+  if (c.pendingMerge_) {
+    impl_->pendingMerges.erase(c.mergeTicket_);
+    c.pendingMerge_ = false;
+  }
+  if (c.run_) Unmerge(c.run_, &c);
   DestroyFixture(c);
   c.body_ = nullptr;
   if (c.dirty_) {
@@ -460,7 +625,7 @@ void PhysicsWorld::OnTransformChanged(GameObject& object) {
 void PhysicsWorld::OnObjectRemoved(GameObject& /*object*/) {}
 
 void PhysicsWorld::SyncTransforms() {
-  if (impl_->dirtyBodies.empty() && impl_->dirtyColliders.empty()) return;
+  if (impl_->dirtyBodies.empty() && impl_->dirtyColliders.empty() && impl_->pendingMerges.empty()) return;
   auto bodies = std::move(impl_->dirtyBodies);
   impl_->dirtyBodies.clear();
   for (Rigidbody2D* rb : bodies) {
@@ -474,9 +639,20 @@ void PhysicsWorld::SyncTransforms() {
   for (Collider2D* c : colliders) {
     c->dirty_ = false;
     if (!c->registered_) continue;
+    if (c->run_) {
+      Unmerge(c->run_, nullptr);  // the row is formed again around the moved box
+      continue;
+    }
+    if (c->pendingMerge_) continue;
     DestroyFixture(*c);
-    CreateFixture(*c);
+    if (Mergeable(*c)) {
+      c->pendingMerge_ = true;
+      impl_->pendingMerges[c->mergeTicket_ ? c->mergeTicket_ : (c->mergeTicket_ = impl_->nextMergeTicket++)] = c;
+    } else {
+      CreateFixture(*c);
+    }
   }
+  FlushMerges();
   impl_->regionValid = false;
 }
 
@@ -490,6 +666,7 @@ struct Candidate {
 };
 
 bool Accept(b2Fixture* f, LayerMask mask) {
+  if (RunOf(f)) return mask.Contains(LayerOf(f));
   Collider2D* c = ColliderOf(f);
   return c && !c->IsRemoved() && mask.Contains(c->Layer());
 }
@@ -542,7 +719,7 @@ class CollectCallback : public b2QueryCallback {
 RaycastHit2D MakeHit(b2Fixture* f, b2Vec2 point, b2Vec2 normal, float fraction, float distance) {
   RaycastHit2D h;
   h.hit = true;
-  h.collider = ColliderOf(f);
+  h.collider = ColliderAt(f, point.x);
   h.point = FromB2(point);
   h.normal = FromB2(normal);
   h.fraction = fraction;
@@ -700,7 +877,7 @@ Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, LayerMask mask) {
   b2Vec2 p = ToB2(point);
   world_->QueryAABB(&cb, b2AABB{p - b2Vec2(1e-4f, 1e-4f), p + b2Vec2(1e-4f, 1e-4f)});
   for (b2Fixture* f : cb.fixtures)
-    if (Accept(f, mask) && f->TestPoint(p)) return ColliderOf(f);
+    if (Accept(f, mask) && f->TestPoint(p)) return ColliderAt(f, p.x);
   return nullptr;
 }
 
@@ -716,7 +893,17 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vec2 centre, float radiu
   xf.Set(c, 0.0f);
   for (b2Fixture* f : cb.fixtures) {
     if (!Accept(f, mask)) continue;
-    if (f->TestPoint(c) || ShapeDistance(q, xf, f, radius) <= 0.0f) out.push_back(ColliderOf(f));
+    if (!(f->TestPoint(c) || ShapeDistance(q, xf, f, radius) <= 0.0f)) continue;
+    if (Run* run = RunOf(f)) {
+      // The members of a row that the circle reaches.
+      for (Collider2D* m : run->members) {
+        Bounds b = m->bounds();
+        Vec2 nearest{std::clamp(centre.x, b.min.x, b.max.x), std::clamp(centre.y, b.min.y, b.max.y)};
+        if ((nearest - centre).SqrMagnitude() <= radius * radius) out.push_back(m);
+      }
+    } else {
+      out.push_back(ColliderOf(f));
+    }
   }
   return out;
 }
@@ -737,8 +924,15 @@ std::vector<Collider2D*> PhysicsWorld::OverlapBoxAll(Bounds box, LayerMask mask)
   q.SetAsBox(h.x, h.y);
   b2Transform xf;
   xf.Set(ToB2(box.Center()), 0.0f);
-  for (b2Fixture* f : cb.fixtures)
-    if (Accept(f, mask) && ShapeDistance(q, xf, f, 0.0f) <= 0.0f) out.push_back(ColliderOf(f));
+  for (b2Fixture* f : cb.fixtures) {
+    if (!Accept(f, mask) || ShapeDistance(q, xf, f, 0.0f) > 0.0f) continue;
+    if (Run* run = RunOf(f)) {
+      for (Collider2D* m : run->members)
+        if (m->bounds().Overlaps(box)) out.push_back(m);
+    } else {
+      out.push_back(ColliderOf(f));
+    }
+  }
   return out;
 }
 
@@ -772,8 +966,15 @@ void PhysicsWorld::DispatchContacts() {
   std::map<Impl::Key, Touch> now;
   for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext()) {
     if (!c->IsTouching()) continue;
-    Collider2D* a = ColliderOf(c->GetFixtureA());
-    Collider2D* b = ColliderOf(c->GetFixtureB());
+    float x = c->GetFixtureA()->GetAABB(0).GetCenter().x;
+    if (RunOf(c->GetFixtureA()) || RunOf(c->GetFixtureB())) {
+      b2WorldManifold wm;
+      c->GetWorldManifold(&wm);
+      if (c->GetManifold()->pointCount > 0) x = wm.points[0].x;
+      else x = (RunOf(c->GetFixtureA()) ? c->GetFixtureB() : c->GetFixtureA())->GetAABB(0).GetCenter().x;
+    }
+    Collider2D* a = ColliderAt(c->GetFixtureA(), x);
+    Collider2D* b = ColliderAt(c->GetFixtureB(), x);
     if (!a || !b || a->IsRemoved() || b->IsRemoved()) continue;
     bool trigger = c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
     now[Impl::MakeKey(a, b)] = {a, b, trigger, c};
@@ -789,7 +990,7 @@ void PhysicsWorld::DispatchContacts() {
         if (fb->GetBody() == fa->GetBody() || fb->GetBody()->GetType() == b2_dynamicBody) continue;
         if (!fa->IsSensor() && !fb->IsSensor()) continue;
         Collider2D* a = ColliderOf(fa);
-        Collider2D* b = ColliderOf(fb);
+        Collider2D* b = ColliderAt(fb, fa->GetAABB(0).GetCenter().x);
         if (!a || !b || a->IsRemoved() || b->IsRemoved()) continue;
         auto key = Impl::MakeKey(a, b);
         if (now.count(key)) continue;
@@ -822,7 +1023,7 @@ void PhysicsWorld::DispatchContacts() {
         b2WorldManifold wm;
         t.contact->GetWorldManifold(&wm);
         // Box2D's manifold normal points from fixture A to fixture B.
-        bool aIsFixtureA = ColliderOf(t.contact->GetFixtureA()) == t.a;
+        bool aIsFixtureA = ColliderAt(t.contact->GetFixtureA(), wm.points[0].x) == t.a;
         Vec2 n = FromB2(wm.normal);
         if (!aIsFixtureA) n = -n;
         int count = t.contact->GetManifold()->pointCount;

@@ -21,6 +21,7 @@ namespace engine {
 class Collider2D;
 class Rigidbody2D;
 class PhysicsWorld;
+struct Run;
 
 // What a ray cast reports. `collider` is valid for the frame of the query; keep a Ref to it
 // (colliderRef) for longer.
@@ -91,12 +92,18 @@ class Collider2D : public Behaviour {
   Rigidbody2D* body_ = nullptr;
   bool dirty_ = false;
   bool registered_ = false;
+  struct Run* run_ = nullptr;  // the merged row it belongs to
+  bool pendingMerge_ = false;
+  uint64_t mergeTicket_ = 0;
 };
 
 class BoxCollider2D : public Collider2D {
   QM_BEHAVIOUR(BoxCollider2D)
  public:
   Vec2 size{1.0f, 1.0f};
+  // A static, unrotated, solid box that may share one fixture with its neighbours in a row
+  // (level cells). Queries still report the box itself; all-hits casts report a row once.
+  bool mergeable = false;
   void SetSize(Vec2 s) {
     size = s;
     ShapeChanged();
@@ -209,6 +216,7 @@ class PhysicsWorld : public EngineModule {
   void OnPhysicsStep(float dt) override;
   void OnTransformChanged(GameObject& object) override;
   void OnObjectRemoved(GameObject& object) override;
+  void OnLayerChanged(GameObject& object) override;
 
   // Sees every ray cast (origin, direction, length, mask); for benchmarks and tools.
   using RayRecorder = std::function<void(Vec2, Vec2, float, LayerMask)>;
@@ -234,6 +242,9 @@ class PhysicsWorld : public EngineModule {
   void AddBody(Rigidbody2D& rb);
   void RemoveBody(Rigidbody2D& rb);
   void MarkDirty(Collider2D& c);
+  bool Mergeable(const Collider2D& c) const;
+  void FlushMerges();
+  void Unmerge(Run* run, Collider2D* leaving);
   void DispatchContacts();
 
   Engine& engine_;

@@ -218,3 +218,40 @@ TEST_F(PhysicsFixture, HandlersMayRemoveWhatTheyTouch) {
   EXPECT_EQ(Count("Walker exit:Coin"), 1);
   EXPECT_EQ(world.OverlapPoint({2, 0}, LayerMask::Everything()), nullptr);
 }
+
+TEST_F(PhysicsFixture, MergeableRowsShareAFixtureButQueriesSeeEachBox) {
+  std::vector<GameObject*> cells;
+  for (int i = 0; i < 10; ++i) {
+    GameObject& g = engine.CreateObject("Cell " + std::to_string(i));
+    g.SetLayer(NameToLayer("Ground"));
+    g.transform().SetPosition({static_cast<float>(i), 0});
+    g.AddBehaviourWith<BoxCollider2D>([](BoxCollider2D& c) { c.mergeable = true; });
+    cells.push_back(&g);
+  }
+  LayerMask ground = LayerMask::FromNames({"Ground"});
+  RaycastHit2D down = world.Raycast({6.2f, 3}, {0, -1}, 10, ground);
+  ASSERT_TRUE(down);
+  EXPECT_EQ(down.gameObject()->name, "Cell 6");
+  EXPECT_NEAR(down.distance, 2.5f, 1e-4f);
+  EXPECT_EQ(world.FixtureCount(), 1u);
+  EXPECT_EQ(world.OverlapPoint({3.1f, 0.2f}, ground)->gameObject().name, "Cell 3");
+  EXPECT_EQ(world.OverlapCircleAll({4.5f, 0.5f}, 0.3f, ground).size(), 2u);
+  RaycastHit2D inside = world.Raycast({8.0f, 0.0f}, {1, 0}, 5, ground);
+  EXPECT_EQ(inside.gameObject()->name, "Cell 8");
+  EXPECT_EQ(inside.distance, 0.0f);
+
+  // Taking a box out splits the row; the gap is open.
+  engine.RemoveNow(*cells[5]);
+  EXPECT_FALSE(world.Raycast({5.0f, 3}, {0, -1}, 10, ground));
+  EXPECT_EQ(world.Raycast({4.4f, 3}, {0, -1}, 10, ground).gameObject()->name, "Cell 4");
+  EXPECT_EQ(world.FixtureCount(), 2u);
+  // A box that changes layer leaves its row at once.
+  cells[2]->SetLayer(NameToLayer("Wall"));
+  EXPECT_FALSE(world.Raycast({2.0f, 3}, {0, -1}, 10, ground));
+  EXPECT_EQ(world.Raycast({1.4f, 3}, {0, -1}, 10, ground).gameObject()->name, "Cell 1");
+  EXPECT_EQ(world.Raycast({2.2f, 3}, {0, -1}, 10, LayerMask::FromNames({"Wall"})).gameObject()->name, "Cell 2");
+  // And one that moves.
+  cells[9]->transform().SetPosition({9, 5});
+  EXPECT_EQ(world.Raycast({9.0f, 10}, {0, -1}, 20, ground).gameObject()->name, "Cell 9");
+  EXPECT_NEAR(world.Raycast({9.0f, 10}, {0, -1}, 20, ground).distance, 4.5f, 1e-4f);
+}
