@@ -42,6 +42,9 @@ void SandboxCoin::OnTriggerEnter(engine::Collider2D& other) {
 }
 
 void PrepareSandboxProgress() {
+  // The controls' transparencies the options would choose.
+  game::DefaultSettings::GameButtonAlpha = 0.8f;
+  game::DefaultSettings::GameJoystickAlpha = 0.8f;
   game::GameLevel level;
   level.GameTypeId = game::EnumGameType::Standart;
   level.Level = 1;
@@ -201,10 +204,36 @@ void ColliderDrawer::OnLateStep() {
 }
 
 std::string_view SandboxDemoScript() {
-  return R"(# The sandbox walk-through: walk right all the way, jumping where the way is blocked.
+  return R"(# The sandbox walk-through, timed for the player's tuning.
+# Right over the 30 degree hill and up the 45 degree ramp; jump off the ledge over the
+# 70 degree slope and the 85 degree wall; air-jump over the wall-layer block onto the
+# one-way platform.
 0.20 press <Keyboard>/rightArrow
-5.60 press <Keyboard>/space
-5.90 release <Keyboard>/space
+6.00 press <Keyboard>/space
+6.40 release <Keyboard>/space
+8.45 press <Keyboard>/space
+8.85 release <Keyboard>/space
+# Stop on the platform and drop through it (down + jump).
+10.20 release <Keyboard>/rightArrow
+10.60 press <Keyboard>/downArrow
+10.80 press <Keyboard>/space
+11.00 release <Keyboard>/space
+11.10 release <Keyboard>/downArrow
+# On, a dash through the checkpoint area, and into the pit: the soft-respawn zone at its
+# bottom brings the player back to the checkpoint.
+11.40 press <Keyboard>/rightArrow
+12.00 press <Keyboard>/5
+12.20 release <Keyboard>/5
+13.60 release <Keyboard>/rightArrow
+# Over the pit with a jump, to the ladder, up onto the loft and to its coin.
+16.40 press <Keyboard>/rightArrow
+16.80 press <Keyboard>/space
+17.20 release <Keyboard>/space
+18.72 release <Keyboard>/rightArrow
+18.90 press <Keyboard>/upArrow
+20.60 release <Keyboard>/upArrow
+20.80 press <Keyboard>/rightArrow
+21.60 release <Keyboard>/rightArrow
 )";
 }
 

@@ -40,7 +40,8 @@ class SandboxCoin : public engine::Behaviour {
 };
 
 // Sets the shared game state the sandbox plays with: a level being played (so the energy
-// pool fills and coins count) and the saved power levels (energy 0, gold 1).
+// pool fills and coins count), the saved power levels (energy 0, gold 1) and the controls'
+// transparencies.
 void PrepareSandboxProgress();
 
 // Builds the sandbox into a scene: surfaces, settings, HUD, camera fader, player, camera.
