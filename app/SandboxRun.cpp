@@ -76,9 +76,13 @@ int RunSandbox(const Options& o) {
     std::fprintf(stderr, "quillmark: %s\n", runtime.Error().c_str());
     return 1;
   }
-  // Keyboard and gamepads reach the action map through the input system.
-  engine::SdlInputInit(engine);
-  engine.Module<engine::sdl::SdlEvents>().AddHook([&engine](const SDL_Event& e) { engine::SdlInputHandleEvent(engine, e); });
+  // In a window, keyboard and gamepads reach the action map through the input system. A
+  // headless run listens to its script alone, so that it plays the same on any machine.
+  if (!o.headless) {
+    engine::SdlInputInit(engine);
+    engine.Module<engine::sdl::SdlEvents>().AddHook(
+        [&engine](const SDL_Event& e) { engine::SdlInputHandleEvent(engine, e); });
+  }
 
   content::PrepareSandboxProgress();
   engine.LoadSceneNow(content::kSandboxScene);

@@ -340,6 +340,34 @@ TEST_F(PlayerControllerTest, CoinsAndVictoryCredits) {
   }
 }
 
+TEST_F(PlayerControllerTest, APlayerSpawnedFromATemplateHasItsOwnControlsAndSlots) {
+  hud = content::AddPlayerHud(scene);
+  content::AddCameraFader(scene);
+  engine::Template tpl = engine.CreateTemplate("Player");
+  tpl->SetLayer(engine::NameToLayer("Character"));
+  tpl->AddBehaviourWith<engine::BoxCollider2D>([](engine::BoxCollider2D& c) { c.size = content::kPlayerSize; });
+  tpl->AddBehaviourWith<engine::Rigidbody2D>([](engine::Rigidbody2D& rb) { rb.bodyType = engine::BodyType::Kinematic; });
+  tpl->AddBehaviourWith<game::CharacterData>(content::PlayerTuning);
+  tpl->AddBehaviour<game::CharacterController2D>();
+  tpl->AddBehaviour<game::CheckpointSystem>();
+  tpl->AddBehaviourWith<PlayerController>([&](PlayerController& p) {
+    p.softRespawnDelay = 0.25f;
+    p.energyController = engine::MakeRef(hud.energy);
+    p.attackDurationDto.push_back({0.3f, engine::MakeRef(hud.slots[0])});
+  });
+  auto& spawned = engine.Spawn(tpl, Vec2{0, 0.5f});
+  auto* controller = spawned.GetBehaviour<PlayerController>();
+  ASSERT_NE(controller, tpl->GetBehaviour<PlayerController>());
+  ASSERT_TRUE(controller->controls);
+  EXPECT_EQ(controller->character.Get(), spawned.GetBehaviour<game::CharacterController2D>());
+  EXPECT_EQ(controller->softRespawnDelay, 0.25f);
+  EXPECT_EQ(controller->attackDurationDto.at(0).attackController.Get(), hud.slots[0]);
+  Frame();
+  Press("<Keyboard>/rightArrow");
+  FramesFor(0.2f);
+  EXPECT_GT(spawned.transform().Position().x, 0.3f);
+}
+
 TEST_F(PlayerControllerTest, DisablingTheControllerDisablesTheMap) {
   Build();
   pc->SetEnabled(false);
