@@ -4,86 +4,126 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "app/Trace.h"
 #include "content/sandbox/Sandbox.h"
 #include "engine/core/Engine.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
 #include "engine/sdl/Runtime.h"
 #include "engine/sdl/SdlEvents.h"
+#include "engine/sdl/SdlInput.h"
+#include "game/combat/EnergyController.h"
+#include "game/flow/GameController.h"
+#include "game/physics/CharacterController2D.h"
 
 namespace app {
 
 namespace {
 
-constexpr int kSandboxScene = 100;
+// Seconds a headless run goes on after the script's last event.
+constexpr double kSettleSeconds = 2.0;
 
-nlohmann::json Outcome(engine::Engine& engine, engine::GameObject& body, content::SandboxPusher& pusher) {
-  auto* ctl = body.GetBehaviour<game::ObjectController2D>();
-  engine::Vec2 p = body.transform().Position();
+double Round(double v, double scale) { return std::round(v * scale) / scale; }
+
+nlohmann::json Outcome(engine::Engine& engine, engine::GameObject& player) {
+  auto* ch = player.GetBehaviour<game::CharacterController2D>();
+  auto* tracker = player.GetBehaviour<content::SandboxTracker>();
+  engine::Vec2 p = player.transform().Position();
   nlohmann::json j;
   j["scene"] = "sandbox";
-  j["time"] = std::round(engine.time.time * 100.0) / 100.0;
-  j["position"] = {std::round(p.x * 1000.0f) / 1000.0f, std::round(p.y * 1000.0f) / 1000.0f};
-  j["onGround"] = ctl->collisions.onGround;
-  j["touched"] = pusher.touched;
+  j["time"] = Round(engine.time.time, 100.0);
+  j["position"] = {Round(p.x, 1000.0), Round(p.y, 1000.0)};
+  j["onGround"] = ch && ch->collisions.onGround;
+  j["onLadder"] = ch && ch->OnLadder;
+  if (auto* game = engine.FindOfType<game::GameController>()) j["coins"] = game->GetTotalCoin();
+  if (auto* pool = engine.FindOfType<game::EnergyController>()) j["energy"] = Round(pool->CurrentEnergy, 100.0);
+  if (tracker) {
+    j["softRespawns"] = tracker->softRespawns;
+    j["touched"] = tracker->touched;
+  }
   return j;
 }
 
 }  // namespace
 
 int RunSandbox(const Options& o) {
+  engine::InputScript script;
+  try {
+    script = o.inputFile.empty() ? engine::InputScript::Parse(content::SandboxDemoScript(), "sandbox demo")
+                                 : engine::InputScript::LoadFile(o.inputFile);
+  } catch (const engine::InputScriptError& e) {
+    std::fprintf(stderr, "quillmark: %s\n", e.what());
+    return 2;
+  }
+  std::ofstream traceFile;
+  if (!o.traceFile.empty()) {
+    traceFile.open(o.traceFile, std::ios::binary | std::ios::trunc);
+    if (!traceFile) {
+      std::fprintf(stderr, "quillmark: cannot write the trace file %s\n", o.traceFile.c_str());
+      return 2;
+    }
+  }
+
   engine::Engine engine({o.seed, o.headless});
   engine.log.echoInfo = o.verbose;
-  engine.RegisterScene(kSandboxScene, "Sandbox", content::BuildSandbox);
+  engine.RegisterScene(content::kSandboxScene, "Sandbox", content::BuildSandbox);
   engine::sdl::Runtime runtime(engine, {.headless = o.headless, .title = "Quillmark sandbox"});
   if (!runtime.Ok()) {
     std::fprintf(stderr, "quillmark: %s\n", runtime.Error().c_str());
     return 1;
   }
-  engine.LoadSceneNow(kSandboxScene);
-  engine::GameObject* body = engine.Find("Body");
-  auto* pusher = body->GetBehaviour<content::SandboxPusher>();
+  // In a window, keyboard and gamepads reach the action map through the input system. A
+  // headless run listens to its script alone, so that it plays the same on any machine.
+  if (!o.headless) {
+    engine::SdlInputInit(engine);
+    engine.Module<engine::sdl::SdlEvents>().AddHook(
+        [&engine](const SDL_Event& e) { engine::SdlInputHandleEvent(engine, e); });
+  }
+
+  content::PrepareSandboxProgress();
+  engine.LoadSceneNow(content::kSandboxScene);
+  engine::GameObject* player = engine.Find("Player");
+  if (!player) {
+    std::fprintf(stderr, "quillmark: the sandbox has no player\n");
+    return 1;
+  }
+  if (traceFile.is_open()) engine.Module<Trace>().Attach(*player, traceFile);
+
+  // In a window a script plays only when one is given; headless it always does.
+  if (o.headless || !o.inputFile.empty()) engine.Module<engine::InputSystem>().PlayScript(script);
 
   if (!o.headless) {
-    // Arrow keys walk, space (or up) jumps.
-    bool left = false, right = false;
-    engine.Module<engine::sdl::SdlEvents>().AddHook([&](const SDL_Event& e) {
-      if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return;
-      bool down = e.type == SDL_KEYDOWN;
-      switch (e.key.keysym.scancode) {
-        case SDL_SCANCODE_LEFT: left = down; break;
-        case SDL_SCANCODE_RIGHT: right = down; break;
-        case SDL_SCANCODE_SPACE:
-        case SDL_SCANCODE_UP:
-          if (down && !e.key.repeat) pusher->jumpRequested = true;
-          break;
-        default: break;
-      }
-      pusher->axis = (right ? 1.0f : 0.0f) - (left ? 1.0f : 0.0f);
-    });
     runtime.Run({.maxSeconds = o.maxSeconds});
     return 0;
   }
 
-  const auto& script = content::SandboxDemoScript();
-  size_t next = 0;
+  double lastEvent = script.Events().empty() ? 0.0 : script.Events().back().time;
+  double limit = o.maxSeconds > 0 ? o.maxSeconds : lastEvent + kSettleSeconds;
+  engine::Ref<engine::GameObject> playerRef = player->SelfRef();
   double lastReport = 0.0;
   bool shot = false;
-  runtime.Run({.maxSeconds = o.maxSeconds > 0 ? o.maxSeconds : 18.0,
-               .afterFrame = [&](engine::sdl::Runtime& rt) {
-                 content::ApplySandboxScript(script, next, body->transform().Position().x, *pusher);
-                 if (engine.time.time - lastReport >= 1.0) {
+  runtime.Run({.maxSeconds = limit, .afterFrame = [&](engine::sdl::Runtime& rt) {
+                 if (engine::GameObject* p = playerRef.Get(); p && engine.time.time - lastReport >= 1.0) {
                    lastReport = engine.time.time;
-                   engine::Vec2 p = body->transform().Position();
-                   std::fprintf(stderr, "sandbox t=%.1f body at (%.2f, %.2f)\n", engine.time.time, p.x, p.y);
+                   engine::Vec2 at = p->transform().Position();
+                   std::fprintf(stderr, "sandbox t=%.1f player at (%.2f, %.2f)\n", engine.time.time, at.x, at.y);
                  }
                  if (!shot && o.screenshotAt && rt.ElapsedSeconds() >= *o.screenshotAt && !o.screenshot.empty())
                    shot = rt.SaveScreenshot(o.screenshot);
                  return true;
                }});
   if (!shot && !o.screenshot.empty()) runtime.SaveScreenshot(o.screenshot);
-  std::printf("%s\n", Outcome(engine, *body, *pusher).dump().c_str());
+  traceFile.flush();
+  engine::GameObject* p = playerRef.Get();
+  if (!p) {
+    std::fprintf(stderr, "quillmark: the player is gone\n");
+    return 1;
+  }
+  std::printf("%s\n", Outcome(engine, *p).dump().c_str());
   return 0;
 }
 

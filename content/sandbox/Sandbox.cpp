@@ -1,64 +1,111 @@
 #include "content/sandbox/Sandbox.h"
 
 #include <cmath>
+#include <vector>
 
+#include "content/player/PlayerBuilder.h"
 #include "engine/camera/CameraFollow.h"
-#include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugShapes.h"
+#include "game/data/DefaultSettings.h"
+#include "game/data/GameManager.h"
+#include "game/objects/CheckpointReturnTrigger.h"
+#include "game/objects/ChekpointArea.h"
+#include "game/physics/CharacterController2D.h"
 #include "game/physics/PhysicsConfig.h"
 
 namespace content {
 
 using engine::Vec2;
 
-void SandboxPusher::OnPhysicsStep() {
-  auto* body = GetBehaviour<game::ObjectController2D>();
-  if (!body) return;
-  ++steps;
-  // The body's contacts of the step that just ran.
-  const auto& c = body->collisions;
+void SandboxTracker::OnPhysicsStep() {
+  auto* ch = GetBehaviour<game::CharacterController2D>();
+  if (!ch) return;
+  // The character's contacts of the step before.
+  const auto& c = ch->collisions;
   if (c.vHit && c.vHit.collider) touched.insert(c.vHit.collider->gameObject().name);
   if (c.hHit && c.hHit.collider) touched.insert(c.hHit.collider->gameObject().name);
   if (c.left || c.right) touched.insert("(blocked sideways)");
-  body->speed.x = axis * walkSpeed;
-  if (axis > 0.0f) body->FacingRight = true;
-  if (axis < 0.0f) body->FacingRight = false;
-  // A jump asked for in the air waits for the landing.
-  if (jumpRequested && c.onGround) {
-    jumpRequested = false;
-    body->SetForce({body->externalForce.x, jumpForce});
-  }
+  if (ch->OnLadder) touched.insert("(on a ladder)");
+  if (ch->Dashing) touched.insert("(dashed)");
+}
+
+void SandboxTracker::OnTriggerEnter(engine::Collider2D& other) {
+  engine::GameObject& o = other.gameObject();
+  if (o.tag == "Coin") ++coins;
+  if (o.GetBehaviour<game::CheckpointReturnTrigger>()) ++softRespawns;
+  touched.insert(o.name);
+}
+
+void SandboxCoin::OnTriggerEnter(engine::Collider2D& other) {
+  if (other.gameObject().tag == "Player") engine().Remove(gameObject());
+}
+
+void PrepareSandboxProgress() {
+  // The controls' transparencies the options would choose.
+  game::DefaultSettings::GameButtonAlpha = 0.8f;
+  game::DefaultSettings::GameJoystickAlpha = 0.8f;
+  game::GameLevel level;
+  level.GameTypeId = game::EnumGameType::Standart;
+  level.Level = 1;
+  game::GameManager::GameLevel = level;
+  game::GameManager::CharacterPowerLevels = engine::db::RecordSequence<game::CharacterPowerLevel>::Of({
+      {1, game::EnumPowerType::Energy, 1, 0},
+      {2, game::EnumPowerType::Gold, 1, 1},
+  });
 }
 
 namespace {
 
-engine::GameObject& Box(engine::Scene& scene, const std::string& name, engine::Bounds b, const char* layer) {
+engine::GameObject& Box(engine::Scene& scene, const std::string& name, engine::Bounds b, const char* layer,
+                        bool trigger = false) {
   auto& g = scene.CreateObject(name);
   g.SetLayer(engine::NameToLayer(layer));
-  g.tag = "Ground";
+  if (!trigger) g.tag = "Ground";
   g.transform().SetPosition(b.Center());
-  g.AddBehaviour<engine::BoxCollider2D>().size = b.Size();
+  g.AddBehaviourWith<engine::BoxCollider2D>([&](engine::BoxCollider2D& c) {
+    c.size = b.Size();
+    c.isTrigger = trigger;
+  });
   return g;
 }
 
-engine::GameObject& Poly(engine::Scene& scene, const std::string& name, std::vector<Vec2> pts,
-                         const char* layer = "Ground") {
+engine::GameObject& Poly(engine::Scene& scene, const std::string& name, std::vector<Vec2> pts) {
   auto& g = scene.CreateObject(name);
-  g.SetLayer(engine::NameToLayer(layer));
+  g.SetLayer(engine::NameToLayer("Ground"));
   g.tag = "Ground";
-  g.AddBehaviour<engine::PolygonCollider2D>().points = std::move(pts);
+  g.AddBehaviourWith<engine::PolygonCollider2D>([&](engine::PolygonCollider2D& c) { c.points = std::move(pts); });
   return g;
 }
 
 float Rise(float width, float degrees) { return width * std::tan(degrees * engine::kDeg2Rad); }
 
+void Coin(engine::Scene& scene, Vec2 at) {
+  auto& g = scene.CreateObject("Coin");
+  g.tag = "Coin";
+  g.SetLayer(engine::NameToLayer("Coin"));
+  g.transform().SetPosition(at);
+  g.AddBehaviourWith<engine::CircleCollider2D>([](engine::CircleCollider2D& c) {
+    c.radius = 0.3f;
+    c.isTrigger = true;
+  });
+  g.AddBehaviour<SandboxCoin>();
+}
+
 }  // namespace
 
 void BuildSandbox(engine::Scene& scene) {
   scene.CreateObject("Physics Config").AddBehaviour<game::PhysicsConfig>();
+  // Every skill unlocked, so that all attack slots (and the dash) are shown.
+  scene.CreateObject("Default Settings").AddBehaviourWith<game::DefaultSettings>([](game::DefaultSettings& s) {
+    for (game::EnmSkil skil : {game::EnmSkil::Critic, game::EnmSkil::Shield, game::EnmSkil::Dash, game::EnmSkil::Stun,
+                               game::EnmSkil::Zone, game::EnmSkil::Wind})
+      s._levelUnlockSkilMaps.push_back({0, {}, skil});
+  });
 
-  Box(scene, "Ground", {{-6, -2}, {90, 0}}, "Ground");
+  // The ground, with a pit from x 66 to 70.
+  Box(scene, "Ground", {{-6, -7}, {66, 0}}, "Ground");
+  Box(scene, "Ground East", {{70, -7}, {90, 0}}, "Ground");
   Box(scene, "Left Edge", {{-7, 0}, {-6, 8}}, "Ground");
   Box(scene, "Right Edge", {{90, 0}, {91, 8}}, "Ground");
 
@@ -67,10 +114,12 @@ void BuildSandbox(engine::Scene& scene) {
   Poly(scene, "Slope 30 Up", {{5, 0}, {11, 0}, {11, h30}});
   Box(scene, "Hill Top", {{11, 0}, {15, h30}}, "Ground");
   Poly(scene, "Slope 30 Down", {{15, 0}, {21, 0}, {15, h30}});
+  Coin(scene, {13, h30 + 0.5f});
 
   // A 45 degree ramp with a flat top and a sheer drop.
   Poly(scene, "Slope 45", {{25, 0}, {28, 0}, {28, 3}});
   Box(scene, "Ledge", {{28, 0}, {32, 3}}, "Ground");
+  Coin(scene, {30, 3.5f});
 
   // Too steep to walk: 70 degrees.
   Poly(scene, "Slope 70", {{36, 0}, {37, 0}, {37, Rise(1, 70)}});
@@ -83,17 +132,28 @@ void BuildSandbox(engine::Scene& scene) {
   // A block on the wall layer only: blocks sideways, is no ground.
   Box(scene, "Wall Layer Block", {{48, 0}, {49, 1.6f}}, "Wall");
 
-  // A one-way platform to jump up through and land on.
+  // A one-way platform to jump up through, land on and drop through again.
   Box(scene, "One-Way Platform", {{53, 1.6f}, {59, 1.8f}}, "OWPlatform");
+  Coin(scene, {56, 2.3f});
 
-  auto& body = scene.CreateObject("Body");
-  body.SetLayer(engine::NameToLayer("Character"));
-  body.tag = "Player";
-  body.transform().SetPosition({0, 0.5f});
-  body.AddBehaviour<engine::BoxCollider2D>().size = {0.6f, 0.9f};
-  body.AddBehaviourWith<engine::Rigidbody2D>([](engine::Rigidbody2D& rb) { rb.bodyType = engine::BodyType::Kinematic; });
-  body.AddBehaviour<game::ObjectController2D>();
-  body.AddBehaviour<SandboxPusher>();
+  // A checkpoint area before the pit, and the pit's soft-respawn zone.
+  auto& point = scene.CreateObject("Checkpoint");
+  point.transform().SetPosition(kSandboxCheckpoint);
+  auto& area = Box(scene, "Checkpoint Area", {{61.5f, 0}, {62.5f, 3}}, "Trigger", true);
+  area.AddBehaviourWith<game::ChekpointArea>([&](game::ChekpointArea& a) { a.checkpoint = point.SelfRef(); });
+  Box(scene, "Pit Floor", {{66, -7}, {70, -5}}, "Ground");
+  auto& zone = Box(scene, "Soft-Respawn Zone", {{66, -5}, {70, -3.5f}}, "Trigger", true);
+  zone.AddBehaviour<game::CheckpointReturnTrigger>();
+
+  // A ladder up to a loft of one-way platform.
+  Box(scene, "Ladder", {{75.6f, 0}, {76.4f, 4.6f}}, "Ladder", true);
+  Box(scene, "Loft", {{74, 4.2f}, {84, 4.4f}}, "OWPlatform");
+  Coin(scene, {80, 4.9f});
+
+  PlayerHud hud = AddPlayerHud(scene);
+  AddCameraFader(scene);
+  auto& player = AddPlayer(scene, kSandboxStart, hud);
+  player.AddBehaviour<SandboxTracker>();
 
   scene.CreateObject("Collider Drawer").AddBehaviour<ColliderDrawer>();
   AddSandboxCamera(scene);
@@ -104,7 +164,7 @@ void AddSandboxCamera(engine::Scene& scene) {
   cam.AddBehaviourWith<engine::Camera>([](engine::Camera& c) { c.backgroundColor = engine::Color::Hex(0x1a1c2c); });
   cam.AddBehaviourWith<engine::CameraFollow>([&](engine::CameraFollow& f) {
     for (auto& o : scene.Objects())
-      if (o->name == "Body") f.target = o->SelfRef();
+      if (o->name == "Player") f.target = o->SelfRef();
     f.offset = {0, 1.5f};
     f.deadZoneWidth = 0.3f;
     f.deadZoneHeight = 0.4f;
@@ -124,42 +184,57 @@ void ColliderDrawer::OnLateStep() {
   };
   for (engine::Collider2D* c : engine().FindAllOfType<engine::Collider2D>()) {
     engine::Color col = colour(c->Layer());
+    if (c->gameObject().tag == "Coin") col = engine::Color::Hex(0xffcd75);
     if (c->isTrigger) col.a = 0.6f;
+    bool body = c->gameObject().tag == "Player";
     if (c->IsCircle()) {
       Vec2 centre;
       float r;
       c->WorldCircle(centre, r);
       shapes.Circle(centre, r, col);
     } else {
-      auto pts = c->WorldPoints();
-      bool body = c->gameObject().tag == "Player";
-      shapes.Polygon(pts, col, body);
+      shapes.Polygon(c->WorldPoints(), col, body);
     }
-    if (labels && c->gameObject().tag != "Player" && c->gameObject().name != "Ground") {
+    const std::string& name = c->gameObject().name;
+    if (labels && !body && name != "Ground" && name != "Ground East" && name != "Coin") {
       engine::Bounds b = c->bounds();
-      shapes.Text({b.min.x, b.max.y + 0.6f}, c->gameObject().name, col, 8);
+      shapes.Text({b.min.x, b.max.y + 0.6f}, name, col, 8);
     }
   }
 }
 
-const std::vector<SandboxCommand>& SandboxDemoScript() {
-  static const std::vector<SandboxCommand> script = {
-      {-100.0f, 1.0f, false},  // walk right over the 30 degree hill and up the 45 degree ramp
-      {34.6f, 1.0f, true},     // jump the 70 degree face
-      {40.6f, 1.0f, true},     // and the 85 degree wall
-      {46.6f, 1.0f, true},     // then the wall-layer block
-      {54.0f, 1.0f, true},     // jump up through the one-way platform and land on top
-      {57.0f, 0.0f, false},    // stop on the platform
-  };
-  return script;
-}
-
-void ApplySandboxScript(const std::vector<SandboxCommand>& script, size_t& next, float bodyX, SandboxPusher& pusher) {
-  while (next < script.size() && script[next].atX <= bodyX) {
-    pusher.axis = script[next].axis;
-    if (script[next].jump) pusher.jumpRequested = true;
-    ++next;
-  }
+std::string_view SandboxDemoScript() {
+  return R"(# The sandbox walk-through, timed for the player's tuning.
+# Right over the 30 degree hill and up the 45 degree ramp; jump off the ledge over the
+# 70 degree slope and the 85 degree wall; air-jump over the wall-layer block onto the
+# one-way platform.
+0.20 press <Keyboard>/rightArrow
+6.00 press <Keyboard>/space
+6.40 release <Keyboard>/space
+8.45 press <Keyboard>/space
+8.85 release <Keyboard>/space
+# Stop on the platform and drop through it (down + jump).
+10.20 release <Keyboard>/rightArrow
+10.60 press <Keyboard>/downArrow
+10.80 press <Keyboard>/space
+11.00 release <Keyboard>/space
+11.10 release <Keyboard>/downArrow
+# On, a dash through the checkpoint area, and into the pit: the soft-respawn zone at its
+# bottom brings the player back to the checkpoint.
+11.40 press <Keyboard>/rightArrow
+12.00 press <Keyboard>/5
+12.20 release <Keyboard>/5
+13.60 release <Keyboard>/rightArrow
+# Over the pit with a jump, to the ladder, up onto the loft and to its coin.
+16.40 press <Keyboard>/rightArrow
+16.80 press <Keyboard>/space
+17.20 release <Keyboard>/space
+18.72 release <Keyboard>/rightArrow
+18.90 press <Keyboard>/upArrow
+20.60 release <Keyboard>/upArrow
+20.80 press <Keyboard>/rightArrow
+21.60 release <Keyboard>/rightArrow
+)";
 }
 
 }  // namespace content

@@ -1,52 +1,56 @@
 #pragma once
-// The physics sandbox: a debug scene with every kind of surface the movement code handles
-// (flat ground, 30, 45 and 70 degree slopes, an 85 degree wall, a wall-layer block and a
-// one-way platform) and a body pushed by the keys or by a script.
+// The character sandbox: a debug scene with every kind of surface the movement code handles
+// (flat ground, 30, 45 and 70 degree slopes, an 85 degree wall, a wall-layer block, one-way
+// platforms), a ladder up to a loft, coins, a checkpoint area and a pit whose bottom is a
+// soft-respawn zone, and the player built by content/player, steered through the action map.
 #include <set>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "engine/core/Engine.h"
-#include "game/physics/ObjectController2D.h"
+#include "engine/physics/Physics.h"
 
 namespace content {
 
-// Drives the sandbox body each physics step from `axis` (-1..1) and jump requests, and
-// records the names of the surfaces it touched.
-class SandboxPusher : public engine::Behaviour {
-  QM_BEHAVIOUR(SandboxPusher)
- public:
-  float walkSpeed = 5.0f;
-  float jumpForce = 90.0f;
+// Build number of the sandbox scene.
+constexpr int kSandboxScene = 100;
 
-  float axis = 0.0f;
-  bool jumpRequested = false;
+// Where the player starts (its feet) and where the sandbox's checkpoint area puts it back.
+constexpr engine::Vec2 kSandboxStart{0.0f, 0.0f};
+constexpr engine::Vec2 kSandboxCheckpoint{62.0f, 0.5f};
+
+// Notes what the player touched: the surfaces it stood on or bumped into, the trigger areas
+// it entered, and how often it was sent back by a soft respawn.
+class SandboxTracker : public engine::Behaviour {
+  QM_BEHAVIOUR(SandboxTracker)
+ public:
   std::set<std::string> touched;
-  int steps = 0;
+  int coins = 0;
+  int softRespawns = 0;
 
   void OnPhysicsStep() override;
+  void OnTriggerEnter(engine::Collider2D& other) override;
 };
 
-// One command of the headless push: it applies once the body has passed `atX`.
-struct SandboxCommand {
-  float atX;
-  float axis;
-  bool jump;
+// A coin that goes away when the player touches it.
+class SandboxCoin : public engine::Behaviour {
+  QM_BEHAVIOUR(SandboxCoin)
+ public:
+  void OnTriggerEnter(engine::Collider2D& other) override;
 };
 
-// Builds the sandbox into a scene: the surfaces, the physics settings and the body
-// (an object "Body" with an ObjectController2D and a SandboxPusher).
+// Sets the shared game state the sandbox plays with: a level being played (so the energy
+// pool fills and coins count), the saved power levels (energy 0, gold 1) and the controls'
+// transparencies.
+void PrepareSandboxProgress();
+
+// Builds the sandbox into a scene: surfaces, settings, HUD, camera fader, player, camera.
 void BuildSandbox(engine::Scene& scene);
 
-// The built-in push: right across the slopes, jumps over the steep ones, onto the platform.
-const std::vector<SandboxCommand>& SandboxDemoScript();
-
-// Applies the script's commands that are due with the body at `bodyX`, starting at `next`.
-void ApplySandboxScript(const std::vector<SandboxCommand>& script, size_t& next, float bodyX, SandboxPusher& pusher);
-
-}  // namespace content
-
-namespace content {
+// The built-in input script of a headless sandbox run: right across the slopes and walls, up
+// through the one-way platform and down through it again, a dash, into the pit (and back to
+// the checkpoint), over the pit and up the ladder onto the loft.
+std::string_view SandboxDemoScript();
 
 // Draws every collider of the scene as an outline in its layer's colour, and the names of
 // the surfaces; the sandbox has no sprites of its own.
@@ -57,7 +61,7 @@ class ColliderDrawer : public engine::Behaviour {
   void OnLateStep() override;
 };
 
-// The sandbox's camera: follows the object named "Body".
+// The sandbox's camera: follows the object named "Player".
 void AddSandboxCamera(engine::Scene& scene);
 
 }  // namespace content

@@ -1,0 +1,86 @@
+#include "app/Trace.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/physics/Physics.h"
+#include "game/physics/CharacterController2D.h"
+
+namespace app {
+
+namespace {
+
+// A number with four decimals; a value that rounds to zero is written "0.0000" whatever its sign.
+void Number(std::string& s, double v) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.4f", v);
+  if (std::strcmp(buf, "-0.0000") == 0) std::strcpy(buf, "0.0000");
+  s += buf;
+}
+
+void Pair(std::string& s, const char* key, engine::Vec2 v) {
+  s += ",\"";
+  s += key;
+  s += "\":[";
+  Number(s, v.x);
+  s += ',';
+  Number(s, v.y);
+  s += ']';
+}
+
+void Flag(std::string& s, const char* key, bool v) {
+  s += ",\"";
+  s += key;
+  s += "\":";
+  s += v ? "true" : "false";
+}
+
+}  // namespace
+
+Trace::Trace(engine::Engine& engine) : engine_(engine) {
+  // The physics world steps in its module's step: be set up after it so that a line shows the
+  // step's outcome.
+  engine.Module<engine::PhysicsWorld>();
+}
+
+void Trace::Attach(engine::GameObject& player, std::ostream& out) {
+  player_ = player.SelfRef();
+  out_ = &out;
+}
+
+void Trace::Detach() {
+  player_.Reset();
+  out_ = nullptr;
+}
+
+std::string Trace::Line(double time, const game::CharacterController2D& ch) {
+  const auto& c = ch.collisions;
+  std::string s = "{\"t\":";
+  Number(s, time);
+  Pair(s, "pos", ch.transform().Position());
+  Pair(s, "speed", ch.speed);
+  Pair(s, "force", ch.externalForce);
+  Flag(s, "above", c.above);
+  Flag(s, "below", c.below);
+  Flag(s, "left", c.left);
+  Flag(s, "right", c.right);
+  Flag(s, "onGround", c.onGround);
+  s += ",\"groundAngle\":";
+  Number(s, c.groundAngle);
+  Flag(s, "onLadder", ch.OnLadder);
+  Flag(s, "dashing", ch.Dashing);
+  s += '}';
+  return s;
+}
+
+void Trace::OnPhysicsStep(float) {
+  if (!out_) return;
+  engine::GameObject* player = player_.Get();
+  if (!player) return;
+  auto* ch = player->GetBehaviour<game::CharacterController2D>();
+  if (!ch) return;
+  *out_ << Line(engine_.time.fixedTime, *ch) << '\n';
+  ++lines_;
+}
+
+}  // namespace app

@@ -1,0 +1,47 @@
+#pragma once
+// A per-step trace of the player for automated play-throughs: one JSON line after every
+// physics step (after the behaviours' steps and the physics world's), with
+//   t          game time of the step, seconds
+//   pos        the object's world position [x, y]
+//   speed      the character's own speed [x, y]
+//   force      its external force [x, y]
+//   above, below, left, right, onGround   the contact flags of its last move
+//   groundAngle                           degrees
+//   onLadder, dashing
+// Numbers are written with four decimals, so the same script, seed and build give the same
+// file byte for byte. Attach it to any run:
+//   engine.Module<app::Trace>().Attach(*engine.Find("Player"), file);
+#include <ostream>
+#include <string>
+
+#include "engine/core/Engine.h"
+
+namespace game {
+class CharacterController2D;
+}
+
+namespace app {
+
+class Trace : public engine::EngineModule {
+ public:
+  explicit Trace(engine::Engine& engine);
+
+  // Writes the object's lines to `out` from the next physics step on; the stream must outlive
+  // the attachment. An object without a character writes nothing.
+  void Attach(engine::GameObject& player, std::ostream& out);
+  void Detach();
+  uint64_t LinesWritten() const { return lines_; }
+
+  // One line (without the newline) for a character at game time `time`.
+  static std::string Line(double time, const game::CharacterController2D& character);
+
+  void OnPhysicsStep(float dt) override;
+
+ private:
+  engine::Engine& engine_;
+  engine::Ref<engine::GameObject> player_;
+  std::ostream* out_ = nullptr;
+  uint64_t lines_ = 0;
+};
+
+}  // namespace app

@@ -1,0 +1,165 @@
+#include "content/player/PlayerBuilder.h"
+
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/UICanvas.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIRect.h"
+#include "engine/ui/UIText.h"
+#include "game/camera/ScreenFader.h"
+#include "game/objects/CheckpointSystem.h"
+#include "game/physics/CharacterSoundManager.h"
+
+namespace content {
+
+using engine::Color;
+using engine::Vec2;
+
+void PlayerTuning(game::CharacterData& d) {
+  d.maxSpeed = 6.0f;
+  d.accelerationTime = 0.1f;
+  d.decelerationTime = 0.08f;
+  d.canUseSlopes = true;
+  d.maxExtraJumps = 1;
+  d.maxJumpHeight = 3.0f;
+  d.minJumpHeight = 0.6f;
+  d.advancedAirControl = false;
+  d.canWallSlide = true;
+  d.wallSlideSpeed = 2.0f;
+  d.canWallJump = true;
+  d.wallJumpSpeed = 7.0f;
+  d.canDash = true;
+  d.omnidirectionalDash = false;
+  d.dashDownSlopes = false;
+  d.canJumpDuringDash = false;
+  d.jumpCancelStagger = true;
+  d.dashDistance = 3.0f;
+  d.dashSpeed = 15.0f;
+  d.dashStagger = 0.15f;
+  d.maxDashCooldown = 0.5f;
+  d.maxAirDashes = 1;
+  d.ladderSpeed = 4.0f;
+  d.ladderAccelerationTime = 0.1f;
+  d.ladderDecelerationTime = 0.05f;
+  d.ladderJumpHeight = 1.5f;
+  d.ladderJumpSpeed = 5.0f;
+}
+
+namespace {
+
+engine::UIImage& Image(engine::Scene& scene, const std::string& name, engine::Transform* parent, engine::UIAnchor anchor,
+                       Vec2 position, Vec2 size, Color colour) {
+  auto& o = scene.CreateObject(name, parent);
+  auto& rect = engine::UIRect::Of(o);
+  rect.SetAnchor(anchor);
+  rect.anchoredPosition = position;
+  rect.size = size;
+  return o.AddBehaviourWith<engine::UIImage>([&](engine::UIImage& img) { img.color = colour; });
+}
+
+}  // namespace
+
+PlayerHud AddPlayerHud(engine::Scene& scene) {
+  PlayerHud hud;
+  auto& canvas = scene.CreateObject("HUD");
+  canvas.AddBehaviour<engine::UICanvas>();
+  engine::UIRect::Of(canvas).size = {640, 360};
+
+  // The energy bar, top left.
+  Image(scene, "Energy Bar Back", &canvas.transform(), engine::UIAnchor::TopLeft, {8, -8}, {120, 8}, Color::Hex(0x333c57));
+  auto& bar = Image(scene, "Energy Bar", &canvas.transform(), engine::UIAnchor::TopLeft, {8, -8}, {120, 8},
+                    Color::Hex(0x41a6f6));
+  bar.fillAmount = 0.0f;
+
+  // The coin count, top right.
+  auto& coinObject = scene.CreateObject("Coin Text", &canvas.transform());
+  auto& coinRect = engine::UIRect::Of(coinObject);
+  coinRect.SetAnchor(engine::UIAnchor::TopRight);
+  coinRect.anchoredPosition = {-8, -6};
+  coinRect.size = {60, 14};
+  auto& coinText = coinObject.AddBehaviourWith<engine::UIText>([](engine::UIText& t) {
+    t.text = "0";
+    t.fontSize = 12;
+    t.alignment = engine::TextAlign::UpperRight;
+    t.color = Color::Hex(0xffcd75);
+  });
+
+  // Attack buttons 1 to 4 and the dash button along the bottom right, each with an overlay.
+  const float durations[5] = {0.3f, 0.6f, 0.5f, 0.5f, 0.4f};
+  std::vector<engine::Ref<game::AttackController>> slotRefs;
+  for (int n = 1; n <= 5; ++n) {
+    std::string name = n == 5 ? "Dash Button" : "Attack " + std::to_string(n) + " Button";
+    auto& button = Image(scene, name, &canvas.transform(), engine::UIAnchor::BottomRight,
+                         {-8.0f - 36.0f * static_cast<float>(5 - n), 8}, {32, 32}, Color::Hex(0x94b0c2));
+    auto& overlay = Image(scene, name + " Cooldown", &button.transform(), engine::UIAnchor::Center, {0, 0}, {32, 32},
+                          Color::Hex(0x1a1c2c, 0.7f));
+    overlay.fillMethod = engine::FillMethod::Vertical;
+    overlay.fillOrigin = 1;
+    auto& slot = button.gameObject().AddBehaviourWith<game::AttackController>([&](game::AttackController& s) {
+      s.AttackNumber = n;
+      s.ColdDown = engine::MakeRef(&overlay);
+      s.ButtonImages = {engine::MakeRef(&button)};
+    });
+    hud.slots.push_back(&slot);
+    hud.durations.push_back(durations[n - 1]);
+    slotRefs.push_back(engine::MakeRef(&slot));
+  }
+
+  auto& manager = scene.CreateObject("GameManager");
+  hud.gameManager = &manager;
+  hud.energy = &manager.AddBehaviourWith<game::EnergyController>([&](game::EnergyController& e) {
+    e.ImgPowerState = engine::MakeRef(&bar);
+    e.attackController = slotRefs;
+    e.PowerType = game::EnumPowerType::Energy;
+  });
+  hud.game = &manager.AddBehaviourWith<game::GameController>(
+      [&](game::GameController& g) { g.CoinText = engine::MakeRef(&coinText); });
+  return hud;
+}
+
+game::CameraController& AddCameraFader(engine::Scene& scene) {
+  auto& fader = scene.CreateObject("Camera Fader");
+  fader.AddBehaviourWith<engine::UICanvas>([](engine::UICanvas& c) { c.sortingOrder = 1000; });
+  auto& rect = engine::UIRect::Of(fader);
+  rect.size = {640, 360};
+  fader.AddBehaviourWith<engine::UIImage>([](engine::UIImage& img) {
+    img.color = Color::Black();
+    img.color.a = 0.0f;
+    img.raycastTarget = false;
+  });
+  fader.AddBehaviourWith<engine::Animator>(
+      [](engine::Animator& a) { a.SetController(std::make_unique<game::ScreenFader>()); });
+  return fader.AddBehaviour<game::CameraController>();
+}
+
+engine::GameObject& AddPlayer(engine::Scene& scene, Vec2 feet, const PlayerHud& hud) {
+  auto& g = scene.CreateObject("Player");
+  g.tag = "Player";
+  g.SetLayer(engine::NameToLayer("Character"));
+  g.transform().SetPosition({feet.x, feet.y + kPlayerSize.y * 0.5f});
+  g.AddBehaviourWith<engine::BoxCollider2D>([](engine::BoxCollider2D& c) { c.size = kPlayerSize; });
+  g.AddBehaviourWith<engine::Rigidbody2D>([](engine::Rigidbody2D& rb) { rb.bodyType = engine::BodyType::Kinematic; });
+  g.AddBehaviourWith<game::CharacterData>(PlayerTuning);
+  g.AddBehaviour<engine::Animator>();
+  g.AddBehaviourWith<engine::AudioSource>([](engine::AudioSource& s) { s.playOnAwake = false; });
+  g.AddBehaviourWith<game::CharacterSoundManager>(
+      [](game::CharacterSoundManager& m) { m.jumpSound = engine::AudioClip::Make("jump", 0.15f); });
+  g.AddBehaviourWith<game::CharacterController2D>([](game::CharacterController2D& c) { c.extraJumps = 1; });
+  g.AddBehaviourWith<game::CheckpointSystem>([&](game::CheckpointSystem& cp) {
+    cp.softCheckpoint = g.transform().Position();
+    cp.hardCheckpoint = g.transform().Position();
+  });
+  g.AddBehaviourWith<game::PlayerController>([&](game::PlayerController& p) {
+    p.energyController = engine::MakeRef(hud.energy);
+    p.gameController = engine::MakeRef(hud.game);
+    for (size_t i = 0; i < hud.slots.size(); ++i)
+      p.attackDurationDto.push_back({hud.durations[i], engine::MakeRef(hud.slots[i])});
+  });
+  return g;
+}
+
+}  // namespace content

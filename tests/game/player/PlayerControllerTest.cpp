@@ -1,0 +1,383 @@
+// The player controller: what the actions of the "Player" map do to the character, the
+// attack and dash gates (slot ready, energy, cooldown, the character's consent), coins,
+// victory and the soft respawn.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "PlayerFixture.h"
+#include "game/data/DefaultSettings.h"
+
+namespace {
+
+using engine::LogLevel;
+using engine::Vec2;
+using game::DefaultSettings;
+using game::PlayerController;
+
+// Counts the strikes the controller starts.
+class CountingAttack : public game::BaseAttack {
+  QM_BEHAVIOUR(CountingAttack)
+ public:
+  int attacks = 0;
+  void Attack() override { ++attacks; }
+};
+
+struct PlayerControllerTest : playertest::PlayerScene {
+  void SetUp() override {
+    playertest::PlayLevel(0, 1);
+    playertest::UnlockAllSkills();
+    Solid("Floor", {{-30, -2}, {30, 0}});
+  }
+};
+
+TEST_F(PlayerControllerTest, CreationLogsAMissingCameraControllerAndGoesOn) {
+  for (bool withCamera : {true, false}) {
+    SCOPED_TRACE(withCamera ? "with a camera controller" : "without one");
+    engine::Engine e;
+    e.CreateScene("Level");
+    engine::LogCapture lines(e.log);
+    auto hud = content::AddPlayerHud(*e.ActiveScene());
+    if (withCamera) content::AddCameraFader(*e.ActiveScene());
+    auto& p = content::AddPlayer(*e.ActiveScene(), {0, 0}, hud);
+    auto* controller = p.GetBehaviour<PlayerController>();
+    EXPECT_EQ(lines.Count(LogLevel::Error, PlayerController::kMissingCameraLine), withCamera ? 0 : 1);
+    EXPECT_EQ(static_cast<bool>(controller->cameraController), withCamera);
+    EXPECT_TRUE(controller->character);
+    EXPECT_TRUE(controller->checkpoint);
+    ASSERT_TRUE(controller->controls);
+    EXPECT_TRUE(controller->controls->Player().enabled());
+  }
+}
+
+TEST_F(PlayerControllerTest, MovementValuesReachTheAxis) {
+  Build();
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, float>> controls;
+    Vec2 low, high;  // the axis lies between these
+  } cases[] = {
+      {"right arrow and D", {{"<Keyboard>/rightArrow", 1}, {"<Keyboard>/d", 1}}, {1, 0}, {1, 0}},
+      {"right and up arrows", {{"<Keyboard>/rightArrow", 1}, {"<Keyboard>/upArrow", 1}}, {0.70f, 0.70f}, {0.71f, 0.71f}},
+      {"stick half right", {{"<Gamepad>/leftStick/x", 0.5f}}, {0.01f, 0}, {0.99f, 0}},
+      {"stick in its dead zone", {{"<Gamepad>/leftStick/x", 0.1f}}, {0, 0}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (auto& [path, v] : c.controls) Set(path, v);
+    Frame();
+    EXPECT_GE(pc->axis.x, c.low.x);
+    EXPECT_LE(pc->axis.x, c.high.x);
+    EXPECT_GE(pc->axis.y, c.low.y);
+    EXPECT_LE(pc->axis.y, c.high.y);
+    for (auto& [path, v] : c.controls) Set(path, 0.0f);
+    Frame();
+    EXPECT_EQ(pc->axis, Vec2{});
+  }
+}
+
+TEST_F(PlayerControllerTest, StickPushedDownSteersDownAndPressesDown) {
+  Build();
+  ch->IsDown = true;  // content may set it; "Down" canceled runs the character's EndDown
+  Press("<Gamepad>/leftStick/down");
+  Frame();
+  EXPECT_FLOAT_EQ(pc->axis.y, -1.0f);
+  EXPECT_TRUE(pc->controls->Player().Down().inProgress());
+  EXPECT_TRUE(ch->IsDown);
+  Release("<Gamepad>/leftStick/down");
+  Frame();
+  EXPECT_EQ(pc->axis, Vec2{});
+  EXPECT_FALSE(ch->IsDown);
+}
+
+TEST_F(PlayerControllerTest, KeysThreeAndFourStartTheirAttacks) {
+  Build();
+  hud.energy->AddEnergy(100.0f);  // a full pool, pushed into the slots
+  Frame();
+  float before = hud.energy->CurrentEnergy;
+  Press("<Keyboard>/3");
+  Frame();
+  EXPECT_FLOAT_EQ(hud.energy->CurrentEnergy, before - DefaultSettings::Attack_3RequiredEnergy);
+  Release("<Keyboard>/3");
+  hud.energy->AddEnergy(100.0f);
+  Frame();
+  before = hud.energy->CurrentEnergy;
+  Press("<Keyboard>/4");
+  Frame();
+  EXPECT_FLOAT_EQ(hud.energy->CurrentEnergy, before - DefaultSettings::Attack_4RequiredEnergy);
+}
+
+TEST_F(PlayerControllerTest, JumpPressHoldAndRelease) {
+  Build();
+  ASSERT_TRUE(ch->collisions.onGround);
+  const float cap = std::sqrt(-2.0f * ch->pConfig->gravity * ch->cData->minJumpHeight);
+  Press("<Keyboard>/space");
+  Frame();
+  const float takeOff = ch->speed.y;
+  EXPECT_GT(takeOff, cap);  // started: a full jump
+  const int jumps = ch->extraJumps;
+  Frame(3);  // held: nothing more
+  EXPECT_EQ(ch->extraJumps, jumps);
+  EXPECT_GT(ch->speed.y, cap);
+  Release("<Keyboard>/space");
+  Frame();  // canceled: the rise is cut to the short jump's speed
+  EXPECT_LE(ch->speed.y, cap);
+}
+
+TEST_F(PlayerControllerTest, JumpWhileHoldingDownDropsThroughAOneWayPlatformOnly) {
+  for (const char* layer : {"OWPlatform", "Ground"}) {
+    SCOPED_TRACE(layer);
+    engine::Engine e;
+    auto& s = e.CreateScene("Level");
+    s.CreateObject("Physics Config").AddBehaviour<game::PhysicsConfig>();
+    auto& plat = s.CreateObject("Platform");
+    plat.SetLayer(engine::NameToLayer(layer));
+    plat.transform().SetPosition({0, -0.1f});
+    plat.AddBehaviourWith<engine::BoxCollider2D>([](engine::BoxCollider2D& c) { c.size = {6, 0.2f}; });
+    auto hud2 = content::AddPlayerHud(s);
+    content::AddCameraFader(s);
+    auto* c = content::AddPlayer(s, {0, 0}, hud2).GetBehaviour<game::CharacterController2D>();
+    auto& in = e.Module<engine::InputSystem>();
+    auto frame = [&](int n) {
+      for (int i = 0; i < n; ++i) e.RunFrame(engine::Time::kFixedDeltaTime);
+    };
+    frame(2);
+    ASSERT_TRUE(c->collisions.onGround);
+    in.Press("<Keyboard>/downArrow");
+    frame(1);
+    in.Press("<Keyboard>/space");
+    frame(1);
+    bool oneWay = std::string(layer) == "OWPlatform";
+    if (oneWay) {
+      EXPECT_LE(c->speed.y, 0.0f);  // no jump
+      frame(25);
+      EXPECT_LT(c->myCollider->bounds().min.y, -0.5f);  // fell through
+    } else {
+      EXPECT_GT(c->speed.y, 5.0f);  // a plain jump
+    }
+  }
+}
+
+TEST_F(PlayerControllerTest, ReleasingMovementZeroesTheAxisAndTheCharacterBrakes) {
+  Build();
+  Press("<Keyboard>/rightArrow");
+  FramesFor(0.5f);
+  ASSERT_FLOAT_EQ(ch->speed.x, ch->cData->maxSpeed);
+  Release("<Keyboard>/rightArrow");
+  Frame();
+  EXPECT_EQ(pc->axis, Vec2{});
+  // Braking over the deceleration time, not a stop at once.
+  EXPECT_GT(ch->speed.x, 0.0f);
+  EXPECT_LT(ch->speed.x, ch->cData->maxSpeed);
+  FramesFor(ch->cData->decelerationTime + 0.04f);
+  EXPECT_EQ(ch->speed.x, 0.0f);
+}
+
+TEST_F(PlayerControllerTest, SoftRespawnTimeline) {
+  for (bool withCamera : {true, false}) {
+    SCOPED_TRACE(withCamera ? "with a camera controller" : "without one");
+    engine::Engine e;
+    auto& s = e.CreateScene("Level");
+    s.CreateObject("Physics Config").AddBehaviour<game::PhysicsConfig>();
+    auto& floor = s.CreateObject("Floor");
+    floor.SetLayer(engine::NameToLayer("Ground"));
+    floor.transform().SetPosition({0, -1});
+    floor.AddBehaviourWith<engine::BoxCollider2D>([](engine::BoxCollider2D& c) { c.size = {60, 2}; });
+    auto hud2 = content::AddPlayerHud(s);
+    game::CameraController* cam = withCamera ? &content::AddCameraFader(s) : nullptr;
+    auto& p = content::AddPlayer(s, {5, 0}, hud2);
+    auto* controller = p.GetBehaviour<PlayerController>();
+    auto* c = p.GetBehaviour<game::CharacterController2D>();
+    p.GetBehaviour<game::CheckpointSystem>()->softCheckpoint = {-3, 2};
+    auto frames = [&](int n) {
+      for (int i = 0; i < n; ++i) e.RunFrame(engine::Time::kFixedDeltaTime);
+    };
+    auto black = [&] { return cam && cam->animator && cam->animator->GetBool(game::CameraController::ANIMATION_BLACK); };
+    frames(1);
+
+    controller->SoftRespawn();
+    EXPECT_TRUE(c->Immobile);  // at once
+    frames(24);                // 0.48 s
+    EXPECT_FALSE(black());
+    frames(2);  // 0.52 s: faded out
+    EXPECT_EQ(black(), withCamera);
+    EXPECT_TRUE(c->Immobile);
+    EXPECT_NEAR(p.transform().Position().x, 5.0f, 1e-4f);
+    frames(23);  // 0.98 s
+    EXPECT_NEAR(p.transform().Position().x, 5.0f, 1e-4f);
+    frames(2);  // 1.02 s: back at the soft checkpoint, fading in, free to move
+    EXPECT_NEAR(p.transform().Position().x, -3.0f, 1e-4f);
+    EXPECT_FALSE(black());
+    if (cam) {
+      EXPECT_FLOAT_EQ(cam->animator->GetFloat(game::CameraController::ANIMATION_IN_SPEED), 2.0f);
+    }
+    EXPECT_FALSE(c->Immobile);
+  }
+}
+
+// The attack and dash gates: ready slot, energy, cooldown started, then the character.
+struct AttackGateTest : PlayerControllerTest {
+  CountingAttack* strike = nullptr;
+  void SetUp() override {
+    PlayerControllerTest::SetUp();
+    Build();
+    strike = &player->AddBehaviour<CountingAttack>();
+    pc->attack_1 = engine::MakeRef<game::BaseAttack>(strike);
+    hud.energy->AddEnergy(100.0f);  // a full pool, pushed into the slots
+    Frame();
+    ASSERT_TRUE(Slot(0).ReadyAttack());
+  }
+  void Tap(const char* key) {
+    Press(key);
+    Frame();
+    Release(key);
+    Frame();
+  }
+  float Fill(int entry) { return Slot(entry).ColdDown->fillAmount; }
+};
+
+TEST_F(AttackGateTest, AnAcceptedAttackSpendsStrikesAndEnds) {
+  float before = hud.energy->CurrentEnergy;
+  Press("<Keyboard>/1");
+  Frame();
+  EXPECT_FLOAT_EQ(hud.energy->CurrentEnergy, before - DefaultSettings::Attack_1RequiredEnergy);
+  EXPECT_GT(Fill(0), 0.9f);  // cooling
+  EXPECT_EQ(strike->attacks, 1);
+  EXPECT_EQ(ch->animator->GetInt(game::CharacterController2D::ANIMATION_ATTACK), 1);
+  FramesFor(0.12f);
+  EXPECT_EQ(ch->animator->GetInt(game::CharacterController2D::ANIMATION_ATTACK), 0);  // ended after 0.1 s
+}
+
+TEST_F(AttackGateTest, APressDuringTheCooldownSpendsNothing) {
+  Tap("<Keyboard>/1");
+  ASSERT_GT(Fill(0), 0.0f);
+  float before = hud.energy->CurrentEnergy;
+  Tap("<Keyboard>/1");
+  EXPECT_FLOAT_EQ(hud.energy->CurrentEnergy, before);
+  EXPECT_EQ(strike->attacks, 1);
+}
+
+TEST_F(AttackGateTest, TooLittleEnergySpendsNothingAndStartsNoCooldown) {
+  // The slot shows Ready (its overlay was cleared) but the pool cannot pay.
+  hud.energy->CurrentEnergy = DefaultSettings::Attack_1RequiredEnergy - 1.0f;
+  Press("<Keyboard>/1");
+  Frame();
+  EXPECT_FLOAT_EQ(hud.energy->CurrentEnergy, DefaultSettings::Attack_1RequiredEnergy - 1.0f);
+  EXPECT_EQ(strike->attacks, 0);
+  EXPECT_EQ(Fill(0), 0.0f);
+}
+
+TEST_F(AttackGateTest, ARefusedAttackStillSpendsEnergyAndCooldown) {
+  // In the air with no extra jumps and no wall: the character refuses.
+  ch->transform().SetPosition({0, 6});
+  ch->extraJumps = 0;
+  Frame();
+  ASSERT_FALSE(ch->collisions.onGround);
+  float before = hud.energy->CurrentEnergy;
+  Press("<Keyboard>/1");
+  Frame();
+  EXPECT_FLOAT_EQ(hud.energy->CurrentEnergy, before - DefaultSettings::Attack_1RequiredEnergy);
+  EXPECT_GT(Fill(0), 0.9f);
+  EXPECT_EQ(strike->attacks, 0);
+}
+
+TEST_F(AttackGateTest, DashPaysTheDashSlotAndStops) {
+  float before = hud.energy->CurrentEnergy;
+  Press("<Keyboard>/5");
+  Frame();
+  EXPECT_FLOAT_EQ(hud.energy->CurrentEnergy, before - DefaultSettings::Attack_5RequiredEnergy);
+  EXPECT_GT(Fill(PlayerController::kDashSlot), 0.9f);
+  EXPECT_TRUE(ch->Dashing);
+  FramesFor(ch->cData->dashDistance / ch->cData->dashSpeed + 0.04f);
+  EXPECT_FALSE(ch->Dashing);
+
+  // Refused in the air: still paid, once the slot is ready again.
+  FramesFor(1.0f);
+  Release("<Keyboard>/5");
+  ch->transform().SetPosition({0, 6});
+  Frame();
+  ASSERT_TRUE(Slot(PlayerController::kDashSlot).ReadyAttack());
+  before = hud.energy->CurrentEnergy;
+  Press("<Keyboard>/5");
+  Frame();
+  EXPECT_FLOAT_EQ(hud.energy->CurrentEnergy, before - DefaultSettings::Attack_5RequiredEnergy);
+  EXPECT_FALSE(ch->Dashing);
+}
+
+TEST_F(PlayerControllerTest, CoinsAndVictoryCredits) {
+  struct Case {
+    bool level;
+    int goldLevel;
+    int perCoin;
+  } cases[] = {{true, 2, 2 * DefaultSettings::GoldStartLevel}, {true, 0, 0}, {false, 2, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << " gold " << c.goldLevel);
+    game::GameManager::Reset();
+    if (c.level) playertest::PlayLevel(0, c.goldLevel);
+    engine::Engine e;
+    auto& s = e.CreateScene("Level");
+    s.CreateObject("Physics Config").AddBehaviour<game::PhysicsConfig>();
+    auto hud2 = content::AddPlayerHud(s);
+    content::AddCameraFader(s);
+    auto& p = content::AddPlayer(s, {0, 0}, hud2);
+    auto& coin = s.CreateObject("Coin");
+    coin.tag = "Coin";
+    coin.transform().SetPosition({0, -5});
+    coin.AddBehaviourWith<engine::CircleCollider2D>([](engine::CircleCollider2D& col) {
+      col.radius = 0.3f;
+      col.isTrigger = true;
+    });
+    e.RunFrame(engine::Time::kFixedDeltaTime);
+    EXPECT_EQ(p.GetBehaviour<PlayerController>()->gold, c.perCoin);
+    coin.transform().SetPosition(p.transform().Position());  // the player touches it
+    e.RunFrame(engine::Time::kFixedDeltaTime);
+    EXPECT_EQ(hud2.game->TotalCoin, c.perCoin);
+    EXPECT_EQ(hud2.game->CoinText->text, std::to_string(c.perCoin));
+
+    p.GetBehaviour<PlayerController>()->Victory();
+    EXPECT_EQ(hud2.game->GetTotalCoin(), c.perCoin + DefaultSettings::FinishEarnGold);
+    EXPECT_TRUE(p.GetBehaviour<game::CharacterController2D>()->IsDead);  // frozen in victory
+  }
+}
+
+TEST_F(PlayerControllerTest, APlayerSpawnedFromATemplateHasItsOwnControlsAndSlots) {
+  hud = content::AddPlayerHud(scene);
+  content::AddCameraFader(scene);
+  engine::Template tpl = engine.CreateTemplate("Player");
+  tpl->SetLayer(engine::NameToLayer("Character"));
+  tpl->AddBehaviourWith<engine::BoxCollider2D>([](engine::BoxCollider2D& c) { c.size = content::kPlayerSize; });
+  tpl->AddBehaviourWith<engine::Rigidbody2D>([](engine::Rigidbody2D& rb) { rb.bodyType = engine::BodyType::Kinematic; });
+  tpl->AddBehaviourWith<game::CharacterData>(content::PlayerTuning);
+  tpl->AddBehaviour<game::CharacterController2D>();
+  tpl->AddBehaviour<game::CheckpointSystem>();
+  tpl->AddBehaviourWith<PlayerController>([&](PlayerController& p) {
+    p.softRespawnDelay = 0.25f;
+    p.energyController = engine::MakeRef(hud.energy);
+    p.attackDurationDto.push_back({0.3f, engine::MakeRef(hud.slots[0])});
+  });
+  auto& spawned = engine.Spawn(tpl, Vec2{0, 0.5f});
+  auto* controller = spawned.GetBehaviour<PlayerController>();
+  ASSERT_NE(controller, tpl->GetBehaviour<PlayerController>());
+  ASSERT_TRUE(controller->controls);
+  EXPECT_EQ(controller->character.Get(), spawned.GetBehaviour<game::CharacterController2D>());
+  EXPECT_EQ(controller->softRespawnDelay, 0.25f);
+  EXPECT_EQ(controller->attackDurationDto.at(0).attackController.Get(), hud.slots[0]);
+  Frame();
+  Press("<Keyboard>/rightArrow");
+  FramesFor(0.2f);
+  EXPECT_GT(spawned.transform().Position().x, 0.3f);
+}
+
+TEST_F(PlayerControllerTest, DisablingTheControllerDisablesTheMap) {
+  Build();
+  pc->SetEnabled(false);
+  EXPECT_FALSE(pc->controls->Player().enabled());
+  Press("<Keyboard>/rightArrow");
+  Frame();
+  EXPECT_EQ(pc->axis, Vec2{});
+  pc->SetEnabled(true);
+  Frame();  // the held key is picked up by the initial-state check
+  EXPECT_EQ(pc->axis, (Vec2{1, 0}));
+}
+
+}  // namespace
