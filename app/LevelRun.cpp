@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "app/Trace.h"
 #include "content/level/LevelObjects.h"
 #include "content/scenes/GameScenes.h"
 #include "engine/core/Engine.h"
@@ -16,10 +18,12 @@
 #include "engine/sdl/Runtime.h"
 #include "engine/sdl/SdlEvents.h"
 #include "engine/sdl/SdlInput.h"
+#include "game/data/CharacterPowerLevelService.h"
 #include "game/data/GameLevelService.h"
 #include "game/data/GameManager.h"
 #include "game/data/RepositoryManager.h"
 #include "game/data/UIButtonController.h"
+#include "game/flow/GameController.h"
 #include "game/physics/CharacterController2D.h"
 
 namespace app {
@@ -36,7 +40,8 @@ nlohmann::json Outcome(engine::Engine& e, int level, const char* result) {
   nlohmann::json j;
   j["level"] = level;
   j["result"] = result;
-  j["coins"] = 0;
+  auto* game = e.FindOfType<game::GameController>();
+  j["coins"] = game ? game->GetTotalCoin() : 0;
   j["score"] = game::GameManager::GameLevel ? game::GameManager::GameLevel->LastScore : 0;
   j["time"] = Round(e.time.time, 0.01);
   if (engine::GameObject* p = e.Find("Player")) {
@@ -51,9 +56,17 @@ nlohmann::json Outcome(engine::Engine& e, int level, const char* result) {
 }  // namespace
 
 const std::string& DemoScript() {
+  // Timed for level 1's map: run right, jump the step, the pillar, the high step and the slope.
   static const std::string script =
-      "# Level 1: run right, jumping over what stands in the way.\n"
-      "0.00 press <Keyboard>/rightArrow\n";
+      "0.10 press <Keyboard>/rightArrow\n"
+      "0.75 press <Keyboard>/space\n"
+      "1.10 release <Keyboard>/space\n"
+      "1.60 press <Keyboard>/space\n"
+      "1.95 release <Keyboard>/space\n"
+      "2.55 press <Keyboard>/space\n"
+      "2.90 release <Keyboard>/space\n"
+      "3.50 press <Keyboard>/space\n"
+      "3.85 release <Keyboard>/space\n";
   return script;
 }
 
@@ -97,14 +110,47 @@ int RunLevel(const Options& o, int level, const std::string& builtinScript) {
     record.Level = level;
   }
   game::GameManager::GameLevel = record;
+  // What the main menu does on its first frame until it exists: one saved record per power
+  // (made at level 1 when missing), published for the level's set-up.
+  {
+    game::CharacterPowerLevelService powers(&e);
+    for (game::EnumPowerType type : {game::EnumPowerType::Energy, game::EnumPowerType::Heal, game::EnumPowerType::Shield,
+                                     game::EnumPowerType::Gold, game::EnumPowerType::DamagePower,
+                                     game::EnumPowerType::Critic}) {
+      bool found = false;
+      for (const game::CharacterPowerLevel& p : powers.List({}))
+        if (p.PowerType == type) found = true;
+      if (!found) {
+        game::CharacterPowerLevel fresh{0, type, 1, 1};
+        powers.Create(fresh);
+      }
+    }
+    game::GameManager::CharacterPowerLevels = powers.List({});
+  }
   game::GameManager::SceneId = static_cast<int>(game::EnumScene::STANDART);
   game::UIButtonController::GOGameScreen();
+
+  std::ofstream traceFile;
+  if (!o.traceFile.empty()) {
+    traceFile.open(o.traceFile, std::ios::binary | std::ios::trunc);
+    if (!traceFile) {
+      std::fprintf(stderr, "quillmark: cannot write the trace file %s\n", o.traceFile.c_str());
+      return 2;
+    }
+  }
+  bool tracing = false;
 
   auto& state = content::LevelRunState::Of(e);
   double limit = o.maxSeconds > 0 ? o.maxSeconds : (o.headless ? kDefaultHeadlessSeconds : 0.0);
   bool shot = false;
   const char* result = "timeout";
   runtime.Run({.maxSeconds = limit, .afterFrame = [&](engine::sdl::Runtime& rt) {
+                 // The trace follows the level's player from the frame it exists.
+                 if (traceFile.is_open() && !tracing)
+                   if (engine::GameObject* p = e.Find("Player")) {
+                     e.Module<Trace>().Attach(*p, traceFile);
+                     tracing = true;
+                   }
                  if (!shot && o.screenshotAt && !o.screenshot.empty() && rt.ElapsedSeconds() >= *o.screenshotAt)
                    shot = rt.SaveScreenshot(o.screenshot);
                  if (state.won || state.lost) {
@@ -114,6 +160,8 @@ int RunLevel(const Options& o, int level, const std::string& builtinScript) {
                  return true;
                }});
   if (!shot && !o.screenshot.empty()) runtime.SaveScreenshot(o.screenshot);
+  if (tracing) e.Module<Trace>().Detach();
+  traceFile.flush();
   if (o.headless) {
     nlohmann::json out = Outcome(e, level, result);
     if (state.won || state.lost) out["time"] = Round(state.endedAt, 0.01);

@@ -5,6 +5,7 @@
 #include "engine/physics/Physics.h"
 #include "game/level/LevelGenerator.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/objects/CheckpointSystem.h"
 #include "game/physics/CharacterController2D.h"
 
 namespace content {
@@ -18,7 +19,13 @@ void PlayerStart::OnCreate() {
     engine::Bounds b = box->bounds();
     halfHeight = player->transform().Position().y - b.min.y;
   }
-  player->transform().SetPosition({cell.x, cell.y - 0.5f + halfHeight + 0.01f});
+  engine::Vec2 at{cell.x, cell.y - 0.5f + halfHeight + 0.01f};
+  player->transform().SetPosition(at);
+  // The start is where a fall comes back to until a checkpoint says otherwise.
+  if (auto* checkpoints = player->GetBehaviour<game::CheckpointSystem>()) {
+    checkpoints->softCheckpoint = at;
+    checkpoints->hardCheckpoint = at;
+  }
 }
 
 void FinishGoal::OnTriggerEnter(engine::Collider2D& other) {

@@ -4,6 +4,7 @@
 #include "content/level/LevelObjects.h"
 #include "content/level/LevelTemplates.h"
 #include "content/level/PlayerLook.h"
+#include "content/player/PlayerBuilder.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/camera/CameraFollow.h"
@@ -70,6 +71,12 @@ engine::UIImage& Panel(engine::Scene& scene, engine::GameObject& parent, const s
   return g.AddBehaviourWith<engine::UIImage>([&](engine::UIImage& i) { i.color = colour; });
 }
 
+engine::GameObject* FindIn(engine::Scene& scene, std::string_view name) {
+  for (auto& o : scene.Objects())
+    if (o->name == name && !o->IsRemoved()) return o.get();
+  return nullptr;
+}
+
 void PlainCamera(engine::Scene& scene, const std::string& name, Color clear, int depth = 0) {
   auto& cam = scene.CreateObject(name);
   cam.AddBehaviourWith<engine::Camera>([&](engine::Camera& c) {
@@ -105,56 +112,26 @@ void BuildLevelSelectScene(engine::Scene& scene) {
 }
 
 engine::GameObject& BuildLevelPlayer(engine::Scene& scene) {
-  auto& g = scene.CreateObject("Player");
-  g.tag = "Player";
-  g.SetLayer(engine::NameToLayer("Character"));
-  g.transform().SetPosition({2, 2});
-  g.AddBehaviourWith<engine::BoxCollider2D>([](engine::BoxCollider2D& c) { c.size = {0.5f, 0.8f}; });
-  g.AddBehaviourWith<engine::Rigidbody2D>([](engine::Rigidbody2D& rb) { rb.bodyType = engine::BodyType::Kinematic; });
-  g.AddBehaviourWith<game::CharacterData>([](game::CharacterData& d) {
-    d.maxSpeed = 6.0f;
-    d.accelerationTime = 0.5f;
-    d.decelerationTime = 0.25f;
-    d.canUseSlopes = true;
-    d.maxExtraJumps = 1;
-    d.maxJumpHeight = 2.0f;
-    d.minJumpHeight = 0.5f;
-    d.canWallSlide = true;
-    d.wallSlideSpeed = 2.0f;
-    d.canWallJump = true;
-    d.wallJumpSpeed = 8.0f;
-    d.canDash = true;
-    d.dashDistance = 3.0f;
-    d.dashSpeed = 15.0f;
-    d.dashStagger = 0.2f;
-    d.maxDashCooldown = 0.5f;
-    d.maxAirDashes = 1;
-    d.ladderSpeed = 4.0f;
-    d.ladderAccelerationTime = 0.2f;
-    d.ladderDecelerationTime = 0.1f;
-    d.ladderJumpHeight = 1.5f;
-    d.ladderJumpSpeed = 5.0f;
-  });
-  g.AddBehaviour<engine::Animator>();
-  g.AddBehaviourWith<engine::AudioSource>([](engine::AudioSource& s) { s.playOnAwake = false; });
-  g.AddBehaviour<game::CharacterSoundManager>();
-  g.AddBehaviourWith<game::CharacterController2D>([](game::CharacterController2D& c) { c.extraJumps = 1; });
-  AddPlayerLook(g);
-  return g;
+  PlayerHud hud = AddPlayerHud(scene);
+  AddCameraFader(scene);
+  engine::GameObject& player = AddPlayer(scene, {2, 2}, hud);
+  AddPlayerLook(player);
+  return player;
 }
 
 void BuildLevelScene(engine::Scene& scene) {
   engine::Engine& e = scene.engine();
   scene.CreateObject("Physics Config").AddBehaviour<game::PhysicsConfig>();
 
-  // The settings object: the skill-unlock table.
-  scene.CreateObject("GameManager").AddBehaviourWith<game::DefaultSettings>([](game::DefaultSettings& s) {
-    using game::EnmSkil;
-    s._levelUnlockSkilMaps = {{2, {}, EnmSkil::Dash},   {4, {}, EnmSkil::Stun},  {6, {}, EnmSkil::Zone},
-                              {8, {}, EnmSkil::Wind},  {10, {}, EnmSkil::Critic}, {12, {}, EnmSkil::Shield}};
-  });
-
   engine::GameObject& player = BuildLevelPlayer(scene);
+
+  // The settings object on "GameManager": the skill-unlock table.
+  if (engine::GameObject* manager = FindIn(scene, "GameManager"))
+    manager->AddBehaviourWith<game::DefaultSettings>([](game::DefaultSettings& s) {
+      using game::EnmSkil;
+      s._levelUnlockSkilMaps = {{2, {}, EnmSkil::Dash},  {4, {}, EnmSkil::Stun},   {6, {}, EnmSkil::Zone},
+                                {8, {}, EnmSkil::Wind}, {10, {}, EnmSkil::Critic}, {12, {}, EnmSkil::Shield}};
+    });
 
   auto& cameraObj = scene.CreateObject("Main Camera");
   auto& camera = cameraObj.AddBehaviourWith<engine::Camera>(

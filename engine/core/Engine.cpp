@@ -552,11 +552,12 @@ void Engine::RunFirstFrames() {
 }
 
 void Engine::RunPhysicsStep() {
-  time.inPhysicsStep = true;
   time.fixedTime += Time::kFixedDeltaTime;
   time.time = time.fixedTime;
   time.deltaTime = Time::kFixedDeltaTime;
+  // First frames come before the step; they are not part of it.
   RunFirstFrames();
+  time.inPhysicsStep = true;
   size_t n = physicsSteppers_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = physicsSteppers_[i];
