@@ -144,6 +144,7 @@ int RunLevel(const Options& o, int level, const std::string& builtinScript) {
   double limit = o.maxSeconds > 0 ? o.maxSeconds : (o.headless ? kDefaultHeadlessSeconds : 0.0);
   bool shot = false;
   const char* result = "timeout";
+  double lastReport = 0.0;
   runtime.Run({.maxSeconds = limit, .afterFrame = [&](engine::sdl::Runtime& rt) {
                  // The trace follows the level's player from the frame it exists.
                  if (traceFile.is_open() && !tracing)
@@ -151,6 +152,13 @@ int RunLevel(const Options& o, int level, const std::string& builtinScript) {
                      e.Module<Trace>().Attach(*p, traceFile);
                      tracing = true;
                    }
+                 if (o.headless && e.time.time - lastReport >= 1.0) {
+                   lastReport = e.time.time;
+                   if (engine::GameObject* p = e.Find("Player")) {
+                     engine::Vec2 pos = p->transform().Position();
+                     std::fprintf(stderr, "level %d t=%.1f player at (%.2f, %.2f)\n", level, e.time.time, pos.x, pos.y);
+                   }
+                 }
                  if (!shot && o.screenshotAt && !o.screenshot.empty() && rt.ElapsedSeconds() >= *o.screenshotAt)
                    shot = rt.SaveScreenshot(o.screenshot);
                  if (state.won || state.lost) {
