@@ -131,13 +131,7 @@ int RunLevel(const Options& o, int level, const std::string& builtinScript) {
   game::UIButtonController::GOGameScreen();
 
   std::ofstream traceFile;
-  if (!o.traceFile.empty()) {
-    traceFile.open(o.traceFile, std::ios::binary | std::ios::trunc);
-    if (!traceFile) {
-      std::fprintf(stderr, "quillmark: cannot write the trace file %s\n", o.traceFile.c_str());
-      return 2;
-    }
-  }
+  if (!Trace::OpenFile(o.traceFile, traceFile)) return 2;
   bool tracing = false;
 
   auto& state = content::LevelRunState::Of(e);

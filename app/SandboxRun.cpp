@@ -60,13 +60,7 @@ int RunSandbox(const Options& o) {
     return 2;
   }
   std::ofstream traceFile;
-  if (!o.traceFile.empty()) {
-    traceFile.open(o.traceFile, std::ios::binary | std::ios::trunc);
-    if (!traceFile) {
-      std::fprintf(stderr, "quillmark: cannot write the trace file %s\n", o.traceFile.c_str());
-      return 2;
-    }
-  }
+  if (!Trace::OpenFile(o.traceFile, traceFile)) return 2;
 
   engine::Engine engine({o.seed, o.headless});
   engine.log.echoInfo = o.verbose;

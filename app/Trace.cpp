@@ -83,4 +83,12 @@ void Trace::OnPhysicsStep(float) {
   ++lines_;
 }
 
+bool Trace::OpenFile(const std::string& path, std::ofstream& out) {
+  if (path.empty()) return true;
+  out.open(path, std::ios::binary | std::ios::trunc);
+  if (out) return true;
+  std::fprintf(stderr, "quillmark: cannot write the trace file %s\n", path.c_str());
+  return false;
+}
+
 }  // namespace app

@@ -11,6 +11,7 @@
 // Numbers are written with four decimals, so the same script, seed and build give the same
 // file byte for byte. Attach it to any run:
 //   engine.Module<app::Trace>().Attach(*engine.Find("Player"), file);
+#include <fstream>
 #include <ostream>
 #include <string>
 
@@ -36,6 +37,10 @@ class Trace : public engine::EngineModule {
   static std::string Line(double time, const game::CharacterController2D& character);
 
   void OnPhysicsStep(float dt) override;
+
+  // Opens the trace file of a run (nothing to do for an empty name); false, with the reason
+  // on stderr, when it cannot be written.
+  static bool OpenFile(const std::string& path, std::ofstream& out);
 
  private:
   engine::Engine& engine_;
