@@ -344,14 +344,7 @@ void PhysicsWorld::Unmerge(Run* run, Collider2D* leaving) {
     b2Body* body = run->fixture->GetBody();
     body->DestroyFixture(run->fixture);
     run->fixture = nullptr;
-    for (auto it = impl_->chunks.begin(); it != impl_->chunks.end(); ++it)
-      if (it->body == body) {
-        if (--it->count == 0) {
-          world_->DestroyBody(body);
-          impl_->chunks.erase(it);
-        }
-        break;
-      }
+    ReleaseStaticSlot(body);
   }
   for (Collider2D* m : run->members) {
     m->run_ = nullptr;
@@ -412,18 +405,8 @@ void PhysicsWorld::FlushMerges() {
         run->maxX.push_back(items[k].b.max.x);
         items[k].c->run_ = run.get();
       }
-      b2Body* target = nullptr;
-      for (auto& ch : impl_->chunks)
-        if (ch.count < kFixturesPerStaticBody) {
-          target = ch.body;
-          ++ch.count;
-          break;
-        }
-      if (!target) {
-        b2BodyDef def;
-        target = world_->CreateBody(&def);
-        impl_->chunks.push_back({target, 1});
-      }
+      b2Body* target = StaticBodyWithRoom();
+      TakeStaticSlot(target);
       b2PolygonShape box;
       Vec2 lo{items[i].b.min.x, items[i].b.min.y}, hi{right, items[i].b.max.y};
       box.SetAsBox((hi.x - lo.x) * 0.5f, (hi.y - lo.y) * 0.5f, ToB2((lo + hi) * 0.5f), 0.0f);
@@ -477,23 +460,39 @@ void PhysicsWorld::RemoveCollider(Collider2D& c) {
   }
 }
 
+b2Body* PhysicsWorld::StaticBodyWithRoom() {
+  for (auto& ch : impl_->chunks)
+    if (ch.count < kFixturesPerStaticBody) return ch.body;
+  b2BodyDef def;
+  def.type = b2_staticBody;
+  b2Body* body = world_->CreateBody(&def);
+  impl_->chunks.push_back({body, 0});
+  return body;
+}
+
+void PhysicsWorld::TakeStaticSlot(b2Body* body) {
+  for (auto& ch : impl_->chunks)
+    if (ch.body == body) ++ch.count;
+}
+
+void PhysicsWorld::ReleaseStaticSlot(b2Body* body) {
+  for (auto it = impl_->chunks.begin(); it != impl_->chunks.end(); ++it)
+    if (it->body == body) {
+      if (--it->count == 0) {
+        world_->DestroyBody(body);
+        impl_->chunks.erase(it);
+      }
+      return;
+    }
+}
+
 void PhysicsWorld::CreateFixture(Collider2D& c) {
   b2Body* target = nullptr;
   if (c.body_ && c.body_->body_) {
     target = c.body_->body_;
   } else {
     c.body_ = nullptr;
-    for (auto& ch : impl_->chunks)
-      if (ch.count < kFixturesPerStaticBody) {
-        target = ch.body;
-        break;
-      }
-    if (!target) {
-      b2BodyDef def;
-      def.type = b2_staticBody;
-      target = world_->CreateBody(&def);
-      impl_->chunks.push_back({target, 0});
-    }
+    target = StaticBodyWithRoom();
   }
   const b2Transform& xf = target->GetTransform();
   b2CircleShape circle;
@@ -528,12 +527,10 @@ void PhysicsWorld::CreateFixture(Collider2D& c) {
   def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
   c.fixture_ = target->CreateFixture(&def);
   c.b2body_ = target;
-  if (!c.body_) {
-    for (auto& ch : impl_->chunks)
-      if (ch.body == target) ++ch.count;
-  } else {
+  if (!c.body_)
+    TakeStaticSlot(target);
+  else
     c.body_->ApplyMass();
-  }
   impl_->regionValid = false;
 }
 
@@ -543,15 +540,7 @@ void PhysicsWorld::DestroyFixture(Collider2D& c) {
   body->DestroyFixture(c.fixture_);
   c.fixture_ = nullptr;
   c.b2body_ = nullptr;
-  for (auto it = impl_->chunks.begin(); it != impl_->chunks.end(); ++it) {
-    if (it->body == body) {
-      if (--it->count == 0) {
-        world_->DestroyBody(body);
-        impl_->chunks.erase(it);
-      }
-      break;
-    }
-  }
+  ReleaseStaticSlot(body);  // nothing to do for a rigidbody's own body
   impl_->regionValid = false;
 }
 
@@ -621,8 +610,6 @@ void PhysicsWorld::OnTransformChanged(GameObject& object) {
     }
   }
 }
-
-void PhysicsWorld::OnObjectRemoved(GameObject& /*object*/) {}
 
 void PhysicsWorld::SyncTransforms() {
   if (impl_->dirtyBodies.empty() && impl_->dirtyColliders.empty() && impl_->pendingMerges.empty()) return;

@@ -215,7 +215,6 @@ class PhysicsWorld : public EngineModule {
   // Engine hooks.
   void OnPhysicsStep(float dt) override;
   void OnTransformChanged(GameObject& object) override;
-  void OnObjectRemoved(GameObject& object) override;
   void OnLayerChanged(GameObject& object) override;
 
   // Sees every ray cast (origin, direction, length, mask); for benchmarks and tools.
@@ -242,6 +241,10 @@ class PhysicsWorld : public EngineModule {
   void AddBody(Rigidbody2D& rb);
   void RemoveBody(Rigidbody2D& rb);
   void MarkDirty(Collider2D& c);
+  // The shared static bodies hold at most a fixed number of fixtures each.
+  b2Body* StaticBodyWithRoom();
+  void TakeStaticSlot(b2Body* body);
+  void ReleaseStaticSlot(b2Body* body);
   bool Mergeable(const Collider2D& c) const;
   void FlushMerges();
   void Unmerge(Run* run, Collider2D* leaving);
