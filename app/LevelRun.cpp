@@ -2,11 +2,8 @@
 
 #include <SDL.h>
 
-#include <cmath>
 #include <cstdio>
 #include <fstream>
-
-#include <nlohmann/json.hpp>
 
 #include "app/Trace.h"
 #include "content/level/LevelObjects.h"
@@ -18,12 +15,12 @@
 #include "engine/sdl/Runtime.h"
 #include "engine/sdl/SdlEvents.h"
 #include "engine/sdl/SdlInput.h"
-#include "game/data/CharacterPowerLevelService.h"
 #include "game/data/GameLevelService.h"
 #include "game/data/GameManager.h"
 #include "game/data/RepositoryManager.h"
 #include "game/data/UIButtonController.h"
 #include "game/flow/GameController.h"
+#include "game/flow/LevelRunSetUp.h"
 #include "game/physics/CharacterController2D.h"
 
 namespace app {
@@ -34,26 +31,53 @@ namespace {
 constexpr double kAfterEnd = 1.5;
 constexpr double kDefaultHeadlessSeconds = 300.0;
 
-double Round(double v, double unit) { return std::round(v / unit) * unit; }
-
-nlohmann::json Outcome(engine::Engine& e, int level, const char* result) {
-  nlohmann::json j;
-  j["level"] = level;
-  j["result"] = result;
+// The outcome line: {"coins":C,"level":N,"position":[x,y],"result":"R","score":S,"time":T},
+// numbers with the trace's four decimals; "position" is null when there is no player.
+std::string Outcome(engine::Engine& e, int level, const char* result, double time) {
   auto* game = e.FindOfType<game::GameController>();
-  j["coins"] = game ? game->GetTotalCoin() : 0;
-  j["score"] = game::GameManager::GameLevel ? game::GameManager::GameLevel->LastScore : 0;
-  j["time"] = Round(e.time.time, 0.01);
+  std::string s = "{\"coins\":" + std::to_string(game ? game->GetTotalCoin() : 0);
+  s += ",\"level\":" + std::to_string(level);
+  s += ",\"position\":";
   if (engine::GameObject* p = e.Find("Player")) {
     engine::Vec2 pos = p->transform().Position();
-    j["position"] = {Round(pos.x, 0.001), Round(pos.y, 0.001)};
+    s += '[';
+    Trace::AppendNumber(s, pos.x);
+    s += ',';
+    Trace::AppendNumber(s, pos.y);
+    s += ']';
   } else {
-    j["position"] = nullptr;
+    s += "null";
   }
-  return j;
+  s += ",\"result\":\"";
+  s += result;
+  s += "\",\"score\":" + std::to_string(game::GameManager::GameLevel ? game::GameManager::GameLevel->LastScore : 0);
+  s += ",\"time\":";
+  Trace::AppendNumber(s, time);
+  s += '}';
+  return s;
 }
 
 }  // namespace
+
+void EnterLevel(engine::Engine& e, int level) {
+  game::RepositoryManager::StartUp(&e);
+  game::GameLevelService levels(&e);
+  game::GameLevel record = levels.GetLevel(game::EnumGameType::Standart, level);
+  if (record.Level != level) {
+    // The command line may open any level, also one not unlocked yet: such a run is practice,
+    // and nothing of it is saved.
+    e.log.Info("Level " + std::to_string(level) + " is not unlocked yet; opening it from the command line for practice");
+    record = game::GameLevel{};
+    record.GameTypeId = game::EnumGameType::Standart;
+    record.Level = level;
+  }
+  game::GameManager::GameLevel = record;
+  game::RefreshMaxLevel(e);
+  game::PreparePowerLevels(e);
+  game::LoadControlAlphas(e);
+  game::GameManager::SceneId = static_cast<int>(game::EnumScene::STANDART);
+  game::UIButtonController::GOGameScreen();
+}
 
 const std::string& DemoScript() {
   // Timed for level 1's map: run right, jump the step, the pillar, the high step and the slope.
@@ -76,59 +100,35 @@ int RunLevel(const Options& o, int level, const std::string& builtinScript) {
   e.log.echoInfo = o.verbose;
   if (!o.dataDir.empty()) e.Module<engine::Platform>().SetPersistentDataPath(o.dataDir);
 
-  engine::sdl::Runtime runtime(e, {.headless = o.headless, .title = "Quillmark"});
+  // A scripted run steps the same fixed frame time in a window as headless, so that it plays the
+  // same and writes the same trace.
+  const bool fixedFrames = o.headless || !o.inputFile.empty();
+  engine::sdl::Runtime runtime(e, {.headless = o.headless, .title = "Quillmark", .fixedFrameTime = fixedFrames});
   if (!runtime.Ok()) {
     std::fprintf(stderr, "quillmark: %s\n", runtime.Error().c_str());
     return 1;
   }
   content::RegisterGameScenes(e);
+  // A script plays headless and in a window alike (a person can watch a recorded run); while
+  // one plays, keyboard and gamepads stay out so the run goes as it would headless.
   auto& input = e.Module<engine::InputSystem>();
-  if (o.headless) {
+  const bool scripted = !o.inputFile.empty() || (o.headless && !builtinScript.empty());
+  if (scripted) {
     try {
       if (!o.inputFile.empty())
         input.PlayScript(engine::InputScript::LoadFile(o.inputFile));
-      else if (!builtinScript.empty())
+      else
         input.PlayScript(engine::InputScript::Parse(builtinScript, "built-in demo"));
     } catch (const std::exception& ex) {
       std::fprintf(stderr, "quillmark: %s\n", ex.what());
       return 2;
     }
-  } else {
+  } else if (!o.headless) {
     engine::SdlInputInit(e);
     e.Module<engine::sdl::SdlEvents>().AddHook([&e](const SDL_Event& ev) { engine::SdlInputHandleEvent(e, ev); });
   }
 
-  // Progress first, then the chosen level through the loading screen.
-  game::RepositoryManager::StartUp(&e);
-  game::GameLevelService levels(&e);
-  game::GameLevel record = levels.GetLevel(game::EnumGameType::Standart, level);
-  if (record.Level != level) {
-    // The command line may open any level, also one not unlocked yet.
-    e.log.Info("Level " + std::to_string(level) + " is not unlocked yet; opening it from the command line");
-    record = game::GameLevel{};
-    record.GameTypeId = game::EnumGameType::Standart;
-    record.Level = level;
-  }
-  game::GameManager::GameLevel = record;
-  // What the main menu does on its first frame until it exists: one saved record per power
-  // (made at level 1 when missing), published for the level's set-up.
-  {
-    game::CharacterPowerLevelService powers(&e);
-    for (game::EnumPowerType type : {game::EnumPowerType::Energy, game::EnumPowerType::Heal, game::EnumPowerType::Shield,
-                                     game::EnumPowerType::Gold, game::EnumPowerType::DamagePower,
-                                     game::EnumPowerType::Critic}) {
-      bool found = false;
-      for (const game::CharacterPowerLevel& p : powers.List({}))
-        if (p.PowerType == type) found = true;
-      if (!found) {
-        game::CharacterPowerLevel fresh{0, type, 1, 1};
-        powers.Create(fresh);
-      }
-    }
-    game::GameManager::CharacterPowerLevels = powers.List({});
-  }
-  game::GameManager::SceneId = static_cast<int>(game::EnumScene::STANDART);
-  game::UIButtonController::GOGameScreen();
+  EnterLevel(e, level);
 
   std::ofstream traceFile;
   if (!Trace::OpenFile(o.traceFile, traceFile)) return 2;
@@ -164,11 +164,8 @@ int RunLevel(const Options& o, int level, const std::string& builtinScript) {
   if (!shot && !o.screenshot.empty()) runtime.SaveScreenshot(o.screenshot);
   if (tracing) e.Module<Trace>().Detach();
   traceFile.flush();
-  if (o.headless) {
-    nlohmann::json out = Outcome(e, level, result);
-    if (state.won || state.lost) out["time"] = Round(state.endedAt, 0.01);
-    std::printf("%s\n", out.dump().c_str());
-  }
+  if (o.headless)
+    std::printf("%s\n", Outcome(e, level, result, state.won || state.lost ? state.endedAt : e.time.time).c_str());
   game::GameManager::Reset();
   return 0;
 }

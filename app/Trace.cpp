@@ -10,13 +10,7 @@ namespace app {
 
 namespace {
 
-// A number with four decimals; a value that rounds to zero is written "0.0000" whatever its sign.
-void Number(std::string& s, double v) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.4f", v);
-  if (std::strcmp(buf, "-0.0000") == 0) std::strcpy(buf, "0.0000");
-  s += buf;
-}
+void Number(std::string& s, double v) { Trace::AppendNumber(s, v); }
 
 void Pair(std::string& s, const char* key, engine::Vec2 v) {
   s += ",\"";
@@ -36,6 +30,13 @@ void Flag(std::string& s, const char* key, bool v) {
 }
 
 }  // namespace
+
+void Trace::AppendNumber(std::string& s, double v) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.4f", v);
+  if (std::strcmp(buf, "-0.0000") == 0) std::strcpy(buf, "0.0000");
+  s += buf;
+}
 
 Trace::Trace(engine::Engine& engine) : engine_(engine) {
   // The physics world steps in its module's step: be set up after it so that a line shows the

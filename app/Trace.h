@@ -33,6 +33,10 @@ class Trace : public engine::EngineModule {
   void Detach();
   uint64_t LinesWritten() const { return lines_; }
 
+  // Appends a number with four decimals; a value that rounds to zero is written "0.0000"
+  // whatever its sign. The outcome lines of runs use it too.
+  static void AppendNumber(std::string& s, double v);
+
   // One line (without the newline) for a character at game time `time`.
   static std::string Line(double time, const game::CharacterController2D& character);
 

@@ -5,8 +5,10 @@
 #include "engine/physics/Physics.h"
 #include "game/level/LevelGenerator.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/objects/CheckpointReturnTrigger.h"
 #include "game/objects/CheckpointSystem.h"
 #include "game/physics/CharacterController2D.h"
+#include "game/player/PlayerController.h"
 
 namespace content {
 
@@ -31,12 +33,50 @@ void PlayerStart::OnCreate() {
 void FinishGoal::OnTriggerEnter(engine::Collider2D& other) {
   if (reached || other.gameObject().tag != "Player") return;
   reached = true;
-  if (auto* character = other.gameObject().GetBehaviour<game::CharacterController2D>()) character->Victory();
+  // The player's victory: the finish bonus to the level's coins, then the character's pose.
+  if (auto* player = other.gameObject().GetBehaviour<game::PlayerController>()) player->Victory();
   auto& state = LevelRunState::Of(engine());
   if (!state.won && !state.lost) {
     state.won = true;
     state.endedAt = engine().time.time;
   }
+}
+
+void CheckpointFlag::OnTriggerEnter(engine::Collider2D& other) {
+  if (other.gameObject().tag != "Player") return;
+  if (auto* renderer = GetBehaviour<engine::SpriteRenderer>()) renderer->sprite = raised;
+}
+
+void LevelBounds::OnFirstFrame() {
+  auto* generator = GetBehaviour<game::LevelGenerator>();
+  if (!generator || !generator->built || !generator->map) return;
+  // Cells sit on whole coordinates, each one unit wide: the map spans -0.5 .. size - 0.5.
+  const float w = static_cast<float>(generator->map->Width());
+  const float h = static_cast<float>(generator->map->Height());
+  const float left = -0.5f, right = w - 0.5f, bottom = -0.5f, top = h - 0.5f;
+  engine::Transform* parent = &transform();
+  auto edge = [&](const char* name, engine::Vec2 centre, engine::Vec2 size) {
+    auto& o = engine().CreateObject(name, parent);
+    o.SetLayer(engine::NameToLayer("Ground"));
+    o.tag = "Ground";
+    o.transform().SetPosition(centre);
+    o.AddBehaviourWith<engine::BoxCollider2D>([&](engine::BoxCollider2D& c) { c.size = size; });
+    return &o;
+  };
+  const float sideHeight = top + 1.0f - (bottom - kDepth);
+  const float sideCentre = (top + 1.0f + bottom - kDepth) * 0.5f;
+  edge("Level Edge Left", {left - 0.5f, sideCentre}, {1.0f, sideHeight});
+  edge("Level Edge Right", {right + 0.5f, sideCentre}, {1.0f, sideHeight});
+  edge("Level Edge Top", {(left + right) * 0.5f, top + 0.5f}, {right - left + 2.0f, 1.0f});
+
+  auto& floor = engine().CreateObject("Level Return Floor", parent);
+  floor.SetLayer(engine::NameToLayer("Trigger"));
+  floor.transform().SetPosition({(left + right) * 0.5f, bottom - kDepth * 0.5f});
+  floor.AddBehaviourWith<engine::BoxCollider2D>([&](engine::BoxCollider2D& c) {
+    c.size = {right - left, kDepth};
+    c.isTrigger = true;
+  });
+  floor.AddBehaviour<game::CheckpointReturnTrigger>();
 }
 
 void GroundTile::OnFirstFrame() {

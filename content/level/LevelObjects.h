@@ -46,6 +46,27 @@ class GroundTile : public engine::Behaviour {
   void OnFirstFrame() override;
 };
 
+// A checkpoint's flag: furled until the player passes the checkpoint, then raised.
+class CheckpointFlag : public engine::Behaviour {
+  QM_BEHAVIOUR(CheckpointFlag)
+ public:
+  // Authored: the furled and the raised picture.
+  std::shared_ptr<engine::Sprite> furled, raised;
+  void OnTriggerEnter(engine::Collider2D& other) override;
+};
+
+// The level's outer bounds, added around the map once the generator has built it: solid
+// edges left, right and above (whatever the map's own walls reach), and under the whole
+// width a floor of return areas, so that a fall below the level always brings the player
+// back to its last checkpoint. Sits on the generator's object, after the generator.
+class LevelBounds : public engine::Behaviour {
+  QM_BEHAVIOUR(LevelBounds)
+ public:
+  // How far the side edges reach below the map, and how deep the return floor is.
+  static constexpr float kDepth = 10.0f;
+  void OnFirstFrame() override;
+};
+
 // Stands in for an enemy whose real behaviour comes later; marks itself when made a boss.
 class PlaceholderEnemy : public game::BaseEnemyController {
   QM_BEHAVIOUR(PlaceholderEnemy)

@@ -7,10 +7,13 @@
 
 #include "content/Sprites.h"
 #include "content/level/LevelObjects.h"
+#include "content/player/PlayerBuilder.h"
 #include "engine/anim/SpriteStates.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Resources.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/objects/CheckpointReturnTrigger.h"
+#include "game/objects/ChekpointArea.h"
 
 namespace content {
 
@@ -23,6 +26,8 @@ namespace {
 constexpr int kTileOrder = 0;
 constexpr int kPickupOrder = 5;
 constexpr int kStandInOrder = 3;
+// Cells above a checkpoint's own that still count as passing it (a jump over the post).
+constexpr float kCheckpointReach = 6.0f;
 
 Template Cell(engine::Engine& e, const std::string& name, const char* layer, const char* tag,
               std::shared_ptr<engine::Sprite> sprite, int order = kTileOrder) {
@@ -139,6 +144,29 @@ LevelTemplates MakeLevelTemplates(engine::Engine& e) {
   Box(finish, {1.2f, 2.0f}, {0, 0.5f}, true);
   finish->AddBehaviour<FinishGoal>();
   out.byName["FinishPoint"] = finish;
+
+  // A checkpoint: passing anywhere over its post makes the post the place a fall comes back
+  // to, the player's feet on the cell's floor.
+  Template checkpoint = Cell(e, "Checkpoint", "Trigger", "Untagged", sprites.Strip("checkpoint")[0], kPickupOrder);
+  Box(checkpoint, {1.0f, kCheckpointReach}, {0, (kCheckpointReach - 1.0f) * 0.5f}, true);
+  {
+    engine::GameObject& point = e.CreateTemplateChild(*checkpoint, "Return Point");
+    point.transform().SetLocalPosition({0, -0.5f + kPlayerSize.y * 0.5f + 0.01f});
+    checkpoint->AddBehaviourWith<game::ChekpointArea>(
+        [&](game::ChekpointArea& a) { a.checkpoint = point.SelfRef(); });
+    checkpoint->AddBehaviourWith<CheckpointFlag>([&](CheckpointFlag& f) {
+      f.furled = sprites.Strip("checkpoint")[0];
+      f.raised = sprites.Strip("checkpoint")[1];
+    });
+  }
+  out.byName["Checkpoint"] = checkpoint;
+
+  // The bottom of a pit: falling into it brings the player back to its last checkpoint.
+  Template pitBottom = e.CreateTemplate("CheckpointReturn");
+  pitBottom->SetLayer(engine::NameToLayer("Trigger"));
+  Box(pitBottom, {1, 1}, {}, true);
+  pitBottom->AddBehaviour<game::CheckpointReturnTrigger>();
+  out.byName["CheckpointReturn"] = pitBottom;
 
   Template start = e.CreateTemplate("PlayerStart");
   start->AddBehaviour<PlayerStart>();

@@ -168,7 +168,7 @@ void BuildLevelScene(engine::Scene& scene) {
     g.backgroundImagesController = engine::MakeRef(&bg);
     g.backgroundMusicController = engine::MakeRef(&music);
     g.colorMappings = std::move(table);
-  });
+  }).gameObject().AddBehaviour<LevelBounds>();
 }
 
 void BuildLoadingScene(engine::Scene& scene) {

@@ -128,15 +128,18 @@ uint64_t Runtime::Run(const RunOptions& run) {
   double startElapsed = elapsed_;
   double limit = run.maxSeconds;
   if (!options_.headless) lastCounter_ = SDL_GetPerformanceCounter();
+  const bool fixed = options_.headless || options_.fixedFrameTime;
   while (!quit_) {
-    float dt = options_.headless ? options_.headlessFrameTime : static_cast<float>(framePeriod_);
-    if (!options_.headless && frames_ > start) dt = MeasureFrame();
+    float dt = fixed ? options_.headlessFrameTime : static_cast<float>(framePeriod_);
+    if (!options_.headless && frames_ > start) {
+      float measured = MeasureFrame();  // also waits out the frame without vsync
+      if (!fixed) dt = measured;
+    }
     if (!Step(dt)) break;
     if (run.afterFrame && !run.afterFrame(*this)) break;
-    // Headless time is counted in whole frames, so a limit is reached without drift.
+    // Fixed time is counted in whole frames, so a limit is reached without drift.
     if (limit > 0.0) {
-      double ran = options_.headless ? static_cast<double>(frames_ - start) * options_.headlessFrameTime
-                                     : elapsed_ - startElapsed;
+      double ran = fixed ? static_cast<double>(frames_ - start) * options_.headlessFrameTime : elapsed_ - startElapsed;
       if (ran + 1e-9 >= limit) break;
     }
   }

@@ -29,6 +29,9 @@ struct RuntimeOptions {
   int windowScale = 2;  // first window size: 640 x 360 times this
   bool vsync = true;
   float headlessFrameTime = 1.0f / 60.0f;  // frame time of a headless run
+  // In a window: step headlessFrameTime every frame (paced by the display) instead of the
+  // measured time, so that a scripted run plays as it does headless.
+  bool fixedFrameTime = false;
 };
 
 struct RunOptions {

@@ -176,6 +176,9 @@ void PlayerController::Victory() {
 // ---------------------------------------------------------------- Soft respawn
 
 void PlayerController::SoftRespawn() {
+  // One respawn at a time: a fall touches several return cells of a pit bottom at once, and
+  // the level's floor below them, and each asks again.
+  if (IsInvoking("StartSoftRespawn") || IsInvoking("EndSoftRespawn")) return;
   if (CharacterController2D* ch = character.Get()) ch->Immobile = true;
   Invoke("StartSoftRespawn", softRespawnDelay, [this] { StartSoftRespawn(); });
 }

@@ -1,6 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/LevelRun.h"
+#include "content/player/PlayerBuilder.h"
 
 #include "content/level/LevelObjects.h"
 #include "content/scenes/GameScenes.h"
@@ -11,7 +25,16 @@
 #include "engine/render/Image.h"
 #include "engine/render/Resources.h"
 #include "engine/sdl/SdlBackends.h"
+#include "engine/platform/Preferences.h"
+#include "engine/platform/TestFolder.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIText.h"
+#include "game/data/DefaultSettings.h"
+#include "game/data/GameLevelService.h"
 #include "game/data/GameManager.h"
+#include "game/data/RepositoryManager.h"
+#include "game/flow/GameController.h"
+#include "game/flow/LevelRunSetUp.h"
 
 namespace fs = std::filesystem;
 
@@ -37,39 +60,252 @@ void Pixel(engine::Image& img, int x, int y, uint32_t rgb) {
 
 }  // namespace
 
-TEST(LevelRun, ScriptedRunRightReachesTheFinish) {
+// An engine with the source tree's assets, a level 1 map of the test's own (a floor, the start at
+// x = 2, a coin on the way at x = 8 and the finish at x = 25) and progress in a fresh folder.
+struct LevelRunFixture : ::testing::Test {
   TestAssets assets;
-  game::GameManager::Reset();
-  {
-    engine::Engine e;
+  engine::Engine e;
+  static constexpr int kFinishX = 25;
+
+  LevelRunFixture() {
+    game::GameManager::Reset();
+    game::DefaultSettings::Reset();
     e.log.echoToStderr = false;
     engine::sdl::InstallBackends(e);
     e.Module<engine::Platform>().SetPersistentDataPath((assets.dir / "data").string());
     e.Module<engine::Resources>().SetAssetsFolder(assets.dir);
-
-    const int finishX = 25;
     engine::Image map(30, 8, 0);
     for (int x = 0; x < 30; ++x) Pixel(map, x, 0, 0x000000), Pixel(map, x, 1, 0x000000);
-    Pixel(map, 2, 2, 0x00ff00);        // start
-    Pixel(map, finishX, 2, 0xff0000);  // finish
-    ASSERT_EQ(e.Module<engine::ImageIO>().EncodePng(map, (assets.dir / "Levels" / "level_1.png").string()), "");
-
+    Pixel(map, 2, 2, 0x00ff00);         // start
+    Pixel(map, 8, 2, 0xffd200);         // coin
+    Pixel(map, kFinishX, 2, 0xff0000);  // finish
+    EXPECT_EQ(e.Module<engine::ImageIO>().EncodePng(map, (assets.dir / "Levels" / "level_1.png").string()), "");
     content::RegisterGameScenes(e);
-    game::GameLevel record;
-    record.Level = 1;
-    game::GameManager::GameLevel = record;
-    game::GameManager::SceneId = 2;
-    e.LoadSceneNow(3);
-    e.Module<engine::InputSystem>().PlayScript(
-        engine::InputScript::Parse("0.10 press <Keyboard>/rightArrow\n", "run right"));
-
-    auto& state = content::LevelRunState::Of(e);
-    for (int frame = 0; frame < 60 * 20 && !state.won; ++frame) e.RunFrame(1.0f / 60.0f);
-    ASSERT_TRUE(state.won);
-    engine::GameObject* player = e.Find("Player");
-    ASSERT_NE(player, nullptr);
-    EXPECT_GE(player->transform().Position().x, finishX - 1.0f);
-    EXPECT_EQ(e.ActiveScene()->BuildIndex(), 2) << "the loading screen handed over to the level";
   }
-  game::GameManager::Reset();
+  ~LevelRunFixture() override {
+    game::GameManager::Reset();
+    game::DefaultSettings::Reset();
+  }
+  // Frames until the level is won or `seconds` have passed.
+  void Play(float seconds) {
+    auto& state = content::LevelRunState::Of(e);
+    for (int frame = 0; frame < static_cast<int>(60 * seconds) && !state.won; ++frame) e.RunFrame(1.0f / 60.0f);
+  }
+};
+
+TEST_F(LevelRunFixture, RunningRightPicksTheCoinAndWinsWithTheFinishBonus) {
+  app::EnterLevel(e, 1);
+  e.Module<engine::InputSystem>().PlayScript(
+      engine::InputScript::Parse("0.10 press <Keyboard>/rightArrow\n", "run right"));
+  Play(20);
+  ASSERT_TRUE(content::LevelRunState::Of(e).won);
+  engine::GameObject* player = e.Find("Player");
+  ASSERT_NE(player, nullptr);
+  EXPECT_GE(player->transform().Position().x, kFinishX - 1.0f);
+  EXPECT_EQ(e.ActiveScene()->BuildIndex(), 2) << "the loading screen handed over to the level";
+  // One coin at gold level 1 is worth 1; the finish adds 10.
+  auto* game = e.FindOfType<game::GameController>();
+  ASSERT_NE(game, nullptr);
+  EXPECT_EQ(game->GetTotalCoin(), 11);
+  EXPECT_EQ(e.Find("Coin Text")->GetBehaviour<engine::UIText>()->text, "11");
+}
+
+TEST_F(LevelRunFixture, TheControlsTakeTheStoredTransparencies) {
+  // A fresh store gets the defaults written; a stored value is used as it is.
+  app::EnterLevel(e, 1);
+  Play(0.5f);
+  auto& prefs = e.Module<engine::Preferences>();
+  EXPECT_FLOAT_EQ(prefs.GetFloat("GameButtonAlpha", -1), 0.8f);
+  EXPECT_FLOAT_EQ(prefs.GetFloat("GameJoystickAlpha", -1), 0.8f);
+  EXPECT_FLOAT_EQ(game::DefaultSettings::GameButtonAlpha, 0.8f);
+  engine::GameObject* button = e.Find("Attack 1 Button");
+  ASSERT_NE(button, nullptr);
+  EXPECT_FLOAT_EQ(button->GetBehaviour<engine::UIImage>()->color.a, 0.8f) << "the attack button is drawn";
+
+  prefs.SetFloat("GameButtonAlpha", 0.3f);
+  prefs.SetFloat("GameJoystickAlpha", 0.5f);
+  game::LoadControlAlphas(e);
+  EXPECT_FLOAT_EQ(game::DefaultSettings::GameButtonAlpha, 0.3f);
+  EXPECT_FLOAT_EQ(game::DefaultSettings::GameJoystickAlpha, 0.5f);
+}
+
+TEST_F(LevelRunFixture, OnlyLevelsUpToTheNextPlayableOneAreOpen) {
+  game::RepositoryManager::StartUp(&e);
+  EXPECT_TRUE(game::IsLevelOpen(e, 1));
+  EXPECT_FALSE(game::IsLevelOpen(e, 2));
+  game::GameLevelService service(&e);
+  for (int n : {1, 2}) {
+    game::GameLevel record;
+    record.GameTypeId = game::EnumGameType::Standart;
+    record.Level = n;
+    service.Create(record);
+  }
+  EXPECT_TRUE(game::IsLevelOpen(e, 2));
+  EXPECT_TRUE(game::IsLevelOpen(e, 3));
+  EXPECT_FALSE(game::IsLevelOpen(e, 4));
+  game::RefreshMaxLevel(e);
+  EXPECT_EQ(game::DefaultSettings::MaxLevel, 2);
+}
+
+// ---------------------------------------------------------------- Level runs of the game binary
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+struct BinaryRun {
+  int exitCode = -1;
+  std::string out;    // the outcome line
+  std::string trace;  // one line per physics step
+};
+
+// Runs the game binary on a level with a script, headless unless `window` (then through SDL's
+// dummy video driver, which opens a window nobody sees).
+BinaryRun RunGame(const testing_support::TestFolder& folder, int level, const std::string& script,
+                  const std::string& extra = "", bool window = false) {
+  std::ofstream(folder / "script.txt") << script;
+  std::string tracePath = folder / (window ? "window.jsonl" : "headless.jsonl");
+  std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") +
+                    (window ? "DISPLAY=:qm-test ASAN_OPTIONS=detect_leaks=0 " : "") + "\"" + QM_BINARY + "\"" +
+                    (window ? "" : " --headless") + " --level " + std::to_string(level) + " --data-dir \"" +
+                    (folder / "data") + "\" --input \"" + (folder / "script.txt") + "\" --trace \"" + tracePath +
+                    "\" " + extra + " >\"" + (folder / "stdout.txt") + "\" 2>/dev/null";
+  BinaryRun r;
+  int status = std::system(cmd.c_str());
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = ReadFile(folder / "stdout.txt");
+  r.trace = ReadFile(tracePath);
+  return r;
+}
+
+std::vector<nlohmann::json> TraceLines(const std::string& trace) {
+  std::vector<nlohmann::json> lines;
+  std::istringstream in(trace);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(nlohmann::json::parse(line));
+  return lines;
+}
+
+// Saves completed standard levels into the data folder, as winning them would.
+void SaveCompletedLevels(const testing_support::TestFolder& folder, std::initializer_list<int> levels) {
+  engine::Engine e;
+  e.log.echoToStderr = false;
+  e.Module<engine::Platform>().SetPersistentDataPath(folder / "data");
+  game::RepositoryManager::StartUp(&e);
+  game::GameLevelService service(&e);
+  for (int n : levels) {
+    game::GameLevel record;
+    record.GameTypeId = game::EnumGameType::Standart;
+    record.Level = n;
+    ASSERT_EQ(service.Create(record), 1);
+  }
+}
+
+const char* kDashTwice =
+    "1.00 press <Keyboard>/5\n1.10 release <Keyboard>/5\n"
+    "2.00 press <Keyboard>/5\n2.10 release <Keyboard>/5\n";
+
+}  // namespace
+
+TEST(LevelRunBinary, SkillsOfCompletedLevelsAreOnInTheLevel) {
+  // The dash unlocks with level 2: a fresh save cannot dash, a save with level 2 completed can.
+  struct Case {
+    std::vector<int> saved;
+    int level;
+    bool dashes;
+  };
+  for (const Case& c : {Case{{}, 1, false}, Case{{1}, 2, false}, Case{{1, 2}, 3, true}}) {
+    testing_support::TestFolder folder;
+    if (c.saved.size() == 1) SaveCompletedLevels(folder, {c.saved[0]});
+    if (c.saved.size() == 2) SaveCompletedLevels(folder, {c.saved[0], c.saved[1]});
+    BinaryRun run = RunGame(folder, c.level, kDashTwice, "--max-seconds 3");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.trace.find("\"dashing\":true") != std::string::npos, c.dashes) << "level " << c.level;
+  }
+}
+
+TEST(LevelRunBinary, TheOutcomeLineWritesNumbersWithFourDecimals) {
+  testing_support::TestFolder folder;
+  BinaryRun run = RunGame(folder, 1, "0.10 press <Keyboard>/rightArrow\n0.50 release <Keyboard>/rightArrow\n",
+                          "--max-seconds 1.5");
+  ASSERT_EQ(run.exitCode, 0);
+  // {"coins":0,"level":1,"position":[x,y],"result":"timeout","score":0,"time":1.5000}
+  const std::string head = "{\"coins\":0,\"level\":1,\"position\":[";
+  const std::string tail = "],\"result\":\"timeout\",\"score\":0,\"time\":1.5000}\n";
+  ASSERT_EQ(run.out.rfind(head, 0), 0u) << run.out;
+  ASSERT_GT(run.out.size(), head.size() + tail.size());
+  ASSERT_EQ(run.out.substr(run.out.size() - tail.size()), tail) << run.out;
+  std::string position = run.out.substr(head.size(), run.out.size() - head.size() - tail.size());
+  size_t comma = position.find(',');
+  ASSERT_NE(comma, std::string::npos);
+  for (const std::string& n : {position.substr(0, comma), position.substr(comma + 1)}) {
+    size_t dot = n.find('.');
+    ASSERT_NE(dot, std::string::npos) << n;
+    EXPECT_EQ(n.size() - dot - 1, 4u) << n;
+  }
+}
+
+TEST(LevelRunBinary, AFallIntoAPitComesBackAtTheLastCheckpoint) {
+  // Level 2: a checkpoint post at x = 17, then a two-cell pit at x = 21 with return cells at its
+  // bottom. Running right passes the post and drops into the pit.
+  testing_support::TestFolder folder;
+  BinaryRun run = RunGame(folder, 2, "0.10 press <Keyboard>/rightArrow\n3.20 release <Keyboard>/rightArrow\n",
+                          "--max-seconds 7");
+  ASSERT_EQ(run.exitCode, 0);
+  auto lines = TraceLines(run.trace);
+  ASSERT_FALSE(lines.empty());
+  double lowest = 100;
+  size_t lowestAt = 0;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (double y = lines[i]["pos"][1].get<double>(); y < lowest) lowest = y, lowestAt = i;
+  EXPECT_LT(lowest, 1.0) << "the player fell into the pit";
+  // After the fall it stands at the post, feet on the floor (ground top at y = 3.5).
+  auto& last = lines.back();
+  EXPECT_NEAR(last["pos"][0].get<double>(), 17.0, 1e-3);
+  EXPECT_NEAR(last["pos"][1].get<double>() - content::kPlayerSize.y / 2, 3.5, 0.02);
+  EXPECT_GT(lines.size(), lowestAt + 1);
+  // Exactly one return: once back it never falls again in this run.
+  int returns = 0;
+  for (size_t i = 1; i < lines.size(); ++i)
+    if (std::abs(lines[i]["pos"][0].get<double>() - lines[i - 1]["pos"][0].get<double>()) > 2.0) ++returns;
+  EXPECT_EQ(returns, 1);
+}
+
+TEST(LevelRunBinary, WallJumpsUpLevel100sLeftWallStayInsideTheLevel) {
+  // Level 100's left wall stops rows below the top; chained wall jumps climb past it, and the
+  // level's edges keep the player inside: right of x = -0.5 and below the top at y = 29.5.
+  testing_support::TestFolder folder;
+  std::string script = "0.10 press <Keyboard>/leftArrow\n";
+  for (int i = 0; i < 50; ++i) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%.2f press <Keyboard>/space\n%.2f release <Keyboard>/space\n", 0.5 + 0.3 * i,
+                  0.65 + 0.3 * i);
+    script += line;
+  }
+  BinaryRun run = RunGame(folder, 100, script, "--max-seconds 16");
+  ASSERT_EQ(run.exitCode, 0);
+  double highest = -100, leftmost = 100;
+  for (auto& l : TraceLines(run.trace)) {
+    highest = std::max(highest, l["pos"][1].get<double>());
+    leftmost = std::min(leftmost, l["pos"][0].get<double>());
+  }
+  EXPECT_GT(highest, 26.0) << "the climb got above the map's own wall";
+  EXPECT_GE(leftmost - content::kPlayerSize.x / 2, -0.5 - 1e-3);
+  EXPECT_LE(highest + content::kPlayerSize.y / 2, 29.5 + 1e-3);
+}
+
+TEST(LevelRunBinary, AScriptPlaysInAWindowAsItDoesHeadless) {
+  testing_support::TestFolder folder;
+  const std::string script = "0.10 press <Keyboard>/rightArrow\n1.00 press <Keyboard>/space\n1.30 release <Keyboard>/space\n";
+  BinaryRun headless = RunGame(folder, 1, script, "--max-seconds 2");
+  BinaryRun window = RunGame(folder, 1, script, "--max-seconds 2", true);
+  ASSERT_EQ(headless.exitCode, 0);
+  ASSERT_EQ(window.exitCode, 0);
+  ASSERT_FALSE(headless.trace.empty());
+  EXPECT_TRUE(window.trace == headless.trace) << "the same script gives the same trace";
 }

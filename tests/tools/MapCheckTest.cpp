@@ -62,7 +62,7 @@ TEST(ColorTableFile, IsSoundAndNamesATemplateForEveryRow) {
   const ColorTable& table = Table();
   EXPECT_TRUE(tools::CheckColorTable(table).empty());
   std::set<std::string> real = {"Ground", "Wall",  "OWPlatform",  "Ladder",     "SlopeUpRight",
-                                "SlopeDownRight", "Coin", "FinishPoint", "PlayerStart"};
+                                "SlopeDownRight", "Coin", "FinishPoint", "PlayerStart", "Checkpoint", "CheckpointReturn"};
   int enemies = 0;
   std::set<std::string> templates;
   for (const tools::ColorRow& row : table.rows) {
