@@ -1,11 +1,12 @@
-// Feeds mutated map files through the map loader and the level generator: a broken or hostile
-// file must give an error, never a crash.
+// Feeds mutated map files through the map loader and the level generator, with the game's own
+// colour table and cell templates: a broken or hostile file must give an error, never a crash.
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
+#include "content/level/LevelTemplates.h"
 #include "engine/core/Engine.h"
-#include "engine/physics/Physics.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture.h"
 #include "engine/sdl/SdlBackends.h"
@@ -16,15 +17,13 @@ namespace {
 
 struct World {
   engine::Engine engine;
-  engine::Template ground;
-  engine::Template marker;
+  content::LevelTemplates templates;
+  std::vector<game::ColorToPrefab> table;
   World() {
     engine.log.echoToStderr = false;
     engine::sdl::InstallBackends(engine);
-    ground = engine.CreateTemplate("Ground");
-    ground->SetLayer(engine::NameToLayer("Ground"));
-    ground->AddBehaviour<engine::BoxCollider2D>();
-    marker = engine.CreateTemplate("Marker");
+    templates = content::MakeLevelTemplates(engine);
+    table = content::LoadColorTableFile(engine, templates);
   }
 };
 
@@ -44,21 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto& holder = scene.CreateObject("Level Generator");
   auto& gen = holder.AddBehaviour<game::LevelGenerator>();
   gen.map = engine::Texture::Create(std::move(*result.image));
-  game::ColorToPrefab row;
-  row.Description = "Ground";
-  row.color = engine::Color::Hex(0x000000);
-  row.prefab = world.ground;
-  gen.colorMappings.push_back(row);
-  row.Description = "Late";
-  row.color = engine::Color::Hex(0xff0000);
-  row.prefab = world.marker;
-  row.MinLevel = 50;
-  gen.colorMappings.push_back(row);
-  row.Description = "Substitute";
-  row.color = engine::Color::Hex(0x00ff00);
-  row.MinLevel = 0;
-  row.IsDefaultObjectDiffrentLevel = true;
-  gen.colorMappings.push_back(row);
+  // Level 30: rows of later levels spawn the substitute.
+  gen.colorMappings = world.table;
   gen.maxBossCount = 3;
   gen.Build(30);
   e.RunFrame(0.02f);

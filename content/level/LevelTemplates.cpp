@@ -3,15 +3,15 @@
 #include <fstream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 #include "content/Sprites.h"
+#include "content/level/ColorTable.h"
 #include "content/level/LevelObjects.h"
 #include "content/player/PlayerBuilder.h"
 #include "engine/anim/SpriteStates.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Resources.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/level/ColorMatch.h"
 #include "game/objects/CheckpointReturnTrigger.h"
 #include "game/objects/ChekpointArea.h"
 
@@ -52,31 +52,6 @@ void Box(Template& t, Vec2 size, Vec2 offset = {}, bool trigger = false, bool me
 
 void Triangle(Template& t, std::vector<Vec2> pts) {
   t->AddBehaviourWith<engine::PolygonCollider2D>([&](engine::PolygonCollider2D& c) { c.points = std::move(pts); });
-}
-
-engine::Color ParseHex(const std::string& s, bool& ok) {
-  ok = s.size() == 7 && s[0] == '#';
-  unsigned v = 0;
-  if (ok) {
-    try {
-      size_t used = 0;
-      v = static_cast<unsigned>(std::stoul(s.substr(1), &used, 16));
-      ok = used == 6;
-    } catch (...) {
-      ok = false;
-    }
-  }
-  return engine::Color::Hex(v);
-}
-
-game::EnumAltitude ParseAltitude(const std::string& s) {
-  using A = game::EnumAltitude;
-  if (s == "Ground") return A::Ground;
-  if (s == "Middle") return A::Middle;
-  if (s == "High") return A::High;
-  if (s == "VeryHigh") return A::VeryHigh;
-  if (s == "Extreme") return A::Extreme;
-  return A::Default;
 }
 
 }  // namespace
@@ -176,40 +151,37 @@ LevelTemplates MakeLevelTemplates(engine::Engine& e) {
 
 std::vector<game::ColorToPrefab> LoadColorTable(engine::Engine& e, LevelTemplates& templates, const std::string& text,
                                                 const std::string& fileName) {
-  std::vector<game::ColorToPrefab> rows;
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("colorMappings") || !doc["colorMappings"].is_array()) {
-    e.log.Error("Colour table \"" + fileName + "\" is not a valid table");
-    return rows;
+  ColorTable table;
+  std::vector<std::string> errors;
+  if (!ParseColorTable(text, fileName, table, errors)) {
+    // A broken table builds nothing rather than a level read differently from what the map
+    // checker passed.
+    for (const std::string& error : errors) e.log.Error("Colour table " + error);
+    return {};
   }
-  int index = 0;
-  for (const auto& r : doc["colorMappings"]) {
-    ++index;
-    if (!r.is_object()) continue;
+  for (const std::string& problem : CheckColorTable(table)) e.log.Warning("Colour table " + fileName + ": " + problem);
+
+  std::vector<game::ColorToPrefab> rows;
+  rows.reserve(table.rows.size());
+  for (const ColorRow& r : table.rows) {
     game::ColorToPrefab row;
-    row.Description = r.value("Description", std::string());
-    bool ok = false;
-    row.color = ParseHex(r.value("color", std::string()), ok);
-    if (!ok) {
-      e.log.Error("Colour table \"" + fileName + "\": row " + std::to_string(index) + " has no colour \"#RRGGBB\"");
-      continue;
-    }
-    row.IsDisabled = r.value("IsDisabled", false);
-    row.MinLevel = r.value("MinLevel", 0);
-    row.IsMapColor = r.value("IsMapColor", false);
-    row.IsDefaultObjectDiffrentLevel = r.value("IsDefaultObjectDiffrentLevel", false);
-    row.IsDefaultObjectForEveryLevel = r.value("IsDefaultObjectForEveryLevel", false);
-    row.IsTest = r.value("IsTest", false);
-    row.Count = r.value("Count", 0);
-    row.isBoss = r.value("isBoss", false);
-    row.Altitude = ParseAltitude(r.value("Altitude", std::string()));
-    std::string name = r.value("template", std::string());
-    bool placeholder = r.value("placeholder", false);
-    auto it = templates.byName.find(name);
-    if (!placeholder && it != templates.byName.end())
+    row.Description = r.Description;
+    // The same fractions the map's pixels are read as, so the generator's match is the table's.
+    row.color = {game::MapChannel(r.color.r), game::MapChannel(r.color.g), game::MapChannel(r.color.b), 1.0f};
+    row.IsDisabled = r.IsDisabled;
+    row.MinLevel = r.MinLevel;
+    row.IsMapColor = r.IsMapColor;
+    row.IsDefaultObjectDiffrentLevel = r.IsDefaultObjectDiffrentLevel;
+    row.IsDefaultObjectForEveryLevel = r.IsDefaultObjectForEveryLevel;
+    row.IsTest = r.IsTest;
+    row.Count = r.Count;
+    row.isBoss = r.isBoss;
+    row.Altitude = r.Altitude;
+    auto it = templates.byName.find(r.templateName);
+    if (!r.placeholder && it != templates.byName.end())
       row.prefab = it->second;
     else
-      row.prefab = templates.Placeholder(e, name.empty() ? row.Description : name);
+      row.prefab = templates.Placeholder(e, r.templateName.empty() ? r.Description : r.templateName);
     rows.push_back(std::move(row));
   }
   return rows;
@@ -217,7 +189,7 @@ std::vector<game::ColorToPrefab> LoadColorTable(engine::Engine& e, LevelTemplate
 
 std::vector<game::ColorToPrefab> LoadColorTableFile(engine::Engine& e, LevelTemplates& templates) {
   auto path = e.Module<engine::Resources>().ResolveFile("ColorTable.json");
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     e.log.Error("Colour table \"" + path.string() + "\" could not be read");
     return {};

@@ -20,9 +20,11 @@ struct LevelTemplates {
 // SlopeDownRight, Coin, FinishPoint, PlayerStart.
 LevelTemplates MakeLevelTemplates(engine::Engine& engine);
 
-// Reads the colour table; rows whose template is a placeholder, or unknown, get a stand-in.
-// Returns no rows (and writes an error line naming the file) when the file is missing or
-// broken.
+// Reads the colour table through the one table reader (content/level/ColorTable.h) and turns
+// its rows into the generator's rows, in the same order; rows whose template is a placeholder,
+// or unknown, get a stand-in. Returns no rows, with an error line naming the file (and the row)
+// for each fault, when the file is missing or any row is broken; faults of the table as a whole
+// (colours too close, no substitute, ...) are warning lines.
 std::vector<game::ColorToPrefab> LoadColorTable(engine::Engine& engine, LevelTemplates& templates,
                                                 const std::string& text, const std::string& fileName);
 std::vector<game::ColorToPrefab> LoadColorTableFile(engine::Engine& engine, LevelTemplates& templates);

@@ -4,10 +4,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
+#include "game/level/EnumAltitude.h"
 
 namespace game {
-
-enum class EnumAltitude : int { Default = 0, Ground = 1, Middle = 2, High = 3, VeryHigh = 4, Extreme = 5 };
 
 struct ColorToPrefab {
   std::string Description;

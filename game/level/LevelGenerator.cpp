@@ -1,26 +1,19 @@
 #include "game/level/LevelGenerator.h"
 
-#include <cmath>
-
 #include "engine/render/Resources.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/data/GameManager.h"
 #include "game/data/UIButtonController.h"
 #include "game/enemies/BaseEnemyController.h"
+#include "game/level/ColorMatch.h"
 
 namespace game {
 
-bool LevelGenerator::IsEmpty(const engine::Color& c) {
-  return c.a == 0.0f || (c.a == 1.0f && c.b == 1.0f && c.g == 1.0f);
-}
+bool LevelGenerator::IsEmpty(const engine::Color& c) { return IsEmptyCell(c.g, c.b, c.a); }
 
 const ColorToPrefab* LevelGenerator::Match(const engine::Color& p) const {
-  for (const ColorToPrefab& row : colorMappings) {
-    if (row.IsDisabled) continue;
-    if (std::fabs(row.color.r - p.r) < 0.01f && std::fabs(row.color.g - p.g) < 0.01f &&
-        std::fabs(row.color.b - p.b) < 0.01f)
-      return &row;
-  }
+  for (const ColorToPrefab& row : colorMappings)
+    if (!row.IsDisabled && ColourMatches(row.color.r, row.color.g, row.color.b, p.r, p.g, p.b)) return &row;
   return nullptr;
 }
 

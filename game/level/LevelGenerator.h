@@ -35,9 +35,10 @@ class LevelGenerator : public engine::Behaviour {
 
   // The resource path of a level's map.
   static std::string MapPath(int level) { return "Levels/level_" + std::to_string(level); }
-  // Empty cells: alpha exactly 0, or green, blue and alpha all exactly 1.
+  // Empty cells: alpha exactly 0, or green, blue and alpha all exactly 1 (IsEmptyCell).
   static bool IsEmpty(const engine::Color& c);
-  // The first enabled row within 0.01 in red, green and blue (alpha not compared), or null.
+  // The first enabled row whose colour the pixel matches (ColourMatches: under 0.01 in red,
+  // green and blue, alpha not compared), or null.
   const ColorToPrefab* Match(const engine::Color& c) const;
 
   // Builds the level from `map` for level `level`; false when it had to stop (an error line

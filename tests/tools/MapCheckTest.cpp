@@ -23,25 +23,26 @@ const std::string kAssets = QM_SOURCE_ASSETS;
 const ColorTable& Table() {
   static ColorTable table = [] {
     ColorTable t;
-    std::string error;
-    EXPECT_TRUE(tools::LoadColorTable(kAssets + "/ColorTable.json", t, error)) << error;
+    std::vector<std::string> errors;
+    EXPECT_TRUE(content::ReadColorTableFile(kAssets + "/ColorTable.json", t, errors)) << testing::PrintToString(errors);
     return t;
   }();
   return table;
 }
 
-Rgba ColourOf(const std::string& templateName) {
+Rgba ColourOf(std::string_view templateName) {
   int row = Table().FindTemplate(templateName);
   EXPECT_GE(row, 0) << templateName;
-  return row < 0 ? Rgba{} : Table().rows[row].color;
+  return row < 0 ? Rgba{} : tools::ToRgba(Table().rows[row].color);
 }
 
 // A small map drawn as text, top line = top row of the picture.
 Image Draw(const std::vector<std::string>& lines) {
-  static const std::pair<char, const char*> legend[] = {
-      {'#', "Ground"},       {'W', "Wall"},           {'=', "OWPlatform"}, {'H', "Ladder"},
-      {'/', "SlopeUpRight"}, {'\\', "SlopeDownRight"}, {'S', "PlayerStart"}, {'F', "FinishPoint"},
-      {'o', "Coin"},         {'B', "Barrel"},         {'e', "Enemy_1"},    {'m', "MovingPlatform"}};
+  namespace t = content::templates;
+  static const std::pair<char, std::string_view> legend[] = {
+      {'#', t::kGround},       {'W', t::kWall},           {'=', t::kOneWayPlatform}, {'H', t::kLadder},
+      {'/', t::kSlopeUpRight}, {'\\', t::kSlopeDownRight}, {'S', t::kPlayerStart},    {'F', t::kFinishPoint},
+      {'o', t::kCoin},         {'B', t::kBarrel},         {'e', "Enemy_1"},          {'m', t::kMovingPlatform}};
   Image image(static_cast<int>(lines[0].size()), static_cast<int>(lines.size()));
   for (int row = 0; row < image.height; ++row)
     for (int x = 0; x < image.width; ++x) {
@@ -56,114 +57,6 @@ Image Draw(const std::vector<std::string>& lines) {
       if (it != std::end(legend)) image.At(x, row) = ColourOf(it->second);
     }
   return image;
-}
-
-TEST(ColorTableFile, IsSoundAndNamesATemplateForEveryRow) {
-  const ColorTable& table = Table();
-  EXPECT_TRUE(tools::CheckColorTable(table).empty());
-  std::set<std::string> real = {"Ground", "Wall",  "OWPlatform",  "Ladder",     "SlopeUpRight",
-                                "SlopeDownRight", "Coin", "FinishPoint", "PlayerStart", "Checkpoint", "CheckpointReturn"};
-  int enemies = 0;
-  std::set<std::string> templates;
-  for (const tools::ColorRow& row : table.rows) {
-    SCOPED_TRACE(row.Description);
-    EXPECT_FALSE(row.templateName.empty());
-    EXPECT_TRUE(templates.insert(row.templateName).second) << "template named twice";
-    EXPECT_EQ(row.placeholder, real.count(row.templateName) == 0);
-    EXPECT_GE(row.MinLevel, 1);
-    if (row.templateName.rfind("Enemy_", 0) == 0) ++enemies;
-    else EXPECT_FALSE(row.isBoss);
-  }
-  EXPECT_EQ(enemies, 20);
-  EXPECT_EQ(table.rows[table.FindTemplate("Ground")].Description, "Ground");
-  EXPECT_TRUE(table.rows[table.FindTemplate("Coin")].IsDefaultObjectDiffrentLevel);
-  // Bosses start on level 10: a boss-capable kind must be out by then.
-  EXPECT_TRUE(std::any_of(table.rows.begin(), table.rows.end(),
-                          [](auto& r) { return r.isBoss && r.MinLevel <= 10; }));
-}
-
-TEST(ColorTableFile, MatchesAndEmptyCellsFollowTheGeneratorsRules) {
-  const ColorTable& table = Table();
-  Rgba coin = ColourOf("Coin");
-  int coinRow = table.FindTemplate("Coin");
-  auto nudge = [](Rgba c, int d) {
-    auto ch = [&](uint8_t v) { return static_cast<uint8_t>(std::clamp(v + d, 0, 255)); };
-    return Rgba{ch(c.r), ch(c.g), ch(c.b), c.a};
-  };
-  EXPECT_EQ(table.Match(nudge(coin, 2)), coinRow);
-  EXPECT_EQ(table.Match(nudge(coin, -2)), coinRow);
-  EXPECT_EQ(table.Match({coin.r, static_cast<uint8_t>(coin.g + 3), coin.b, 255}), -1);
-  EXPECT_EQ(table.Match({coin.r, coin.g, coin.b, 128}), coinRow) << "alpha is not compared";
-
-  struct Case {
-    Rgba pixel;
-    bool empty;
-  } cases[] = {{{0, 0, 0, 0}, true},          {{255, 255, 255, 255}, true}, {{77, 255, 255, 255}, true},
-               {{255, 255, 128, 255}, false}, {{0, 0, 0, 128}, false},       {{0, 255, 255, 254}, false}};
-  for (const Case& c : cases) EXPECT_EQ(tools::IsEmptyCell(c.pixel), c.empty) << tools::HexColor(c.pixel);
-
-  // A disabled row no longer matches; the next row with the same colour does.
-  ColorTable twin = table;
-  tools::ColorRow copy = twin.rows[coinRow];
-  copy.templateName = "Other";
-  twin.rows.push_back(copy);
-  EXPECT_EQ(twin.Match(coin), coinRow);
-  twin.rows[coinRow].IsDisabled = true;
-  EXPECT_EQ(twin.Match(coin), static_cast<int>(twin.rows.size()) - 1);
-}
-
-TEST(ColorTableFile, BrokenTablesAreReportedWithTheRow) {
-  std::string good = R"({"Description": "Ground", "color": "#000000", "IsDisabled": false, "MinLevel": 1,
-    "IsMapColor": true, "IsDefaultObjectDiffrentLevel": true, "IsDefaultObjectForEveryLevel": false,
-    "IsTest": false, "Count": 0, "isBoss": false, "Altitude": "Ground", "template": "Ground", "placeholder": false})";
-  auto table = [](const std::string& row) { return R"({"colorMappings": [)" + row + "]}"; };
-  auto with = [&](const std::string& from, const std::string& to) {
-    std::string r = good;
-    r.replace(r.find(from), from.size(), to);
-    return table(r);
-  };
-  ColorTable out;
-  std::string error;
-  ASSERT_TRUE(tools::ParseColorTable(table(good), out, error)) << error;
-  EXPECT_EQ(out.rows.size(), 1u);
-  struct Case {
-    std::string text, mentions;
-  } cases[] = {
-      {"not json", "not valid JSON"},
-      {R"({"rows": []})", "colorMappings"},
-      {with(R"("#000000")", R"("000000")"), "#RRGGBB"},
-      {with(R"("#000000")", R"("#00zz00")"), "#RRGGBB"},
-      {with(R"("Altitude": "Ground")", R"("Altitude": "Sky")"), "Altitude"},
-      {with(R"("MinLevel": 1)", R"("MinLevel": "1")"), "MinLevel"},
-      {with(R"("isBoss": false,)", ""), "isBoss"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    error.clear();
-    EXPECT_FALSE(tools::ParseColorTable(c.text, out, error));
-    EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
-  }
-
-  // Table faults: colours too close or empty, no substitute, no Ground row.
-  ColorTable t;
-  ASSERT_TRUE(tools::ParseColorTable(table(good), t, error));
-  t.rows[0].IsDefaultObjectDiffrentLevel = false;
-  t.rows[0].Description = "Earth";
-  tools::ColorRow near = t.rows[0];
-  near.color = {11, 11, 11, 255};
-  tools::ColorRow white = t.rows[0];
-  white.color = {10, 255, 255, 255};
-  t.rows.push_back(near);
-  t.rows.push_back(white);
-  std::vector<std::string> problems = tools::CheckColorTable(t);
-  auto has = [&](const std::string& text) {
-    return std::any_of(problems.begin(), problems.end(), [&](auto& p) { return p.find(text) != std::string::npos; });
-  };
-  EXPECT_TRUE(has("too close"));
-  EXPECT_TRUE(has("reads as an empty cell"));
-  EXPECT_TRUE(has("substitute"));
-  EXPECT_TRUE(has("\"Ground\""));
-  EXPECT_TRUE(has("PlayerStart"));
 }
 
 TEST(MapCheck, WalkTestTrustsOnlyWhatTwoJumpsSurelyDo) {
@@ -299,7 +192,7 @@ TEST(CommittedMaps, AllHundredPassTheChecker) {
     int m = level / 10, threshold = ((m + 1) * map.width) / (m + 2), bosses = 0;
     for (int x = threshold + 1; x < map.width; ++x)
       for (int y = 0; y < map.height; ++y) {
-        int row = table.Match(map.At(x, map.height - 1 - y));
+        int row = tools::MatchPixel(table, map.At(x, map.height - 1 - y));
         if (row >= 0 && table.rows[row].isBoss) ++bosses;
       }
     EXPECT_GE(bosses, m);

@@ -1,24 +1,14 @@
 #include "tools/mapcheck/MapCheck.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace tools {
 
 namespace {
-
-constexpr int kMatchTolerance = 2;   // out of 255: the generator accepts a difference under 0.01
-constexpr int kMinColourSpread = 12; // out of 255: rows keep this apart in at least one channel
-
-const char* const kAltitudes[] = {"Default", "Ground", "Middle", "High", "VeryHigh", "Extreme"};
 
 std::string CellText(Cell c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; }
 
@@ -29,168 +19,24 @@ std::string CellList(const std::vector<Cell>& cells) {
   return out;
 }
 
-int Spread(Rgba a, Rgba b) {
-  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-}
-
 }  // namespace
 
-bool IsEmptyCell(Rgba p) { return p.a == 0 || (p.a == 255 && p.g == 255 && p.b == 255); }
-
-int ColorTable::Match(Rgba p) const {
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const ColorRow& row = rows[i];
-    if (row.IsDisabled) continue;
-    if (std::abs(row.color.r - p.r) <= kMatchTolerance && std::abs(row.color.g - p.g) <= kMatchTolerance &&
-        std::abs(row.color.b - p.b) <= kMatchTolerance)
-      return static_cast<int>(i);
-  }
-  return -1;
-}
-
-int ColorTable::FindTemplate(std::string_view name) const {
-  for (size_t i = 0; i < rows.size(); ++i)
-    if (rows[i].templateName == name) return static_cast<int>(i);
-  return -1;
-}
-
 bool ParseHexColor(std::string_view text, Rgba& out) {
-  if (text.size() != 7 || text[0] != '#') return false;
-  uint8_t channels[3];
-  for (int c = 0; c < 3; ++c) {
-    int value = 0;
-    for (int k = 0; k < 2; ++k) {
-      char ch = text[1 + c * 2 + k];
-      int digit = (ch >= '0' && ch <= '9')   ? ch - '0'
-                  : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10
-                  : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
-                                             : -1;
-      if (digit < 0) return false;
-      value = value * 16 + digit;
-    }
-    channels[c] = static_cast<uint8_t>(value);
-  }
-  out = {channels[0], channels[1], channels[2], 255};
+  content::MapColor c;
+  if (!content::ParseHexColor(text, c)) return false;
+  out = ToRgba(c);
   return true;
 }
 
-std::string HexColor(Rgba c) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
-  return text;
-}
-
-bool ParseColorTable(const std::string& jsonText, ColorTable& out, std::string& error) {
-  nlohmann::json doc = nlohmann::json::parse(jsonText, nullptr, false);
-  if (doc.is_discarded()) {
-    error = "the colour table is not valid JSON";
-    return false;
-  }
-  if (!doc.is_object() || !doc.contains("colorMappings") || !doc["colorMappings"].is_array()) {
-    error = "the colour table has no \"colorMappings\" array";
-    return false;
-  }
-  ColorTable table;
-  int index = 0;
-  for (const nlohmann::json& item : doc["colorMappings"]) {
-    std::string where = "row " + std::to_string(index);
-    if (!item.is_object()) {
-      error = where + " is not an object";
-      return false;
-    }
-    ColorRow row;
-    std::string field;
-    auto fail = [&](const std::string& why) {
-      error = where + " (" + item.value("Description", std::string("?")) + "): " + why;
-      return false;
-    };
-    auto str = [&](const char* name, std::string& to) {
-      if (!item.contains(name) || !item[name].is_string()) return fail(std::string("\"") + name + "\" must be a string");
-      to = item[name].get<std::string>();
-      return true;
-    };
-    auto flag = [&](const char* name, bool& to) {
-      if (!item.contains(name) || !item[name].is_boolean()) return fail(std::string("\"") + name + "\" must be true or false");
-      to = item[name].get<bool>();
-      return true;
-    };
-    auto integer = [&](const char* name, int& to) {
-      if (!item.contains(name) || !item[name].is_number_integer()) return fail(std::string("\"") + name + "\" must be a whole number");
-      to = item[name].get<int>();
-      return true;
-    };
-    std::string colour;
-    if (!str("Description", row.Description) || !str("color", colour) || !flag("IsDisabled", row.IsDisabled) ||
-        !integer("MinLevel", row.MinLevel) || !flag("IsMapColor", row.IsMapColor) ||
-        !flag("IsDefaultObjectDiffrentLevel", row.IsDefaultObjectDiffrentLevel) ||
-        !flag("IsDefaultObjectForEveryLevel", row.IsDefaultObjectForEveryLevel) || !flag("IsTest", row.IsTest) ||
-        !integer("Count", row.Count) || !flag("isBoss", row.isBoss) || !str("Altitude", row.Altitude) ||
-        !flag("placeholder", row.placeholder))
-      return false;
-    if (!ParseHexColor(colour, row.color)) return fail("\"color\" must be written \"#RRGGBB\", not \"" + colour + "\"");
-    if (std::find(std::begin(kAltitudes), std::end(kAltitudes), row.Altitude) == std::end(kAltitudes))
-      return fail("unknown Altitude \"" + row.Altitude + "\"");
-    // A row without a template is allowed by the format; maps that use it are reported.
-    if (item.contains("template")) {
-      if (!item["template"].is_string() && !item["template"].is_null()) return fail("\"template\" must be a string");
-      if (item["template"].is_string()) row.templateName = item["template"].get<std::string>();
-    }
-    table.rows.push_back(std::move(row));
-    ++index;
-  }
-  out = std::move(table);
-  return true;
-}
-
-bool LoadColorTable(const std::string& path, ColorTable& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot open the colour table";
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!ParseColorTable(text.str(), out, error)) {
-    error = path + ": " + error;
-    return false;
-  }
-  return true;
-}
-
-std::vector<std::string> CheckColorTable(const ColorTable& table) {
-  std::vector<std::string> problems;
-  int substitutes = 0, grounds = 0;
-  for (size_t i = 0; i < table.rows.size(); ++i) {
-    const ColorRow& a = table.rows[i];
-    if (a.IsDefaultObjectDiffrentLevel) ++substitutes;
-    if (a.Description == "Ground") ++grounds;
-    if (IsEmptyCell(a.color))
-      problems.push_back("\"" + a.Description + "\" uses " + HexColor(a.color) + ", which reads as an empty cell");
-    for (size_t j = i + 1; j < table.rows.size(); ++j) {
-      const ColorRow& b = table.rows[j];
-      if (Spread(a.color, b.color) < kMinColourSpread)
-        problems.push_back("\"" + a.Description + "\" " + HexColor(a.color) + " and \"" + b.Description + "\" " +
-                           HexColor(b.color) + " are too close to tell apart");
-    }
-  }
-  if (substitutes != 1)
-    problems.push_back("exactly one row must be the substitute (IsDefaultObjectDiffrentLevel), found " +
-                       std::to_string(substitutes));
-  if (grounds == 0) problems.push_back("no row is described exactly \"Ground\"");
-  for (const char* name : {kStartTemplate, kFinishTemplate}) {
-    long n = std::count_if(table.rows.begin(), table.rows.end(),
-                           [&](const ColorRow& r) { return r.templateName == name; });
-    if (n != 1) problems.push_back(std::string("exactly one row must name the template \"") + name + "\", found " + std::to_string(n));
-  }
-  return problems;
-}
+std::string HexColor(Rgba c) { return content::HexColor({c.r, c.g, c.b}); }
 
 CellKind KindOfTemplate(std::string_view name) {
-  if (name == "Ground" || name == "Wall") return CellKind::Solid;
-  if (name == "SlopeUpRight" || name == "SlopeDownRight") return CellKind::Slope;
-  if (name == "OWPlatform") return CellKind::OneWay;
-  if (name == "Ladder") return CellKind::Ladder;
-  if (name == "Barrel" || name == "Chest") return CellKind::Obstacle;
+  namespace t = content::templates;
+  if (name == t::kGround || name == t::kWall) return CellKind::Solid;
+  if (name == t::kSlopeUpRight || name == t::kSlopeDownRight) return CellKind::Slope;
+  if (name == t::kOneWayPlatform) return CellKind::OneWay;
+  if (name == t::kLadder) return CellKind::Ladder;
+  if (name == t::kBarrel || name == t::kChest) return CellKind::Obstacle;
   return CellKind::Empty;
 }
 
@@ -294,45 +140,50 @@ class WalkTest {
 
 }  // namespace
 
+CellRead ReadCell(const Image& map, const ColorTable& table, int x, int y, int level) {
+  CellRead read;
+  Rgba p = map.At(x, map.height - 1 - y);
+  if (IsEmptyCell(p)) {
+    read.empty = true;
+    return read;
+  }
+  read.row = MatchPixel(table, p);
+  if (read.row >= 0) read.spawned = level > 0 ? table.SpawnedOn(read.row, level) : read.row;
+  return read;
+}
+
 MapReport CheckMap(const Image& map, const ColorTable& table, const MapCheckOptions& options) {
   MapReport report;
   report.width = map.width;
   report.height = map.height;
   report.rowCounts.assign(table.rows.size(), 0);
-  int substitute = -1;
-  for (size_t i = 0; i < table.rows.size(); ++i)
-    if (table.rows[i].IsDefaultObjectDiffrentLevel && substitute < 0) substitute = static_cast<int>(i);
 
   std::vector<CellKind> kinds(static_cast<size_t>(map.width) * map.height, CellKind::Empty);
   std::map<uint32_t, size_t> unknownIndex;
   // Column by column, bottom to top: the order the level is built in.
   for (int x = 0; x < map.width; ++x) {
     for (int y = 0; y < map.height; ++y) {
-      Rgba p = map.At(x, map.height - 1 - y);
-      if (IsEmptyCell(p)) continue;
-      int rowIndex = table.Match(p);
-      if (rowIndex < 0) {
+      CellRead cell = ReadCell(map, table, x, y, options.level);
+      if (cell.empty) continue;
+      if (cell.row < 0) {
+        Rgba p = map.At(x, map.height - 1 - y);
         uint32_t key = (uint32_t(p.r) << 16) | (uint32_t(p.g) << 8) | p.b;
         auto [it, added] = unknownIndex.emplace(key, report.unknownColours.size());
         if (added) report.unknownColours.push_back({Rgba{p.r, p.g, p.b, 255}, 0, {x, y}});
         ++report.unknownColours[it->second].cells;
         continue;
       }
-      ++report.rowCounts[rowIndex];
-      const ColorRow& row = table.rows[rowIndex];
-      const ColorRow* spawned = &row;
-      if (options.level > 0 && row.MinLevel > options.level) {
-        report.heldBack.push_back({x, y});
-        spawned = substitute >= 0 ? &table.rows[substitute] : nullptr;
-      }
+      ++report.rowCounts[cell.row];
+      if (cell.spawned != cell.row) report.heldBack.push_back({x, y});
+      const ColorRow* spawned = cell.spawned >= 0 ? &table.rows[cell.spawned] : nullptr;
       if (!spawned || spawned->templateName.empty()) {
         report.noTemplate.push_back({x, y});
         continue;
       }
       // Start and finish count as what is spawned: a start or finish held back for a later
       // level is replaced by the substitute and so is missing on this one.
-      if (spawned->templateName == kStartTemplate) report.starts.push_back({x, y});
-      if (spawned->templateName == kFinishTemplate) report.finishes.push_back({x, y});
+      if (spawned->templateName == content::templates::kPlayerStart) report.starts.push_back({x, y});
+      if (spawned->templateName == content::templates::kFinishPoint) report.finishes.push_back({x, y});
       kinds[static_cast<size_t>(y) * map.width + x] = KindOfTemplate(spawned->templateName);
     }
   }

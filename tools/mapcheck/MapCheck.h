@@ -1,55 +1,29 @@
 #pragma once
-// The colour table of the level maps and a checker for map pictures: unknown colours, the start
-// and the finish, cells without a template, and whether the finish can be reached on foot.
+// A checker for level map pictures against the colour table: unknown colours, the start and the
+// finish, cells without a template, and whether the finish can be reached on foot. The table,
+// its reader and its match and empty-cell rules are the game's own (content/level/ColorTable.h).
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "content/level/ColorTable.h"
 #include "tools/common/Png.h"
 
 namespace tools {
 
-// One row of assets/ColorTable.json: the level generator's row fields plus the template name
-// content registers for the row and whether that template is still a stand-in.
-struct ColorRow {
-  std::string Description;
-  Rgba color;  // alpha is always 255 here and never compared
-  bool IsDisabled = false;
-  int MinLevel = 0;
-  bool IsMapColor = false;
-  bool IsDefaultObjectDiffrentLevel = false;
-  bool IsDefaultObjectForEveryLevel = false;
-  bool IsTest = false;
-  int Count = 0;
-  bool isBoss = false;
-  std::string Altitude = "Default";
-  std::string templateName;
-  bool placeholder = false;
-};
+// The one colour table of the game, read through the same code as the game reads it.
+using content::ColorRow;
+using content::ColorTable;
 
-struct ColorTable {
-  std::vector<ColorRow> rows;
-
-  // Index of the first enabled row whose red, green and blue each lie within 2/255 of the pixel,
-  // or -1. This is the level generator's own rule (a difference under 0.01 per channel).
-  int Match(Rgba pixel) const;
-  // Index of the first row naming this template, or -1.
-  int FindTemplate(std::string_view templateName) const;
-};
-
+// A table colour as an opaque picture pixel; a pixel looked up and tested by the game's rules.
+inline Rgba ToRgba(content::MapColor c) { return {c.r, c.g, c.b, 255}; }
+inline int MatchPixel(const ColorTable& table, Rgba p) { return table.Match(p.r, p.g, p.b); }
 // Alpha 0, or green, blue and alpha all 255: the generator skips such a cell.
-bool IsEmptyCell(Rgba pixel);
+inline bool IsEmptyCell(Rgba p) { return content::IsEmptyPixel(p.g, p.b, p.a); }
 
 // "#RRGGBB" to a colour with alpha 255; false when the text is not of that form.
 bool ParseHexColor(std::string_view text, Rgba& out);
 std::string HexColor(Rgba color);
-
-bool ParseColorTable(const std::string& jsonText, ColorTable& out, std::string& error);
-bool LoadColorTable(const std::string& path, ColorTable& out, std::string& error);
-
-// Faults of the table itself: empty or too close colours, not exactly one substitute row, no
-// "Ground" row, not exactly one start row and one finish row.
-std::vector<std::string> CheckColorTable(const ColorTable& table);
 
 // How a cell's template behaves for the walk test.
 enum class CellKind {
@@ -61,9 +35,6 @@ enum class CellKind {
   Obstacle,  // barrels and chests: block but are not counted on as footing (they break)
 };
 CellKind KindOfTemplate(std::string_view templateName);
-
-inline constexpr const char* kStartTemplate = "PlayerStart";
-inline constexpr const char* kFinishTemplate = "FinishPoint";
 
 // A level cell: x from the left, y from the bottom row of the picture upwards.
 struct Cell {
@@ -99,6 +70,15 @@ struct MapReport {
   std::vector<std::string> Warnings() const;
   bool Ok() const { return Problems().empty(); }
 };
+
+// What the level generator makes of the cell (x, y) (y counted from the bottom row) on level
+// `level` (0: every row's own template, whatever its MinLevel).
+struct CellRead {
+  bool empty = false;  // an empty cell, skipped unread
+  int row = -1;        // the matched row, -1 for an empty cell or a colour no row matches
+  int spawned = -1;    // the row whose template is spawned: `row`, or the substitute (-1 when none)
+};
+CellRead ReadCell(const Image& map, const ColorTable& table, int x, int y, int level);
 
 MapReport CheckMap(const Image& map, const ColorTable& table, const MapCheckOptions& options = {});
 

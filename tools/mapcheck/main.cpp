@@ -49,13 +49,14 @@ int main(int argc, char** argv) {
   if (maps.empty()) return Usage();
 
   tools::ColorTable table;
-  std::string error;
-  if (!tools::LoadColorTable(tablePath, table, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
+  std::vector<std::string> errors;
+  if (!content::ReadColorTableFile(tablePath, table, errors)) {
+    for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
     return 1;
   }
+  std::string error;
   bool failed = false;
-  for (const std::string& p : tools::CheckColorTable(table)) {
+  for (const std::string& p : content::CheckColorTable(table)) {
     std::printf("%s: %s\n", tablePath.c_str(), p.c_str());
     failed = true;
   }
@@ -82,6 +83,6 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < used.size(); ++i)
       if (used[i] == 0 && !table.rows[i].IsDisabled)
         std::printf("coverage: \"%s\" (%s) appears in no map\n", table.rows[i].Description.c_str(),
-                    tools::HexColor(table.rows[i].color).c_str());
+                    content::HexColor(table.rows[i].color).c_str());
   return failed ? 1 : 0;
 }

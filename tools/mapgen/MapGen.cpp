@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 namespace tools {
@@ -41,44 +42,46 @@ struct Rows {
 };
 
 bool FindRows(const ColorTable& table, Rows& rows, std::string& error) {
+  namespace t = content::templates;
   struct Need {
-    const char* name;
+    std::string_view name;
     int* index;
-  } needs[] = {{"Ground", &rows.ground},
-               {"Wall", &rows.wall},
-               {"OWPlatform", &rows.platform},
-               {"Ladder", &rows.ladder},
-               {"SlopeUpRight", &rows.slopeUp},
-               {"SlopeDownRight", &rows.slopeDown},
-               {"Coin", &rows.coin},
-               {kFinishTemplate, &rows.finish},
-               {kStartTemplate, &rows.start},
-               {"Barrel", &rows.barrel},
-               {"Chest", &rows.chest},
-               {"Mana", &rows.mana},
-               {"addheal50", &rows.heal},
-               {"Checkpoint", &rows.checkpoint},
-               {"CheckpointReturn", &rows.checkpointReturn},
-               {"Hazard", &rows.hazard},
-               {"Spikes", &rows.spikes},
-               {"JumpPad", &rows.jumpPad},
-               {"MovingPlatform", &rows.moving},
-               {"CrumblingPlatform", &rows.crumbling},
-               {"PowerUp", &rows.powerUp},
-               {"PickUp", &rows.pickUp},
-               {"Switch", &rows.toggle}};
+  } needs[] = {{t::kGround, &rows.ground},
+               {t::kWall, &rows.wall},
+               {t::kOneWayPlatform, &rows.platform},
+               {t::kLadder, &rows.ladder},
+               {t::kSlopeUpRight, &rows.slopeUp},
+               {t::kSlopeDownRight, &rows.slopeDown},
+               {t::kCoin, &rows.coin},
+               {t::kFinishPoint, &rows.finish},
+               {t::kPlayerStart, &rows.start},
+               {t::kBarrel, &rows.barrel},
+               {t::kChest, &rows.chest},
+               {t::kMana, &rows.mana},
+               {t::kHealth, &rows.heal},
+               {t::kCheckpoint, &rows.checkpoint},
+               {t::kCheckpointReturn, &rows.checkpointReturn},
+               {t::kHazard, &rows.hazard},
+               {t::kSpikes, &rows.spikes},
+               {t::kJumpPad, &rows.jumpPad},
+               {t::kMovingPlatform, &rows.moving},
+               {t::kCrumblingPlatform, &rows.crumbling},
+               {t::kPowerUp, &rows.powerUp},
+               {t::kPickUp, &rows.pickUp},
+               {t::kSwitch, &rows.toggle}};
   for (const Need& n : needs) {
     *n.index = table.FindTemplate(n.name);
     if (*n.index < 0 || table.rows[*n.index].IsDisabled) {
-      error = std::string("the colour table has no enabled row for the template \"") + n.name + "\"";
+      error = "the colour table has no enabled row for the template \"" + std::string(n.name) + "\"";
       return false;
     }
   }
   for (size_t i = 0; i < table.rows.size(); ++i)
-    if (table.rows[i].templateName.rfind("Enemy_", 0) == 0 && !table.rows[i].IsDisabled)
+    if (content::IsEnemyTemplate(table.rows[i].templateName) && !table.rows[i].IsDisabled)
       rows.enemies.push_back(static_cast<int>(i));
   if (rows.enemies.empty()) {
-    error = "the colour table has no enemy rows (templates named Enemy_N)";
+    error = "the colour table has no enemy rows (templates named " + std::string(content::templates::kEnemyPrefix) +
+            "N)";
     return false;
   }
   return true;
@@ -111,7 +114,7 @@ class LevelBuilder {
     for (int y = 0; y < height_; ++y)
       for (int x = 0; x < width_; ++x) {
         int row = Get(x, y);
-        if (row >= 0) image.At(x, height_ - 1 - y) = table_.rows[row].color;
+        if (row >= 0) image.At(x, height_ - 1 - y) = ToRgba(table_.rows[row].color);
       }
     return true;
   }
@@ -318,10 +321,13 @@ class LevelBuilder {
   }
 
   int EnemyHeight(int row) const {
-    const std::string& a = table_.rows[row].Altitude;
-    if (a == "Middle") return 2;
-    if (a == "High" || a == "VeryHigh" || a == "Extreme") return 3;
-    return 0;
+    switch (table_.rows[row].Altitude) {
+      case game::EnumAltitude::Middle: return 2;
+      case game::EnumAltitude::High:
+      case game::EnumAltitude::VeryHigh:
+      case game::EnumAltitude::Extreme: return 3;
+      default: return 0;
+    }
   }
 
   int PickEnemy(bool bossOnly) {
@@ -427,7 +433,7 @@ class LevelBuilder {
     for (int x = threshold + 1; x < width_; ++x)
       for (int y = 0; y < height_; ++y) {
         int row = Get(x, y);
-        if (row >= 0 && table_.rows[row].isBoss && table_.rows[row].templateName.rfind("Enemy_", 0) == 0) ++have;
+        if (row >= 0 && table_.rows[row].isBoss && content::IsEnemyTemplate(table_.rows[row].templateName)) ++have;
       }
     for (int attempt = 0; have < m && attempt < 40 * m; ++attempt) {
       int row = PickEnemy(true);

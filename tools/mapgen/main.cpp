@@ -32,11 +32,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   tools::ColorTable table;
-  std::string error;
-  if (!tools::LoadColorTable(tablePath, table, error)) {
-    std::fprintf(stderr, "qm_mapgen: %s\n", error.c_str());
+  std::vector<std::string> errors;
+  if (!content::ReadColorTableFile(tablePath, table, errors)) {
+    for (const std::string& e : errors) std::fprintf(stderr, "qm_mapgen: %s\n", e.c_str());
     return 1;
   }
+  std::string error;
   std::vector<int> used(table.rows.size(), 0);
   for (int level = from; level <= to; ++level) {
     tools::Image map;
