@@ -120,7 +120,7 @@ int ColorTable::Match(uint8_t r, uint8_t g, uint8_t b) const {
   for (size_t i = 0; i < rows.size(); ++i) {
     const ColorRow& row = rows[i];
     if (row.IsDisabled) continue;
-    if (game::ColourMatches(game::MapChannel(row.color.r), game::MapChannel(row.color.g), game::MapChannel(row.color.b),
+    if (game::ColorMatches(game::MapChannel(row.color.r), game::MapChannel(row.color.g), game::MapChannel(row.color.b),
                             pr, pg, pb))
       return static_cast<int>(i);
   }
@@ -140,7 +140,7 @@ int ColorTable::Substitute() const {
 }
 
 int ColorTable::SpawnedOn(int row, int level) const {
-  return rows[static_cast<size_t>(row)].MinLevel <= level ? row : Substitute();
+  return game::SpawnsOwnTemplate(rows[static_cast<size_t>(row)].MinLevel, level) ? row : Substitute();
 }
 
 bool IsEmptyPixel(uint8_t g, uint8_t b, uint8_t a) {

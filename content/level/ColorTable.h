@@ -75,7 +75,7 @@ inline constexpr std::string_view kGroundDescription = "Ground";
 struct ColorTable {
   std::vector<ColorRow> rows;
 
-  // Index of the first enabled row whose colour the 8-bit pixel matches (game::ColourMatches:
+  // Index of the first enabled row whose colour the 8-bit pixel matches (game::ColorMatches:
   // within 2/255 in each of red, green and blue, alpha not compared), or -1.
   int Match(uint8_t r, uint8_t g, uint8_t b) const;
   // Index of the first row naming this template, or -1.

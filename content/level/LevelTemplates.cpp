@@ -59,7 +59,7 @@ void Triangle(Template& t, std::vector<Vec2> pts) {
 Template LevelTemplates::Placeholder(engine::Engine& e, const std::string& name) {
   std::string key = name + " (stand-in)";
   if (auto it = byName.find(key); it != byName.end()) return it->second;
-  bool enemy = name.rfind("Enemy_", 0) == 0;
+  bool enemy = IsEnemyTemplate(name);
   Template t = Cell(e, key, "Default", enemy ? "Enemy" : "Untagged", SpriteLibrary::Of(e).One("placeholder"),
                     kStandInOrder);
   if (enemy) t->AddBehaviour<PlaceholderEnemy>();

@@ -13,7 +13,7 @@ bool LevelGenerator::IsEmpty(const engine::Color& c) { return IsEmptyCell(c.g, c
 
 const ColorToPrefab* LevelGenerator::Match(const engine::Color& p) const {
   for (const ColorToPrefab& row : colorMappings)
-    if (!row.IsDisabled && ColourMatches(row.color.r, row.color.g, row.color.b, p.r, p.g, p.b)) return &row;
+    if (!row.IsDisabled && ColorMatches(row.color.r, row.color.g, row.color.b, p.r, p.g, p.b)) return &row;
   return nullptr;
 }
 
@@ -78,7 +78,7 @@ bool LevelGenerator::Build(int level) {
       const ColorToPrefab* row = Match(p);
       if (!row) continue;
       const engine::Template* chosen = &row->prefab;
-      if (row->MinLevel > level) {
+      if (!SpawnsOwnTemplate(row->MinLevel, level)) {
         if (!substitute) {
           engine().log.Error("Level " + std::to_string(level) + ": map \"" + MapPath(level) + "\" uses \"" +
                              row->Description + "\" (from level " + std::to_string(row->MinLevel) +

@@ -37,7 +37,7 @@ class LevelGenerator : public engine::Behaviour {
   static std::string MapPath(int level) { return "Levels/level_" + std::to_string(level); }
   // Empty cells: alpha exactly 0, or green, blue and alpha all exactly 1 (IsEmptyCell).
   static bool IsEmpty(const engine::Color& c);
-  // The first enabled row whose colour the pixel matches (ColourMatches: under 0.01 in red,
+  // The first enabled row whose colour the pixel matches (ColorMatches: under 0.01 in red,
   // green and blue, alpha not compared), or null.
   const ColorToPrefab* Match(const engine::Color& c) const;
 
