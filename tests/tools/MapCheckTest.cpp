@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
 
 #include "engine/platform/TestFolder.h"
 #include "tools/common/Png.h"
