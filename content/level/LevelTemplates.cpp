@@ -22,6 +22,8 @@ using engine::Vec2;
 
 namespace {
 
+std::string Name(std::string_view templateName) { return std::string(templateName); }
+
 // Drawing order of the level's layers.
 constexpr int kTileOrder = 0;
 constexpr int kPickupOrder = 5;
@@ -72,36 +74,36 @@ LevelTemplates MakeLevelTemplates(engine::Engine& e) {
   LevelTemplates out;
 
   // Solid cells share one fixture per row of neighbours.
-  Template ground = Cell(e, "Ground", "Ground", "Ground", sprites.One("ground_top_0"));
+  Template ground = Cell(e, Name(templates::kGround), "Ground", "Ground", sprites.One("ground_top_0"));
   Box(ground, {1, 1}, {}, false, true);
   ground->AddBehaviourWith<GroundTile>([&](GroundTile& g) {
     for (int i = 0; i < 5; ++i)
       g.fills.push_back({sprites.One("ground_top_" + std::to_string(i)), sprites.One("ground_fill_" + std::to_string(i))});
   });
-  out.byName["Ground"] = ground;
+  out.byName[Name(templates::kGround)] = ground;
 
   // Walls are solid ground that characters slide down and jump off.
-  Template wall = Cell(e, "Wall", "Ground", "Ground", sprites.One("wall"));
+  Template wall = Cell(e, Name(templates::kWall), "Ground", "Ground", sprites.One("wall"));
   Box(wall, {1, 1}, {}, false, true);
-  out.byName["Wall"] = wall;
+  out.byName[Name(templates::kWall)] = wall;
 
-  Template platform = Cell(e, "OWPlatform", "OWPlatform", "Untagged", sprites.One("platform"));
+  Template platform = Cell(e, Name(templates::kOneWayPlatform), "OWPlatform", "Untagged", sprites.One("platform"));
   Box(platform, {1, 0.25f}, {0, 0.375f});
-  out.byName["OWPlatform"] = platform;
+  out.byName[Name(templates::kOneWayPlatform)] = platform;
 
-  Template ladder = Cell(e, "Ladder", "Ladder", "Untagged", sprites.One("ladder"), kTileOrder - 1);
+  Template ladder = Cell(e, Name(templates::kLadder), "Ladder", "Untagged", sprites.One("ladder"), kTileOrder - 1);
   Box(ladder, {1, 1}, {}, true);
-  out.byName["Ladder"] = ladder;
+  out.byName[Name(templates::kLadder)] = ladder;
 
-  Template up = Cell(e, "SlopeUpRight", "Ground", "Ground", sprites.One("slope_up_0"));
+  Template up = Cell(e, Name(templates::kSlopeUpRight), "Ground", "Ground", sprites.One("slope_up_0"));
   Triangle(up, {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}});
-  out.byName["SlopeUpRight"] = up;
+  out.byName[Name(templates::kSlopeUpRight)] = up;
 
-  Template down = Cell(e, "SlopeDownRight", "Ground", "Ground", sprites.One("slope_down_0"));
+  Template down = Cell(e, Name(templates::kSlopeDownRight), "Ground", "Ground", sprites.One("slope_down_0"));
   Triangle(down, {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}});
-  out.byName["SlopeDownRight"] = down;
+  out.byName[Name(templates::kSlopeDownRight)] = down;
 
-  Template coin = Cell(e, "Coin", "Coin", "Coin", sprites.One("coin"), kPickupOrder);
+  Template coin = Cell(e, Name(templates::kCoin), "Coin", "Coin", sprites.One("coin"), kPickupOrder);
   coin->AddBehaviourWith<engine::CircleCollider2D>([](engine::CircleCollider2D& c) {
     c.radius = 0.35f;
     c.isTrigger = true;
@@ -112,17 +114,17 @@ LevelTemplates MakeLevelTemplates(engine::Engine& e) {
         std::vector<engine::SpriteState>{{"spin", sprites.Strip("coin"), 8.0f, true}},
         [](engine::Animator&, const std::string&) { return std::string("spin"); }));
   }
-  out.byName["Coin"] = coin;
+  out.byName[Name(templates::kCoin)] = coin;
 
   // The finish: a cage two cells tall standing on the cell's floor.
-  Template finish = Cell(e, "FinishPoint", "Trigger", "Finish", sprites.One("finish", {0.5f, 0.25f}), kPickupOrder);
+  Template finish = Cell(e, Name(templates::kFinishPoint), "Trigger", "Finish", sprites.One("finish", {0.5f, 0.25f}), kPickupOrder);
   Box(finish, {1.2f, 2.0f}, {0, 0.5f}, true);
   finish->AddBehaviour<FinishGoal>();
-  out.byName["FinishPoint"] = finish;
+  out.byName[Name(templates::kFinishPoint)] = finish;
 
   // A checkpoint: passing anywhere over its post makes the post the place a fall comes back
   // to, the player's feet on the cell's floor.
-  Template checkpoint = Cell(e, "Checkpoint", "Trigger", "Untagged", sprites.Strip("checkpoint")[0], kPickupOrder);
+  Template checkpoint = Cell(e, Name(templates::kCheckpoint), "Trigger", "Untagged", sprites.Strip("checkpoint")[0], kPickupOrder);
   Box(checkpoint, {1.0f, kCheckpointReach}, {0, (kCheckpointReach - 1.0f) * 0.5f}, true);
   {
     engine::GameObject& point = e.CreateTemplateChild(*checkpoint, "Return Point");
@@ -134,18 +136,18 @@ LevelTemplates MakeLevelTemplates(engine::Engine& e) {
       f.raised = sprites.Strip("checkpoint")[1];
     });
   }
-  out.byName["Checkpoint"] = checkpoint;
+  out.byName[Name(templates::kCheckpoint)] = checkpoint;
 
   // The bottom of a pit: falling into it brings the player back to its last checkpoint.
-  Template pitBottom = e.CreateTemplate("CheckpointReturn");
+  Template pitBottom = e.CreateTemplate(Name(templates::kCheckpointReturn));
   pitBottom->SetLayer(engine::NameToLayer("Trigger"));
   Box(pitBottom, {1, 1}, {}, true);
   pitBottom->AddBehaviour<game::CheckpointReturnTrigger>();
-  out.byName["CheckpointReturn"] = pitBottom;
+  out.byName[Name(templates::kCheckpointReturn)] = pitBottom;
 
-  Template start = e.CreateTemplate("PlayerStart");
+  Template start = e.CreateTemplate(Name(templates::kPlayerStart));
   start->AddBehaviour<PlayerStart>();
-  out.byName["PlayerStart"] = start;
+  out.byName[Name(templates::kPlayerStart)] = start;
   return out;
 }
 
