@@ -67,8 +67,9 @@ std::vector<GameObject*> Scene::RootObjects() const {
   return out;
 }
 
-void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
+void Engine::RegisterScene(int buildIndex, std::string name, SceneBuilder builder, int loadFrames) {
   sceneBuilders_[buildIndex] = {std::move(name), std::move(builder)};
+  loadFrames_[buildIndex] = std::max(loadFrames, 0);
 }
 
 Scene& Engine::CreateScene(std::string name, int buildIndex) {
@@ -113,8 +114,28 @@ Scene& Engine::LoadSceneNow(int buildIndex) {
 std::shared_ptr<SceneLoad> Engine::LoadSceneOnTop(int buildIndex) {
   auto op = std::make_shared<SceneLoad>();
   op->buildIndex = buildIndex;
-  topLoads_.push_back({op, 0});
+  auto frames = loadFrames_.find(buildIndex);
+  const int loadFrames = frames != loadFrames_.end() ? frames->second : 2;
+  if (loadFrames == 0) {
+    op->scene = &BuildOnTop(buildIndex);
+    op->progress = 1.0f;
+    op->isDone = true;
+  }
+  topLoads_.push_back({op, loadFrames});
   return op;
+}
+
+Scene& Engine::BuildOnTop(int buildIndex) {
+  auto it = sceneBuilders_.find(buildIndex);
+  std::string name = it != sceneBuilders_.end() ? it->second.first : "Scene";
+  scenes_.push_back(std::make_unique<Scene>(*this, buildIndex, name));
+  Scene& s = *scenes_.back();
+  Scene* previousActive = activeScene_;
+  activeScene_ = &s;  // objects its builder creates go into it
+  BuildScene(s);
+  // Give the active scene back unless a handler chose another or closed the previous one.
+  if (activeScene_ == &s && previousActive && previousActive->loaded_) activeScene_ = previousActive;
+  return s;
 }
 
 void Engine::UnloadScene(Scene* scene) {
@@ -625,38 +646,33 @@ void Engine::EndOfFrame() {
     pendingLoad_ = -1;
     LoadSceneNow(idx);
   }
-  // Scenes loaded on top: built on the frame after the request, done on the next. Handlers run
-  // here may ask for further loads, which grow the list: walk it by index, and leave loads asked
-  // for during this pass to the next frame.
+  // Scenes loaded on top: built at the end of the frame after the request, done at the end of
+  // the frame the scene's load frames run out (one built at once is only notified here).
+  // Handlers run here may ask for further loads, which grow the list: walk it by index, and
+  // leave loads asked for during this pass to the next frame.
   const size_t loads = topLoads_.size();
   for (size_t i = 0; i < loads; ++i) {
     std::shared_ptr<SceneLoad> op = topLoads_[i].op;
-    const int stage = topLoads_[i].stage;
-    if (stage == 0) {
-      topLoads_[i].stage = 1;
-      op->progress = 0.1f;
-    } else if (stage == 1) {
-      topLoads_[i].stage = 2;
-      auto it = sceneBuilders_.find(op->buildIndex);
-      std::string name = it != sceneBuilders_.end() ? it->second.first : "Scene";
-      scenes_.push_back(std::make_unique<Scene>(*this, op->buildIndex, name));
-      Scene& s = *scenes_.back();
-      Scene* previousActive = activeScene_;
-      activeScene_ = &s;  // objects its builder creates go into it
-      BuildScene(s);
-      // Give the active scene back unless a handler chose another or closed the previous one.
-      if (activeScene_ == &s && previousActive && previousActive->loaded_) activeScene_ = previousActive;
-      op->scene = &s;
-      op->progress = 0.9f;
-    } else if (stage == 2) {
-      topLoads_[i].stage = 3;
+    const int ends = ++topLoads_[i].ends;
+    const int frames = topLoads_[i].frames;
+    if (!op->isDone) {
+      if (ends == 1) {
+        op->progress = 0.1f;
+        continue;
+      }
+      if (!op->scene) {
+        op->scene = &BuildOnTop(op->buildIndex);
+        op->progress = 0.9f;
+      }
+      if (ends <= frames) continue;
       op->progress = 1.0f;
       op->isDone = true;
-      auto callbacks = op->completed;
-      for (auto& cb : callbacks) cb(*op);
     }
+    topLoads_[i].finished = true;
+    auto callbacks = op->completed;
+    for (auto& cb : callbacks) cb(*op);
   }
-  std::erase_if(topLoads_, [](const PendingTopLoad& t) { return t.stage >= 3; });
+  std::erase_if(topLoads_, [](const PendingTopLoad& t) { return t.finished; });
 
   // Behaviours whose step handlers do nothing leave the step lists for good.
   std::erase_if(physicsSteppers_, [](Behaviour* b) { return b->removed_ || b->skipPhysicsStep_; });

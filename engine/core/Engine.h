@@ -149,7 +149,11 @@ class Engine {
 
   // --- Scenes ---
   using SceneBuilder = std::function<void(Scene&)>;
-  void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
+  // `loadFrames`: how many frames a load of the scene on top takes after the frame that asks
+  // for it. The scene is built at the end of the first of them and reports done at the end of
+  // the last (2 by default: built on the next frame, done on the one after); a large scene
+  // takes more. 0: built and done at once, its completion notified at the end of the frame.
+  void RegisterScene(int buildIndex, std::string name, SceneBuilder builder, int loadFrames = 2);
   bool HasScene(int buildIndex) const { return sceneBuilders_.count(buildIndex) > 0; }
   // Loads the scene in place of all open scenes, at the end of the frame.
   void LoadScene(int buildIndex);
@@ -271,6 +275,8 @@ class Engine {
   void MoveTree(GameObject& root, Scene* to);
   void DestroyScene(Scene* scene);
   void BuildScene(Scene& scene);
+  // Builds a scene loaded on top, leaving the active scene as it was.
+  Scene& BuildOnTop(int buildIndex);
 
   EngineOptions options_;
   Engine* previous_ = nullptr;
@@ -284,9 +290,12 @@ class Engine {
   std::vector<std::unique_ptr<Scene>> deadScenes_;
   Scene* activeScene_ = nullptr;
   int pendingLoad_ = -1;
+  std::map<int, int> loadFrames_;
   struct PendingTopLoad {
     std::shared_ptr<SceneLoad> op;
-    int stage = 0;
+    int frames = 2;    // frames after the request until done
+    int ends = 0;      // ends of frames seen since the request
+    bool finished = false;
   };
   std::vector<PendingTopLoad> topLoads_;
 

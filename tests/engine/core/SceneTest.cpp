@@ -117,6 +117,44 @@ TEST_F(SceneTest, LoadOnTopReportsProgressAndCompletion) {
   EXPECT_EQ(CountOf(journal, "s2/child.Remove"), 1);
 }
 
+TEST_F(SceneTest, LoadFramesSetHowLongALoadOnTopTakes) {
+  struct Case {
+    int loadFrames;
+    int builtAfter, doneAfter;  // frames after the request's frame, at whose end it is built / done
+  } cases[] = {{0, 0, 0}, {1, 1, 1}, {2, 1, 2}, {6, 1, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "load frames " << c.loadFrames);
+    engine::Engine e;
+    e.CreateScene("Base");
+    e.RegisterScene(7, "Big", [](Scene& s) { s.CreateObject("big"); }, c.loadFrames);
+    std::shared_ptr<SceneLoad> op;
+    int completions = 0;
+    Recorder asker;
+    asker.onFirstFrame = [&](Recorder& self) {
+      op = self.engine().LoadSceneOnTop(7);
+      op->completed.push_back([&](SceneLoad& l) {
+        ++completions;
+        EXPECT_TRUE(l.isDone);
+      });
+    };
+    e.CreateObject("asker").AddBehaviour<Recorder>(asker);
+    int built = -1, done = -1;
+    for (int k = 0; k <= c.doneAfter + 2; ++k) {
+      e.RunFrame(kFrame);  // frame 0 asks
+      ASSERT_TRUE(op);
+      if (op->scene && built < 0) built = k;
+      if (op->isDone && done < 0) done = k;
+      EXPECT_EQ(completions, op->isDone ? 1 : 0) << "notified once, at the end of the frame it is done";
+    }
+    EXPECT_EQ(built, c.builtAfter);
+    EXPECT_EQ(done, c.doneAfter);
+    EXPECT_FLOAT_EQ(op->progress, 1.0f);
+    EXPECT_EQ(e.ActiveScene()->Name(), "Base");
+    ASSERT_NE(e.Find("big"), nullptr);
+    EXPECT_EQ(e.Find("big")->scene(), op->scene);
+  }
+}
+
 TEST_F(SceneTest, KeptObjectSurvivesLoadsWithItsChildren) {
   engine.LoadSceneNow(0);
   Recorder& keeper = MakeRecorder("keeper");
