@@ -259,9 +259,25 @@ TEST_F(FirstFrameTest, BuildsTheLevelOfTheRecordAndResetsItsScore) {
   EXPECT_EQ(gen.maxBossCount, 2);
 }
 
-TEST(BackgroundSets, CycleEveryTwentyFiveLevels) {
-  for (auto [level, set] : {std::pair{1, 0}, {4, 0}, {5, 1}, {24, 4}, {25, 0}, {29, 0}, {30, 1}})
-    EXPECT_EQ((level / 5) % 5, set) << level;
+TEST_F(FirstFrameTest, TheBackgroundSetCyclesEveryTwentyFiveLevels) {
+  struct Case {
+    int level;
+    size_t set;
+  } cases[] = {{1, 0}, {4, 0},  {5, 1},  {9, 1},  {10, 2}, {14, 2}, {15, 3},
+               {19, 3}, {20, 4}, {24, 4}, {25, 0}, {29, 0}, {30, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level);
+    WriteMap(c.level, kGround);
+    game::BackgroundImagesController* bg = nullptr;
+    LevelGenerator& gen = Generator("Loading", &bg);
+    game::GameLevel record;
+    record.Level = c.level;
+    game::GameManager::GameLevel = record;
+    engine.RunFrame(0.02f);
+    ASSERT_TRUE(gen.built);
+    // The set's ground picture went onto the ground template.
+    EXPECT_EQ(gen.colorMappings[0].prefab->GetBehaviour<engine::SpriteRenderer>()->sprite, bg->BackGoundImages[c.set].Ground);
+  }
 }
 
 TEST_F(FirstFrameTest, ExitsWithoutRecordOrOutsideTheLoadingScene) {
