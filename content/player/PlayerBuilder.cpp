@@ -136,7 +136,7 @@ game::CameraController& AddCameraFader(engine::Scene& scene) {
   return fader.AddBehaviour<game::CameraController>();
 }
 
-engine::GameObject& AddPlayer(engine::Scene& scene, Vec2 feet, const PlayerHud& hud) {
+engine::GameObject& AddPlayerCharacter(engine::Scene& scene, Vec2 feet) {
   auto& g = scene.CreateObject("Player");
   g.tag = "Player";
   g.SetLayer(engine::NameToLayer("Character"));
@@ -149,6 +149,11 @@ engine::GameObject& AddPlayer(engine::Scene& scene, Vec2 feet, const PlayerHud& 
   g.AddBehaviourWith<game::CharacterSoundManager>(
       [](game::CharacterSoundManager& m) { m.jumpSound = engine::AudioClip::Make("jump", 0.15f); });
   g.AddBehaviourWith<game::CharacterController2D>([](game::CharacterController2D& c) { c.extraJumps = 1; });
+  return g;
+}
+
+engine::GameObject& AddPlayer(engine::Scene& scene, Vec2 feet, const PlayerHud& hud) {
+  engine::GameObject& g = AddPlayerCharacter(scene, feet);
   g.AddBehaviourWith<game::CheckpointSystem>([&](game::CheckpointSystem& cp) {
     cp.softCheckpoint = g.transform().Position();
     cp.hardCheckpoint = g.transform().Position();
@@ -160,6 +165,12 @@ engine::GameObject& AddPlayer(engine::Scene& scene, Vec2 feet, const PlayerHud& 
       p.attackDurationDto.push_back({hud.durations[i], engine::MakeRef(hud.slots[i])});
   });
   return g;
+}
+
+std::vector<game::LevelUnlockSkilMap> SkillUnlockTable() {
+  using game::EnmSkil;
+  return {{2, {}, EnmSkil::Dash}, {4, {}, EnmSkil::Stun},    {6, {}, EnmSkil::Zone},
+          {8, {}, EnmSkil::Wind}, {10, {}, EnmSkil::Critic}, {12, {}, EnmSkil::Shield}};
 }
 
 }  // namespace content

@@ -7,16 +7,18 @@
 //
 // AddPlayer makes the object "Player" (tag "Player", layer "Character"): a box collider on a
 // kinematic body (so that static trigger areas see it), the movement tuning, an animator,
-// the jump sound, the character, its checkpoint system and the player controller wired to the
-// HUD's pool, coin count and five slots. Add the camera fader first: the controller looks for
-// the scene's camera controller when it is created (a scene builder creates everything after
-// it returns, so inside a builder the order does not matter).
+// the jump sound and the character (all of them AddPlayerCharacter), then its checkpoint
+// system and the player controller wired to the HUD's pool, coin count and five slots. Add
+// the camera fader first: the controller looks for the scene's camera controller when it is
+// created (a scene builder creates everything after it returns, so inside a builder the order
+// does not matter).
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "game/camera/CameraController.h"
 #include "game/combat/AttackController.h"
 #include "game/combat/EnergyController.h"
+#include "game/data/DefaultSettings.h"
 #include "game/flow/GameController.h"
 #include "game/physics/CharacterData.h"
 #include "game/player/PlayerController.h"
@@ -48,5 +50,13 @@ game::CameraController& AddCameraFader(engine::Scene& scene);
 
 // The player with its feet at `feet`; its soft and hard checkpoints start there.
 engine::GameObject& AddPlayer(engine::Scene& scene, engine::Vec2 feet, const PlayerHud& hud);
+
+// The player's body and movement alone, with its feet at `feet`: the object "Player" as
+// AddPlayer begins it, up to and including the character, without controls or HUD.
+engine::GameObject& AddPlayerCharacter(engine::Scene& scene, engine::Vec2 feet);
+
+// The skill-unlock table of the level scene's settings object: the level whose completion
+// unlocks each skill, one row per skill.
+std::vector<game::LevelUnlockSkilMap> SkillUnlockTable();
 
 }  // namespace content

@@ -127,11 +127,8 @@ void BuildLevelScene(engine::Scene& scene) {
 
   // The settings object on "GameManager": the skill-unlock table.
   if (engine::GameObject* manager = FindIn(scene, "GameManager"))
-    manager->AddBehaviourWith<game::DefaultSettings>([](game::DefaultSettings& s) {
-      using game::EnmSkil;
-      s._levelUnlockSkilMaps = {{2, {}, EnmSkil::Dash},  {4, {}, EnmSkil::Stun},   {6, {}, EnmSkil::Zone},
-                                {8, {}, EnmSkil::Wind}, {10, {}, EnmSkil::Critic}, {12, {}, EnmSkil::Shield}};
-    });
+    manager->AddBehaviourWith<game::DefaultSettings>(
+        [](game::DefaultSettings& s) { s._levelUnlockSkilMaps = SkillUnlockTable(); });
 
   auto& cameraObj = scene.CreateObject("Main Camera");
   auto& camera = cameraObj.AddBehaviourWith<engine::Camera>(

@@ -2,8 +2,10 @@
 // level surcharge, the slots' overlay states and cooldown steps, locked slots.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
+#include "content/player/PlayerBuilder.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/UIImage.h"
 #include "game/combat/AttackController.h"
@@ -24,6 +26,25 @@ class RoutineOwner : public engine::Behaviour {
   QM_BEHAVIOUR(RoutineOwner)
 };
 
+// A button with its overlay and the slot of attack `number`.
+AttackController& AddSlot(engine::Engine& e, int number) {
+  auto& button = e.CreateObject("Button " + std::to_string(number));
+  auto& overlay = e.CreateObject("Overlay", &button.transform()).AddBehaviour<engine::UIImage>();
+  auto& image = button.AddBehaviourWith<engine::UIImage>([](engine::UIImage& i) { i.color.a = 0.3f; });
+  return button.AddBehaviourWith<AttackController>([&](AttackController& s) {
+    s.AttackNumber = number;
+    s.ColdDown = engine::MakeRef(&overlay);
+    s.ButtonImages = {engine::MakeRef(&image)};
+  });
+}
+
+// The settings object with the game's skill-unlock table, and the highest completed level.
+void Completed(engine::Engine& e, int maxLevel) {
+  e.CreateObject("Settings").AddBehaviourWith<DefaultSettings>(
+      [](DefaultSettings& s) { s._levelUnlockSkilMaps = content::SkillUnlockTable(); });
+  DefaultSettings::MaxLevel = maxLevel;
+}
+
 struct EnergyTest : playertest::GameStateFixture {
   engine::Engine engine;
   engine::LogCapture log{engine.log};
@@ -33,18 +54,7 @@ struct EnergyTest : playertest::GameStateFixture {
 
   EnergyTest() { engine.CreateScene("Level"); }
 
-  AttackController& MakeSlot(int number) {
-    auto& button = engine.CreateObject("Button " + std::to_string(number));
-    auto& overlay = engine.CreateObject("Overlay", &button.transform()).AddBehaviour<engine::UIImage>();
-    auto& image = button.AddBehaviourWith<engine::UIImage>([](engine::UIImage& i) { i.color.a = 0.3f; });
-    auto& slot = button.AddBehaviourWith<AttackController>([&](AttackController& s) {
-      s.AttackNumber = number;
-      s.ColdDown = engine::MakeRef(&overlay);
-      s.ButtonImages = {engine::MakeRef(&image)};
-    });
-    slots.push_back(&slot);
-    return slot;
-  }
+  AttackController& MakeSlot(int number) { return *slots.emplace_back(&AddSlot(engine, number)); }
   // The pool with the given slots, after its first frame.
   EnergyController& MakePool(std::initializer_list<int> numbers = {}) {
     for (int n : numbers) MakeSlot(n);
@@ -124,12 +134,17 @@ TEST_F(EnergyTest, NoLevelOrNotExactlyOneRecordLeavesThePoolEmpty) {
     engine::Engine e;
     e.CreateScene("Level");
     engine::LogCapture lines(e.log);
-    auto& p = e.CreateObject("GameManager").AddBehaviour<EnergyController>();
+    AttackController& slot = AddSlot(e, 1);
+    auto& p = e.CreateObject("GameManager").AddBehaviourWith<EnergyController>(
+        [&](EnergyController& pool) { pool.attackController = {engine::MakeRef(&slot)}; });
     e.RunFor(1.0f, kFrame);
     EXPECT_EQ(p.MaxEnergy, 0.0f);
     EXPECT_EQ(p.CurrentEnergy, 0.0f);
     EXPECT_EQ(lines.CountLevel(engine::LogLevel::Error), c.error ? 1 : 0);
-    EXPECT_FALSE(p.UseEnergy(0.0f) && p.CurrentEnergy != 0.0f);
+    // The saved level was not taken (no surcharge), and the slots stay short of energy.
+    EXPECT_EQ(p.PowerLevel(), 0);
+    EXPECT_TRUE(slot.needEnergy);
+    EXPECT_FLOAT_EQ(slot.ColdDown->fillAmount, 1.0f);
   }
 }
 
@@ -172,8 +187,8 @@ TEST_F(EnergyTest, LevelFiveSlotShowsReadyAtElevenButTheChargeIsRefused) {
 
 TEST_F(EnergyTest, SlotsStartCoveredAndUncoverAsEnergyComesIn) {
   playertest::PlayLevel(0, 0);
+  Completed(engine, playertest::UnlockLevel(game::EnmSkil::Zone));
   auto& heavy = MakeSlot(2);  // needs 30
-  playertest::UnlockAllSkills();
   MakePool();
   EXPECT_TRUE(heavy.needEnergy);
   EXPECT_FLOAT_EQ(Fill(heavy), 1.0f);  // nothing pushed yet
@@ -189,7 +204,7 @@ TEST_F(EnergyTest, SlotsStartCoveredAndUncoverAsEnergyComesIn) {
 
 TEST_F(EnergyTest, CooldownUncoversInStepsAndAShortageEndsIt) {
   playertest::PlayLevel(0, 0);
-  playertest::UnlockAllSkills();
+  Completed(engine, playertest::UnlockLevel(game::EnmSkil::Stun));
   auto& pressed = MakeSlot(1);
   auto& other = MakeSlot(3);  // needs 14
   MakePool();
@@ -226,27 +241,45 @@ TEST_F(EnergyTest, CooldownUncoversInStepsAndAShortageEndsIt) {
   EXPECT_EQ(Fill(pressed), 0.0f);
 }
 
-TEST_F(EnergyTest, LockedSlotsAreDeactivatedAndButtonsTakeTheOptionsAlpha) {
-  // Zone (slot 2) unlocks at level 3; the player has reached level 2.
-  game::DefaultSettings::levelUnlockSkilMaps = std::vector<game::LevelUnlockSkilMap>{
-      {3, {}, game::EnmSkil::Zone}, {1, {}, game::EnmSkil::Stun}, {1, {}, game::EnmSkil::Wind}, {1, {}, game::EnmSkil::Dash}};
-  game::DefaultSettings::MaxLevel = 2;
-  game::DefaultSettings::GameButtonAlpha = 0.8f;
-  for (int n = 1; n <= 6; ++n) MakeSlot(n);
-  Frame();
-  for (int n = 1; n <= 6; ++n) {
-    SCOPED_TRACE(n);
-    AttackController& s = *slots[static_cast<size_t>(n - 1)];
-    EXPECT_EQ(s.gameObject().ActiveSelf(), n != 2);
-    EXPECT_FLOAT_EQ(s.GetRequiredEnergy(), AttackController::RequiredEnergyOf(n));
-    EXPECT_FLOAT_EQ(s.ButtonImages[0]->color.a, 0.8f);
+TEST_F(EnergyTest, SlotsByAttackNumber) {
+  struct Slot {
+    int number;
+    float required;
+    std::optional<game::EnmSkil> skill;  // the skill that must be unlocked
+  } const table[] = {
+      {1, 10, {}}, {2, 30, game::EnmSkil::Zone}, {3, 14, game::EnmSkil::Stun}, {4, 10, game::EnmSkil::Wind},
+      {5, 4, game::EnmSkil::Dash}, {6, 8, {}}, {7, 0, {}}, {0, 0, {}},
+  };
+  // Every completed level from a fresh save to past the last gated skill.
+  for (int maxLevel = 0; maxLevel <= playertest::UnlockLevel(game::EnmSkil::Wind); ++maxLevel) {
+    SCOPED_TRACE(testing::Message() << "MaxLevel " << maxLevel);
+    engine::Engine e;
+    e.CreateScene("Level");
+    Completed(e, maxLevel);
+    DefaultSettings::GameButtonAlpha = 0.8f;
+    std::vector<AttackController*> made;
+    for (const Slot& s : table) made.push_back(&AddSlot(e, s.number));
+    e.RunFrame(kFrame);
+    for (size_t i = 0; i < made.size(); ++i) {
+      const Slot& s = table[i];
+      SCOPED_TRACE(testing::Message() << "slot " << s.number);
+      const bool unlocked = !s.skill || playertest::UnlockLevel(*s.skill) <= maxLevel;
+      EXPECT_EQ(made[i]->gameObject().ActiveSelf(), unlocked);
+      EXPECT_FLOAT_EQ(made[i]->GetRequiredEnergy(), s.required);
+      EXPECT_FLOAT_EQ(made[i]->ButtonImages[0]->color.a, 0.8f);
+    }
   }
-  // A deactivated slot keeps the fill it had; its frame step no longer runs.
-  AttackController& locked = *slots[1];
+}
+
+TEST_F(EnergyTest, ALockedSlotKeepsTheFillItHad) {
+  Completed(engine, playertest::UnlockLevel(game::EnmSkil::Zone) - 1);
+  AttackController& locked = MakeSlot(2);
+  Frame();
+  ASSERT_FALSE(locked.gameObject().ActiveSelf());
+  // Its frame step no longer runs: nothing covers the overlay again.
   locked.ColdDown->fillAmount = 0.0f;
   Frame(3);
   EXPECT_TRUE(locked.ReadyAttack());
-  EXPECT_FLOAT_EQ(AttackController::RequiredEnergyOf(7), 0.0f);
 }
 
 TEST_F(EnergyTest, AddEnergyStopsAtTheTop) {

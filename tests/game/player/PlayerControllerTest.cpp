@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "PlayerFixture.h"
 #include "game/data/DefaultSettings.h"
@@ -23,11 +24,23 @@ class CountingAttack : public game::BaseAttack {
   void Attack() override { ++attacks; }
 };
 
+// A level being played from a fresh save: no level completed, so no skill unlocked. A test
+// that needs a skill completes its unlock level before it builds the player.
 struct PlayerControllerTest : playertest::PlayerScene {
   void SetUp() override {
     playertest::PlayLevel(0, 1);
-    playertest::UnlockAllSkills();
     Solid("Floor", {{-30, -2}, {30, 0}});
+  }
+};
+
+// Tests that build one level per case.
+struct PlayerCasesTest : playertest::GameStateFixture {
+  // The player on a floor with `maxLevel` the highest completed level.
+  static void BuildOn(playertest::PlayerLevel& run, int maxLevel) {
+    playertest::PlayLevel(0, 1);
+    DefaultSettings::MaxLevel = maxLevel;
+    run.Solid("Floor", {{-30, -2}, {30, 0}});
+    run.Build();
   }
 };
 
@@ -90,21 +103,69 @@ TEST_F(PlayerControllerTest, StickPushedDownSteersDownAndPressesDown) {
   EXPECT_FALSE(ch->IsDown);
 }
 
-TEST_F(PlayerControllerTest, KeysThreeAndFourStartTheirAttacks) {
-  Build();
-  hud.energy->AddEnergy(100.0f);  // a full pool, pushed into the slots
-  Frame();
-  float before = hud.energy->CurrentEnergy;
-  Press("<Keyboard>/3");
-  Frame();
-  EXPECT_FLOAT_EQ(hud.energy->CurrentEnergy, before - DefaultSettings::Attack_3RequiredEnergy);
-  Release("<Keyboard>/3");
-  hud.energy->AddEnergy(100.0f);
-  Frame();
-  before = hud.energy->CurrentEnergy;
-  Press("<Keyboard>/4");
-  Frame();
-  EXPECT_FLOAT_EQ(hud.energy->CurrentEnergy, before - DefaultSettings::Attack_4RequiredEnergy);
+TEST_F(PlayerCasesTest, AttackKeysPayTheirSlotAndStartTheirAttack) {
+  struct Key {
+    const char* path;
+    size_t slot;  // entry of the player's slot list that cools down
+    int attack;   // the attack the character is asked for and that strikes
+    float cost;
+    std::optional<game::EnmSkil> skill;  // unlocks the slot
+  } const keys[] = {
+      {"<Keyboard>/1", 0, 1, 10, {}},
+      {"<Keyboard>/2", 1, 2, 30, game::EnmSkil::Zone},
+      {"<Keyboard>/3", 2, 3, 14, game::EnmSkil::Stun},
+      {"<Keyboard>/4", 3, 4, 10, game::EnmSkil::Wind},
+  };
+  for (const Key& k : keys) {
+    SCOPED_TRACE(k.path);
+    playertest::PlayerLevel run;
+    BuildOn(run, k.skill ? playertest::UnlockLevel(*k.skill) : 0);
+    // The attacks themselves are not built yet: counters stand in their place.
+    CountingAttack* strikes[4];
+    for (CountingAttack*& c : strikes) c = &run.player->AddBehaviour<CountingAttack>();
+    run.pc->attack_1 = engine::MakeRef<game::BaseAttack>(strikes[0]);
+    run.pc->attack_2 = engine::MakeRef<game::BaseAttack>(strikes[1]);
+    run.pc->attack_3 = engine::MakeRef<game::BaseAttack>(strikes[2]);
+    run.pc->attack_4 = engine::MakeRef<game::BaseAttack>(strikes[3]);
+    // A pool that covers every slot before and after the press.
+    run.hud.energy->MaxEnergy = 100.0f;
+    run.hud.energy->AddEnergy(100.0f);
+    run.Frame();
+    ASSERT_TRUE(run.Slot(static_cast<int>(k.slot)).ReadyAttack());
+
+    run.Press(k.path);
+    run.Frame();
+    EXPECT_FLOAT_EQ(100.0f - run.hud.energy->CurrentEnergy, k.cost);
+    for (size_t s = 0; s < run.hud.slots.size(); ++s) {
+      game::AttackController& slot = run.Slot(static_cast<int>(s));
+      if (s == k.slot) {
+        EXPECT_GT(slot.ColdDown->fillAmount, 0.9f) << "cooling";
+      } else if (slot.gameObject().ActiveSelf()) {
+        EXPECT_EQ(slot.ColdDown->fillAmount, 0.0f) << "slot entry " << s << " stays ready";
+      }
+    }
+    EXPECT_EQ(run.ch->animator->GetInt(game::CharacterController2D::ANIMATION_ATTACK), k.attack);
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(strikes[n - 1]->attacks, n == k.attack ? 1 : 0) << "attack " << n;
+  }
+}
+
+TEST_F(PlayerCasesTest, ASkillIsLockedOneLevelBelowItsUnlockLevel) {
+  // The dash: its slot is off and key 5 does nothing until its level is completed.
+  const int level = playertest::UnlockLevel(game::EnmSkil::Dash);
+  for (int maxLevel : {0, level - 1, level}) {
+    SCOPED_TRACE(testing::Message() << "MaxLevel " << maxLevel);
+    const bool unlocked = maxLevel >= level;
+    playertest::PlayerLevel run;
+    BuildOn(run, maxLevel);
+    run.hud.energy->AddEnergy(100.0f);
+    run.Frame();
+    EXPECT_EQ(run.Slot(PlayerController::kDashSlot).gameObject().ActiveSelf(), unlocked);
+    const float before = run.hud.energy->CurrentEnergy;
+    run.Press("<Keyboard>/5");
+    run.Frame();
+    EXPECT_EQ(run.ch->Dashing, unlocked);
+    EXPECT_FLOAT_EQ(before - run.hud.energy->CurrentEnergy, unlocked ? 4.0f : 0.0f);
+  }
 }
 
 TEST_F(PlayerControllerTest, JumpPressHoldAndRelease) {
@@ -218,8 +279,8 @@ TEST_F(PlayerControllerTest, SoftRespawnTimeline) {
 // The attack and dash gates: ready slot, energy, cooldown started, then the character.
 struct AttackGateTest : PlayerControllerTest {
   CountingAttack* strike = nullptr;
-  void SetUp() override {
-    PlayerControllerTest::SetUp();
+  // The player with a full pool and a counter in place of attack 1.
+  void Arm() {
     Build();
     strike = &player->AddBehaviour<CountingAttack>();
     pc->attack_1 = engine::MakeRef<game::BaseAttack>(strike);
@@ -237,6 +298,7 @@ struct AttackGateTest : PlayerControllerTest {
 };
 
 TEST_F(AttackGateTest, AnAcceptedAttackSpendsStrikesAndEnds) {
+  Arm();
   float before = hud.energy->CurrentEnergy;
   Press("<Keyboard>/1");
   Frame();
@@ -249,6 +311,7 @@ TEST_F(AttackGateTest, AnAcceptedAttackSpendsStrikesAndEnds) {
 }
 
 TEST_F(AttackGateTest, APressDuringTheCooldownSpendsNothing) {
+  Arm();
   Tap("<Keyboard>/1");
   ASSERT_GT(Fill(0), 0.0f);
   float before = hud.energy->CurrentEnergy;
@@ -258,6 +321,7 @@ TEST_F(AttackGateTest, APressDuringTheCooldownSpendsNothing) {
 }
 
 TEST_F(AttackGateTest, TooLittleEnergySpendsNothingAndStartsNoCooldown) {
+  Arm();
   // The slot shows Ready (its overlay was cleared) but the pool cannot pay.
   hud.energy->CurrentEnergy = DefaultSettings::Attack_1RequiredEnergy - 1.0f;
   Press("<Keyboard>/1");
@@ -268,6 +332,7 @@ TEST_F(AttackGateTest, TooLittleEnergySpendsNothingAndStartsNoCooldown) {
 }
 
 TEST_F(AttackGateTest, ARefusedAttackStillSpendsEnergyAndCooldown) {
+  Arm();
   // In the air with no extra jumps and no wall: the character refuses.
   ch->transform().SetPosition({0, 6});
   ch->extraJumps = 0;
@@ -282,6 +347,8 @@ TEST_F(AttackGateTest, ARefusedAttackStillSpendsEnergyAndCooldown) {
 }
 
 TEST_F(AttackGateTest, DashPaysTheDashSlotAndStops) {
+  DefaultSettings::MaxLevel = playertest::UnlockLevel(game::EnmSkil::Dash);
+  Arm();
   float before = hud.energy->CurrentEnergy;
   Press("<Keyboard>/5");
   Frame();
@@ -340,32 +407,26 @@ TEST_F(PlayerControllerTest, CoinsAndVictoryCredits) {
   }
 }
 
-TEST_F(PlayerControllerTest, APlayerSpawnedFromATemplateHasItsOwnControlsAndSlots) {
-  hud = content::AddPlayerHud(scene);
-  content::AddCameraFader(scene);
-  engine::Template tpl = engine.CreateTemplate("Player");
-  tpl->SetLayer(engine::NameToLayer("Character"));
-  tpl->AddBehaviourWith<engine::BoxCollider2D>([](engine::BoxCollider2D& c) { c.size = content::kPlayerSize; });
-  tpl->AddBehaviourWith<engine::Rigidbody2D>([](engine::Rigidbody2D& rb) { rb.bodyType = engine::BodyType::Kinematic; });
-  tpl->AddBehaviourWith<game::CharacterData>(content::PlayerTuning);
-  tpl->AddBehaviour<game::CharacterController2D>();
-  tpl->AddBehaviour<game::CheckpointSystem>();
-  tpl->AddBehaviourWith<PlayerController>([&](PlayerController& p) {
-    p.softRespawnDelay = 0.25f;
-    p.energyController = engine::MakeRef(hud.energy);
-    p.attackDurationDto.push_back({0.3f, engine::MakeRef(hud.slots[0])});
-  });
-  auto& spawned = engine.Spawn(tpl, Vec2{0, 0.5f});
+TEST_F(PlayerControllerTest, ASpawnedCopyOfThePlayerHasItsOwnControlsAndSharesTheSlots) {
+  Build();
+  pc->softRespawnDelay = 0.25f;
+  auto& spawned = engine.Spawn(*player, Vec2{10, 0.5f});
+  player->SetActive(false);  // only the copy plays on
   auto* controller = spawned.GetBehaviour<PlayerController>();
-  ASSERT_NE(controller, tpl->GetBehaviour<PlayerController>());
+  ASSERT_NE(controller, pc);
   ASSERT_TRUE(controller->controls);
+  EXPECT_NE(controller->controls.get(), pc->controls.get());
   EXPECT_EQ(controller->character.Get(), spawned.GetBehaviour<game::CharacterController2D>());
+  EXPECT_EQ(controller->checkpoint.Get(), spawned.GetBehaviour<game::CheckpointSystem>());
   EXPECT_EQ(controller->softRespawnDelay, 0.25f);
-  EXPECT_EQ(controller->attackDurationDto.at(0).attackController.Get(), hud.slots[0]);
+  ASSERT_EQ(controller->attackDurationDto.size(), hud.slots.size());
+  for (size_t i = 0; i < hud.slots.size(); ++i)
+    EXPECT_EQ(controller->attackDurationDto[i].attackController.Get(), hud.slots[i]) << "slot entry " << i;
+  EXPECT_EQ(controller->energyController.Get(), hud.energy);
   Frame();
   Press("<Keyboard>/rightArrow");
   FramesFor(0.2f);
-  EXPECT_GT(spawned.transform().Position().x, 0.3f);
+  EXPECT_GT(spawned.transform().Position().x, 10.3f);
 }
 
 TEST_F(PlayerControllerTest, DisablingTheControllerDisablesTheMap) {

@@ -1,7 +1,8 @@
 #pragma once
 // A level-like scene made in code for the player's tests: physics settings, a floor, the HUD
-// (pool, coin count, five slots), the camera fader and the player as content builds them,
-// with the class-wide game state reset around every test.
+// (pool, coin count, five slots) with the skill-unlock table, the camera fader and the player
+// as content builds them, with the class-wide game state reset around every test as a fresh
+// save has it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,13 +30,12 @@ inline void PlayLevel(int energyLevel, int goldLevel) {
   });
 }
 
-// Every skill unlocked from level 0 on.
-inline void UnlockAllSkills() {
-  std::vector<game::LevelUnlockSkilMap> rows;
-  for (game::EnmSkil s : {game::EnmSkil::Critic, game::EnmSkil::Shield, game::EnmSkil::Dash, game::EnmSkil::Stun,
-                          game::EnmSkil::Zone, game::EnmSkil::Wind})
-    rows.push_back({0, {}, s});
-  game::DefaultSettings::levelUnlockSkilMaps = rows;
+// The level whose completion unlocks the skill in the game's skill-unlock table.
+inline int UnlockLevel(game::EnmSkil skil) {
+  for (const game::LevelUnlockSkilMap& row : content::SkillUnlockTable())
+    if (row.Skil == skil) return row.LevelNumber;
+  ADD_FAILURE() << "no unlock level for skill " << static_cast<int>(skil);
+  return 0;
 }
 
 // Resets the class-wide state before and after each test.
@@ -50,7 +50,8 @@ struct GameStateFixture : ::testing::Test {
   }
 };
 
-struct PlayerScene : GameStateFixture {
+// The scene on an engine of its own, so that a table of cases can build one per case.
+struct PlayerLevel {
   engine::Engine engine;
   engine::Scene& scene = engine.CreateScene("Level");
   engine::LogCapture log{engine.log};
@@ -61,7 +62,7 @@ struct PlayerScene : GameStateFixture {
   game::PlayerController* pc = nullptr;
   game::CharacterController2D* ch = nullptr;
 
-  PlayerScene() { scene.CreateObject("Physics Config").AddBehaviour<game::PhysicsConfig>(); }
+  PlayerLevel() { scene.CreateObject("Physics Config").AddBehaviour<game::PhysicsConfig>(); }
 
   engine::GameObject& Solid(const std::string& name, engine::Bounds b, const char* layer = "Ground") {
     auto& g = scene.CreateObject(name);
@@ -81,9 +82,13 @@ struct PlayerScene : GameStateFixture {
     return g;
   }
 
-  // The HUD, optionally the fader, and the player standing at `feet`, set up by one frame.
+  // The HUD with the level scene's settings object (the game's skill-unlock table), optionally
+  // the fader, and the player standing at `feet`, set up by one frame. The slots unlock by
+  // DefaultSettings::MaxLevel as it stands before the call: 0, no skill, on a fresh save.
   void Build(Vec2 feet = {0, 0}, bool withCamera = true) {
     hud = content::AddPlayerHud(scene);
+    hud.gameManager->AddBehaviourWith<game::DefaultSettings>(
+        [](game::DefaultSettings& s) { s._levelUnlockSkilMaps = content::SkillUnlockTable(); });
     if (withCamera) camera = &content::AddCameraFader(scene);
     player = &content::AddPlayer(scene, feet, hud);
     pc = player->GetBehaviour<game::PlayerController>();
@@ -113,5 +118,7 @@ struct PlayerScene : GameStateFixture {
   }
   game::AttackController& Slot(int entry) { return *hud.slots.at(static_cast<size_t>(entry)); }
 };
+
+struct PlayerScene : GameStateFixture, PlayerLevel {};
 
 }  // namespace playertest
