@@ -45,7 +45,7 @@ TEST_F(CheckpointTest, TheLastAreaPassedWinsInAnyOrder) {
   MoveTo(0);
   MoveTo(5);  // behind the first one passed
   EXPECT_EQ(cp->softCheckpoint, (Vec2{5, 1}));
-  EXPECT_EQ(cp->hardCheckpoint, (Vec2{0, 0.425f}));  // never changed
+  EXPECT_EQ(cp->hardCheckpoint, (Vec2{0, content::kPlayerSize.y * 0.5f}));  // never changed: where it started
 }
 
 TEST_F(CheckpointTest, AReturnTriggerBeforeAnyAreaRespawnsAtTheAuthoredCheckpoint) {

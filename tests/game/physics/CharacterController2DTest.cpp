@@ -10,12 +10,11 @@ using engine::LogLevel;
 using engine::Vec2;
 using game::CharacterController2D;
 using testscene::CharacterScene;
+using testscene::CountingAttack;
 
 namespace {
 
 constexpr float kDt = engine::Time::kFixedDeltaTime;
-const float kFullTakeOff = std::sqrt(120.0f);  // gravity -30, maxJumpHeight 2
-const float kEarlyCap = std::sqrt(30.0f);      // minJumpHeight 0.5
 
 struct CharacterTest : CharacterScene {
   // Standing on a wide floor at y = 0.
@@ -32,7 +31,7 @@ struct CharacterTest : CharacterScene {
 TEST_F(CharacterTest, TakeOffSpeedReachesTheJumpHeightAndEarlyReleaseCapsIt) {
   OnFloor();
   ch->Jump();
-  EXPECT_NEAR(ch->speed.y, kFullTakeOff, 1e-4f);
+  EXPECT_NEAR(ch->speed.y, FullTakeOff(), 1e-4f);
   EXPECT_EQ(anim->TriggerCount("jump"), 1);
   EXPECT_EQ(Played().Count("jump"), 1) << "the jump sound plays once";
   EXPECT_EQ(AirJumpLines(), 0) << "a ground jump is no air jump";
@@ -43,12 +42,12 @@ TEST_F(CharacterTest, TakeOffSpeedReachesTheJumpHeightAndEarlyReleaseCapsIt) {
     Step();
     peak = std::max(peak, Feet().y);
   }
-  EXPECT_NEAR(peak, 2.0f, 0.15f);
+  EXPECT_NEAR(peak, data->maxJumpHeight, 0.15f);
 
   ASSERT_TRUE(StepUntilGrounded());
   ch->Jump();
   ch->EndJump();
-  EXPECT_NEAR(ch->speed.y, kEarlyCap, 1e-4f);
+  EXPECT_NEAR(ch->speed.y, EarlyCap(), 1e-4f);
   // Below the cap an early release changes nothing.
   ch->speed.y = 1.0f;
   ch->EndJump();
@@ -64,7 +63,7 @@ TEST_F(CharacterTest, OneGroundJumpOneAirJumpAndNoThird) {
   ch->externalForce = {2.0f, -1.0f};
   ch->Jump();
   EXPECT_EQ(ch->extraJumps, 0);
-  EXPECT_NEAR(ch->speed.y, kFullTakeOff, 1e-4f);
+  EXPECT_NEAR(ch->speed.y, FullTakeOff(), 1e-4f);
   EXPECT_EQ(ch->externalForce, Vec2{}) << "an air jump clears the external force";
   EXPECT_EQ(airStrike->attacks, 1);
   EXPECT_EQ(AirJumpLines(), 1);
@@ -98,7 +97,7 @@ TEST_P(WallJumpTest, AgainstAWallWithNoJumpsLeft) {
     Solid("Wall", {{1, -20}, {2, 20}});
   else
     Solid("Wall", {{-2, -20}, {-1, 20}});
-  MakeCharacter({0.74f * c.side, 3});
+  MakeCharacter({(1.0f - HalfSize().x - 0.01f) * c.side, 3});
   data->canWallJump = c.canWallJump;
   ch->extraJumps = 0;
   for (int i = 0; i < 20 && !ch->TouchingWall(); ++i) {
@@ -108,18 +107,18 @@ TEST_P(WallJumpTest, AgainstAWallWithNoJumpsLeft) {
   ASSERT_TRUE(ch->TouchingWall());
   EXPECT_EQ(c.side > 0 ? ch->collisions.right : ch->collisions.left, true);
   // Sliding down the wall at the fixed speed.
-  EXPECT_EQ(ch->speed.y, -2.0f);
-  EXPECT_EQ(anim->GetFloat("vRawSpeed"), -2.0f);
+  EXPECT_EQ(ch->speed.y, -data->wallSlideSpeed);
+  EXPECT_EQ(anim->GetFloat("vRawSpeed"), -data->wallSlideSpeed);
   EXPECT_TRUE(anim->GetBool("onWall"));
 
   ch->Jump();
   if (!c.canWallJump) {
-    EXPECT_EQ(ch->speed.y, -2.0f) << "no jump left and no wall jump";
+    EXPECT_EQ(ch->speed.y, -data->wallSlideSpeed) << "no jump left and no wall jump";
     EXPECT_EQ(ch->extraJumps, 0);
     return;
   }
-  EXPECT_NEAR(ch->speed.y, kFullTakeOff, 1e-4f);
-  EXPECT_EQ(ch->externalForce.x, -8.0f * c.side) << "pushed away from the wall";
+  EXPECT_NEAR(ch->speed.y, FullTakeOff(), 1e-4f);
+  EXPECT_EQ(ch->externalForce.x, -data->wallJumpSpeed * c.side) << "pushed away from the wall";
   EXPECT_EQ(ch->extraJumps, 1) << "refilled to maxExtraJumps";
   Vec2 before = Feet();
   Step(5);
@@ -134,29 +133,32 @@ INSTANTIATE_TEST_SUITE_P(Walls, WallJumpTest,
 
 TEST_F(CharacterTest, WalkingAcceleratesToMaxSpeedAndBrakesToExactlyZero) {
   OnFloor({-10, 0});
+  const float top = data->maxSpeed;
+  const float gain = top / data->accelerationTime * kDt;   // per step
+  const float brake = top / data->decelerationTime * kDt;  // per step
   int steps = 0;
-  while (ch->speed.x < 6.0f && steps < 40) {
+  while (ch->speed.x < top && steps < 100) {
     float before = ch->speed.x;
     ch->Walk(1.0f);
-    ASSERT_NEAR(ch->speed.x - before, std::min(12.0f * kDt, 6.0f - before), 1e-4f) << "step " << steps;
+    ASSERT_NEAR(ch->speed.x - before, std::min(gain, top - before), 1e-4f) << "step " << steps;
     Step();
     ++steps;
   }
-  EXPECT_EQ(ch->speed.x, 6.0f);
-  EXPECT_NEAR(steps, 25, 1);
+  EXPECT_EQ(ch->speed.x, top);
+  EXPECT_NEAR(steps, std::ceil(top / gain), 1);
   ch->Walk(1.0f);
-  EXPECT_EQ(ch->speed.x, 6.0f) << "nothing is added at full speed";
+  EXPECT_EQ(ch->speed.x, top) << "nothing is added at full speed";
 
   steps = 0;
-  while (ch->speed.x > 0.0f && steps < 40) {
+  while (ch->speed.x > 0.0f && steps < 100) {
     float before = ch->speed.x;
     ch->Walk(0.0f);
-    ASSERT_NEAR(before - ch->speed.x, std::min(24.0f * kDt, before), 1e-4f) << "step " << steps;
+    ASSERT_NEAR(before - ch->speed.x, std::min(brake, before), 1e-4f) << "step " << steps;
     Step();
     ++steps;
   }
   EXPECT_EQ(ch->speed.x, 0.0f);
-  EXPECT_EQ(steps, 13);  // 6 / 0.48 = 12.5
+  EXPECT_NEAR(steps, std::ceil(top / brake), 1);
 }
 
 TEST_F(CharacterTest, WalkingAgainstAKnockbackReducesTheForce) {
@@ -164,7 +166,7 @@ TEST_F(CharacterTest, WalkingAgainstAKnockbackReducesTheForce) {
   ch->Knockback({-5.0f, 0.0f}, 0.0f);
   EXPECT_EQ(ch->externalForce, (Vec2{-5.0f, 0.0f}));
   ch->Walk(1.0f);
-  EXPECT_NEAR(ch->externalForce.x, -5.0f + 12.0f * kDt, 1e-5f);
+  EXPECT_NEAR(ch->externalForce.x, -5.0f + data->maxSpeed / data->accelerationTime * kDt, 1e-5f);
   EXPECT_EQ(ch->speed.x, 0.0f);
 
   // Stunned, the same input does nothing.
@@ -273,7 +275,7 @@ class DashDirectionTest : public CharacterTest, public ::testing::WithParamInter
 TEST_P(DashDirectionTest, DashesAlongTheGround) {
   const DashDirectionCase& c = GetParam();
   if (c.wallOnTheRight) Solid("Wall", {{1, 0}, {2, 5}});
-  OnFloor({0.7f, 0});
+  OnFloor({1.0f - HalfSize().x - 0.05f, 0});
   if (c.wallOnTheRight) {
     for (int i = 0; i < 20 && !ch->TouchingWall(); ++i) {
       ch->Walk(1.0f);
@@ -285,10 +287,10 @@ TEST_P(DashDirectionTest, DashesAlongTheGround) {
   ch->extraJumps = 0;
   ch->Dash(c.input);
   ASSERT_TRUE(ch->Dashing);
-  EXPECT_EQ(ch->externalForce, (Vec2{c.expectedX * 15.0f, 0.0f}));
+  EXPECT_EQ(ch->externalForce, (Vec2{c.expectedX * data->dashSpeed, 0.0f}));
   EXPECT_EQ(ch->speed, Vec2{});
-  EXPECT_EQ(ch->dashCooldown, 0.5f);
-  EXPECT_EQ(ch->airStaggerTime, 0.2f);
+  EXPECT_EQ(ch->dashCooldown, data->maxDashCooldown);
+  EXPECT_EQ(ch->airStaggerTime, data->dashStagger);
   EXPECT_EQ(dashStrike->attacks, 1);
   EXPECT_EQ(ch->extraJumps, c.wallOnTheRight ? 1 : 0) << "a dash off a wall refills the jumps";
 }
@@ -313,16 +315,16 @@ TEST_F(CharacterTest, DashCoversItsDistanceThenStaggersWithLinearBraking) {
     ++steps;
     ASSERT_NEAR(Feet().y, y0, 1e-5f);
   }
-  // dashDistance / dashSpeed = 0.2 s.
-  EXPECT_EQ(steps, 10);
-  EXPECT_NEAR(Feet().x - x0, 3.0f, 1e-3f);
+  // dashDistance / dashSpeed, in steps.
+  EXPECT_EQ(steps, std::lround(data->dashDistance / data->dashSpeed / kDt));
+  EXPECT_NEAR(Feet().x - x0, data->dashDistance, 1e-3f);
   EXPECT_EQ(dashStrike->ends, 1);
   EXPECT_FALSE(anim->GetBool("dashing"));
 
-  // The stagger: no friction, a linear 50 units/s^2 brake, no walking.
+  // The stagger: no friction, the physics settings' linear brake, no walking.
   float before = ch->externalForce.x;
   Step();
-  EXPECT_NEAR(before - ch->externalForce.x, 50.0f * kDt, 1e-4f);
+  EXPECT_NEAR(before - ch->externalForce.x, config->staggerSpeedFalloff * kDt, 1e-4f);
   ch->Walk(-1.0f);
   EXPECT_EQ(ch->speed.x, 0.0f);
   ch->StopDash();  // a second stop is harmless
@@ -377,7 +379,7 @@ TEST_P(JumpDownTest, DropsThroughPlatformsAndJumpsOffGround) {
   ASSERT_NEAR(Feet().y, 0.0f, 1e-4f);
   ch->JumpDown();
   if (!c.dropsThrough) {
-    EXPECT_NEAR(ch->speed.y, kFullTakeOff, 1e-4f);
+    EXPECT_NEAR(ch->speed.y, FullTakeOff(), 1e-4f);
     EXPECT_EQ(ch->ignorePlatformsTime, 0.0f);
     return;
   }
@@ -492,28 +494,22 @@ TEST_F(CharacterTest, TimersCountDownAndAutoEndDownEndsTheDownState) {
 
 TEST_F(CharacterTest, ASpawnedCharacterStrikesWithItsOwnAttacks) {
   Floor();
-  auto tpl = engine.CreateTemplate("Player");
-  tpl->SetLayer(engine::NameToLayer("Character"));
-  tpl->transform().SetPosition({0, 0.4f});
-  tpl->AddBehaviourWith<engine::BoxCollider2D>([](engine::BoxCollider2D& c) { c.size = {0.5f, 0.8f}; });
-  tpl->AddBehaviourWith<game::CharacterData>(testscene::DefaultTuning);
-  auto& strikes = engine.CreateTemplateChild(*tpl, "Strikes");
-  auto& jumpStrike = strikes.AddBehaviour<testscene::CountingAttack>();
-  auto& visual = engine.CreateTemplateChild(*tpl, "Visual");
-  tpl->AddBehaviourWith<CharacterController2D>([&](CharacterController2D& c) {
-    c.attack_5 = engine::MakeRef<game::BaseAttack>(&jumpStrike);
-    c.visual = visual.SelfRef();
-  });
+  MakeCharacter({0, 0});
+  auto& visual = scene.CreateObject("Visual", &ch->transform());
+  ch->visual = visual.SelfRef();
+  CountingAttack* originalStrike = airStrike;
 
-  auto& spawned = engine.Spawn(tpl, {0, 0.4f});
+  auto& spawned = engine.Spawn(ch->gameObject(), {5, HalfSize().y});
+  ch->gameObject().SetActive(false);  // only the copy moves on
   ch = spawned.GetBehaviour<CharacterController2D>();
   ASSERT_TRUE(StepUntilGrounded());
   ch->Jump();
   Step(5);
   ch->Jump();
   auto* ownStrike = spawned.transform().Find("Strikes")->gameObject().GetBehaviour<testscene::CountingAttack>();
+  ASSERT_NE(ownStrike, originalStrike);
   EXPECT_EQ(ownStrike->attacks, 1);
-  EXPECT_EQ(jumpStrike.attacks, 0);
+  EXPECT_EQ(originalStrike->attacks, 0);
   ch->speed.x = -3.0f;
   Step();
   EXPECT_TRUE(spawned.transform().Find("Visual")->Mirrored());

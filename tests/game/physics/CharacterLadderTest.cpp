@@ -109,29 +109,32 @@ TEST_F(LadderTest, ClimbingSpeedAcceleratesAndBrakesWithoutGravity) {
   Ladder({{-0.4f, 0}, {0.4f, 30}});
   MakeCharacter({0, 0});
   ASSERT_TRUE(StepUntilGrounded());
+  const float top = data->ladderSpeed;
+  const float gain = top / data->ladderAccelerationTime * kDt;   // per step
+  const float brake = top / data->ladderDecelerationTime * kDt;  // per step
   int steps = 0;
-  while (ch->speed.y < 4.0f && steps < 20) {
+  while (ch->speed.y < top && steps < 100) {
     float before = ch->speed.y;
     ch->ClimbLadder(1.0f);
     ASSERT_TRUE(ch->OnLadder);
-    ASSERT_NEAR(ch->speed.y - before, std::min(20.0f * kDt, 4.0f - before), 1e-4f) << "step " << steps;
+    ASSERT_NEAR(ch->speed.y - before, std::min(gain, top - before), 1e-4f) << "step " << steps;
     Step();
     ++steps;
   }
-  EXPECT_EQ(ch->speed.y, 4.0f);
-  EXPECT_LE(steps, 11);
-  EXPECT_EQ(ch->extraJumps, 1);
+  EXPECT_EQ(ch->speed.y, top);
+  EXPECT_LE(steps, std::ceil(top / gain) + 1);
+  EXPECT_EQ(ch->extraJumps, data->maxExtraJumps);
 
   steps = 0;
-  while (ch->speed.y > 0.0f && steps < 20) {
+  while (ch->speed.y > 0.0f && steps < 100) {
     float before = ch->speed.y;
     ch->ClimbLadder(0.0f);
-    ASSERT_NEAR(before - ch->speed.y, std::min(40.0f * kDt, before), 1e-4f) << "step " << steps;
+    ASSERT_NEAR(before - ch->speed.y, std::min(brake, before), 1e-4f) << "step " << steps;
     Step();
     ++steps;
   }
   EXPECT_EQ(ch->speed.y, 0.0f);
-  EXPECT_NEAR(steps, 5, 1);  // 4 / 0.8, give or take a rounding remainder
+  EXPECT_NEAR(steps, std::ceil(top / brake), 1);  // give or take a rounding remainder
   // Hanging on the ladder: no gravity pulls it down.
   float y = Feet().y;
   Climb(0.0f, 20, [] { return false; });
@@ -190,8 +193,8 @@ TEST_F(LadderTest, NoRegrabWithinTheLadderDelayAfterALadderJump) {
 
   ch->Jump();
   EXPECT_FALSE(ch->OnLadder);
-  EXPECT_NEAR(ch->speed.y, std::sqrt(90.0f), 1e-4f);  // ladderJumpHeight 1.5
-  EXPECT_EQ(ch->externalForce.x, -5.0f) << "pushed in the facing direction";
+  EXPECT_NEAR(ch->speed.y, TakeOff(data->ladderJumpHeight), 1e-4f);
+  EXPECT_EQ(ch->externalForce.x, -data->ladderJumpSpeed) << "pushed in the facing direction";
   EXPECT_EQ(ch->extraJumps, 1) << "a ladder jump spends no air jump";
   EXPECT_FALSE(log.Contains(LogLevel::Info, "Jump-> Air Jump"));
 

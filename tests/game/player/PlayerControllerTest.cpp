@@ -185,36 +185,28 @@ TEST_F(PlayerControllerTest, JumpPressHoldAndRelease) {
   EXPECT_LE(ch->speed.y, cap);
 }
 
-TEST_F(PlayerControllerTest, JumpWhileHoldingDownDropsThroughAOneWayPlatformOnly) {
+TEST_F(PlayerCasesTest, JumpWhileHoldingDownDropsThroughAOneWayPlatformOnly) {
   for (const char* layer : {"OWPlatform", "Ground"}) {
     SCOPED_TRACE(layer);
-    engine::Engine e;
-    auto& s = e.CreateScene("Level");
-    s.CreateObject("Physics Config").AddBehaviour<game::PhysicsConfig>();
-    auto& plat = s.CreateObject("Platform");
-    plat.SetLayer(engine::NameToLayer(layer));
-    plat.transform().SetPosition({0, -0.1f});
-    plat.AddBehaviourWith<engine::BoxCollider2D>([](engine::BoxCollider2D& c) { c.size = {6, 0.2f}; });
-    auto hud2 = content::AddPlayerHud(s);
-    content::AddCameraFader(s);
-    auto* c = content::AddPlayer(s, {0, 0}, hud2).GetBehaviour<game::CharacterController2D>();
-    auto& in = e.Module<engine::InputSystem>();
-    auto frame = [&](int n) {
-      for (int i = 0; i < n; ++i) e.RunFrame(engine::Time::kFixedDeltaTime);
-    };
-    frame(2);
-    ASSERT_TRUE(c->collisions.onGround);
-    in.Press("<Keyboard>/downArrow");
-    frame(1);
-    in.Press("<Keyboard>/space");
-    frame(1);
-    bool oneWay = std::string(layer) == "OWPlatform";
-    if (oneWay) {
-      EXPECT_LE(c->speed.y, 0.0f);  // no jump
-      frame(25);
-      EXPECT_LT(c->myCollider->bounds().min.y, -0.5f);  // fell through
+    playertest::PlayerLevel run;
+    run.Solid("Platform", {{-3, -0.2f}, {3, 0}}, layer);
+    run.Build();
+    run.Frame();
+    ASSERT_TRUE(run.ch->collisions.onGround);
+    run.Press("<Keyboard>/downArrow");
+    run.Frame();
+    run.Press("<Keyboard>/space");
+    run.Frame();
+    if (std::string(layer) == "OWPlatform") {
+      EXPECT_LE(run.ch->speed.y, 0.0f);  // no jump
+      run.Frame(25);
+      EXPECT_LT(run.Feet().y, -0.5f);  // fell through
     } else {
-      EXPECT_GT(c->speed.y, 5.0f);  // a plain jump
+      // A plain jump, one physics step after its take-off.
+      const float gravity = run.ch->pConfig->gravity;
+      EXPECT_NEAR(run.ch->speed.y,
+                  std::sqrt(-2.0f * gravity * run.ch->cData->maxJumpHeight) + gravity * engine::Time::kFixedDeltaTime,
+                  1e-4f);
     }
   }
 }
@@ -234,45 +226,34 @@ TEST_F(PlayerControllerTest, ReleasingMovementZeroesTheAxisAndTheCharacterBrakes
   EXPECT_EQ(ch->speed.x, 0.0f);
 }
 
-TEST_F(PlayerControllerTest, SoftRespawnTimeline) {
+TEST_F(PlayerCasesTest, SoftRespawnTimeline) {
   for (bool withCamera : {true, false}) {
     SCOPED_TRACE(withCamera ? "with a camera controller" : "without one");
-    engine::Engine e;
-    auto& s = e.CreateScene("Level");
-    s.CreateObject("Physics Config").AddBehaviour<game::PhysicsConfig>();
-    auto& floor = s.CreateObject("Floor");
-    floor.SetLayer(engine::NameToLayer("Ground"));
-    floor.transform().SetPosition({0, -1});
-    floor.AddBehaviourWith<engine::BoxCollider2D>([](engine::BoxCollider2D& c) { c.size = {60, 2}; });
-    auto hud2 = content::AddPlayerHud(s);
-    game::CameraController* cam = withCamera ? &content::AddCameraFader(s) : nullptr;
-    auto& p = content::AddPlayer(s, {5, 0}, hud2);
-    auto* controller = p.GetBehaviour<PlayerController>();
-    auto* c = p.GetBehaviour<game::CharacterController2D>();
-    p.GetBehaviour<game::CheckpointSystem>()->softCheckpoint = {-3, 2};
-    auto frames = [&](int n) {
-      for (int i = 0; i < n; ++i) e.RunFrame(engine::Time::kFixedDeltaTime);
-    };
+    playertest::PlayerLevel run;
+    run.Solid("Floor", {{-30, -2}, {30, 0}});
+    run.Build({5, 0}, withCamera);
+    game::CameraController* cam = run.camera;
+    run.player->GetBehaviour<game::CheckpointSystem>()->softCheckpoint = {-3, 2};
+    auto x = [&] { return run.player->transform().Position().x; };
     auto black = [&] { return cam && cam->animator && cam->animator->GetBool(game::CameraController::ANIMATION_BLACK); };
-    frames(1);
 
-    controller->SoftRespawn();
-    EXPECT_TRUE(c->Immobile);  // at once
-    frames(24);                // 0.48 s
+    run.pc->SoftRespawn();
+    EXPECT_TRUE(run.ch->Immobile);  // at once
+    run.Frame(24);                  // 0.48 s
     EXPECT_FALSE(black());
-    frames(2);  // 0.52 s: faded out
+    run.Frame(2);  // 0.52 s: faded out
     EXPECT_EQ(black(), withCamera);
-    EXPECT_TRUE(c->Immobile);
-    EXPECT_NEAR(p.transform().Position().x, 5.0f, 1e-4f);
-    frames(23);  // 0.98 s
-    EXPECT_NEAR(p.transform().Position().x, 5.0f, 1e-4f);
-    frames(2);  // 1.02 s: back at the soft checkpoint, fading in, free to move
-    EXPECT_NEAR(p.transform().Position().x, -3.0f, 1e-4f);
+    EXPECT_TRUE(run.ch->Immobile);
+    EXPECT_NEAR(x(), 5.0f, 1e-4f);
+    run.Frame(23);  // 0.98 s
+    EXPECT_NEAR(x(), 5.0f, 1e-4f);
+    run.Frame(2);  // 1.02 s: back at the soft checkpoint, fading in, free to move
+    EXPECT_NEAR(x(), -3.0f, 1e-4f);
     EXPECT_FALSE(black());
     if (cam) {
       EXPECT_FLOAT_EQ(cam->animator->GetFloat(game::CameraController::ANIMATION_IN_SPEED), 2.0f);
     }
-    EXPECT_FALSE(c->Immobile);
+    EXPECT_FALSE(run.ch->Immobile);
   }
 }
 
@@ -371,7 +352,7 @@ TEST_F(AttackGateTest, DashPaysTheDashSlotAndStops) {
   EXPECT_FALSE(ch->Dashing);
 }
 
-TEST_F(PlayerControllerTest, CoinsAndVictoryCredits) {
+TEST_F(PlayerCasesTest, CoinsAndVictoryCredits) {
   struct Case {
     bool level;
     int goldLevel;
@@ -381,29 +362,19 @@ TEST_F(PlayerControllerTest, CoinsAndVictoryCredits) {
     SCOPED_TRACE(testing::Message() << "level " << c.level << " gold " << c.goldLevel);
     game::GameManager::Reset();
     if (c.level) playertest::PlayLevel(0, c.goldLevel);
-    engine::Engine e;
-    auto& s = e.CreateScene("Level");
-    s.CreateObject("Physics Config").AddBehaviour<game::PhysicsConfig>();
-    auto hud2 = content::AddPlayerHud(s);
-    content::AddCameraFader(s);
-    auto& p = content::AddPlayer(s, {0, 0}, hud2);
-    auto& coin = s.CreateObject("Coin");
+    playertest::PlayerLevel run;
+    auto& coin = run.Area("Coin", {{-0.3f, -5.3f}, {0.3f, -4.7f}});
     coin.tag = "Coin";
-    coin.transform().SetPosition({0, -5});
-    coin.AddBehaviourWith<engine::CircleCollider2D>([](engine::CircleCollider2D& col) {
-      col.radius = 0.3f;
-      col.isTrigger = true;
-    });
-    e.RunFrame(engine::Time::kFixedDeltaTime);
-    EXPECT_EQ(p.GetBehaviour<PlayerController>()->gold, c.perCoin);
-    coin.transform().SetPosition(p.transform().Position());  // the player touches it
-    e.RunFrame(engine::Time::kFixedDeltaTime);
-    EXPECT_EQ(hud2.game->TotalCoin, c.perCoin);
-    EXPECT_EQ(hud2.game->CoinText->text, std::to_string(c.perCoin));
+    run.Build();
+    EXPECT_EQ(run.pc->gold, c.perCoin);
+    coin.transform().SetPosition(run.player->transform().Position());  // the player touches it
+    run.Frame();
+    EXPECT_EQ(run.hud.game->TotalCoin, c.perCoin);
+    EXPECT_EQ(run.hud.game->CoinText->text, std::to_string(c.perCoin));
 
-    p.GetBehaviour<PlayerController>()->Victory();
-    EXPECT_EQ(hud2.game->GetTotalCoin(), c.perCoin + DefaultSettings::FinishEarnGold);
-    EXPECT_TRUE(p.GetBehaviour<game::CharacterController2D>()->IsDead);  // frozen in victory
+    run.pc->Victory();
+    EXPECT_EQ(run.hud.game->GetTotalCoin(), c.perCoin + DefaultSettings::FinishEarnGold);
+    EXPECT_TRUE(run.ch->IsDead);  // frozen in victory
   }
 }
 
