@@ -6,13 +6,29 @@
 
 namespace engine {
 
-GameObject* RaycastHit2D::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
-Transform* RaycastHit2D::transform() const { return collider ? &collider->transform() : nullptr; }
+Collider2D* ColliderHandle::Get() const {
+  if (!record_ || record_->generation != generation_) return nullptr;
+  Collider2D* c = record_->collider;
+  return c && !c->IsRemoved() ? c : nullptr;
+}
+
+GameObject* RaycastHit2D::gameObject() const {
+  Collider2D* c = collider.Get();
+  return c ? &c->gameObject() : nullptr;
+}
+Transform* RaycastHit2D::transform() const {
+  Collider2D* c = collider.Get();
+  return c ? &c->transform() : nullptr;
+}
 GameObject* Collision2D::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
 
 Collider2D::Collider2D(const Collider2D& o)
     : Behaviour(o), isTrigger(o.isTrigger), offset(o.offset), density(o.density), friction(o.friction),
       bounciness(o.bounciness) {}
+
+ColliderHandle Collider2D::Handle() const {
+  return record_ ? ColliderHandle(record_, record_->generation) : ColliderHandle();
+}
 
 void Collider2D::OnEnable() { PhysicsWorld::Of(engine()).AddCollider(*this); }
 void Collider2D::OnDisable() { PhysicsWorld::Of(engine()).RemoveCollider(*this); }

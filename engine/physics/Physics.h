@@ -6,6 +6,7 @@
 // collider's layer from its object at the moment of the query and see trigger colliders too.
 // Box2D itself stays behind engine/physics/PhysicsInternal.h, which only the physics sources
 // include.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -25,11 +26,35 @@ struct ColliderRecord;
 struct BodyRecord;
 struct Run;
 
-// What a ray cast reports. `collider` is valid for the frame of the query; keep a Ref to it
-// (colliderRef) for longer.
+// A checked reference to a collider that may be kept across frames and physics steps. It
+// reads as no collider once the collider was removed, even after the world has reused the
+// collider's record for another one: the record's generation changes when its collider goes.
+// It must not outlive the engine whose world made it.
+class ColliderHandle {
+ public:
+  ColliderHandle() = default;
+  ColliderHandle(std::nullptr_t) {}
+
+  // The collider, or nullptr when there is none or it was removed.
+  Collider2D* Get() const;
+  Collider2D* operator->() const { return Get(); }
+  Collider2D& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  bool operator==(const ColliderHandle& o) const { return Get() == o.Get(); }
+  bool operator==(const Collider2D* c) const { return Get() == c; }
+
+ private:
+  friend class Collider2D;
+  ColliderHandle(const ColliderRecord* record, uint32_t generation) : record_(record), generation_(generation) {}
+  const ColliderRecord* record_ = nullptr;
+  uint32_t generation_ = 0;
+};
+
+// What a ray cast reports. A hit may be kept (a body keeps its contacts from one physics step
+// to the next); its collider then reads as none once that collider was removed.
 struct RaycastHit2D {
   bool hit = false;
-  Collider2D* collider = nullptr;
+  ColliderHandle collider;
   Vec2 point{};
   Vec2 normal{};
   float distance = 0.0f;
@@ -70,6 +95,8 @@ class Collider2D : public Behaviour {
   // True when the world point lies inside the shape.
   bool OverlapPoint(Vec2 worldPoint) const;
   Ref<Collider2D> SelfRef() { return MakeRef(this); }
+  // A checked handle to this collider; none before it first entered the world.
+  ColliderHandle Handle() const;
 
   void OnEnable() override;
   void OnDisable() override;

@@ -15,8 +15,11 @@
 namespace engine {
 
 // A collider's fixture and the Box2D body holding it (null while it is not in the world).
+// The record stays with its collider from its first registration until its removal; then
+// its generation moves on, so that handles made before no longer match.
 struct ColliderRecord {
   Collider2D* collider = nullptr;
+  uint32_t generation = 1;
   b2Fixture* fixture = nullptr;
   b2Body* body = nullptr;
 };

@@ -79,6 +79,7 @@ ColliderRecord* PhysicsWorld::Impl::NewColliderRecord(Collider2D& c) {
 
 void PhysicsWorld::Impl::FreeColliderRecord(ColliderRecord* r) {
   r->collider = nullptr;
+  ++r->generation;
   r->fixture = nullptr;
   r->body = nullptr;
   freeColliderRecords.push_back(r);

@@ -32,7 +32,7 @@ class ClosestCallback : public b2RayCastCallback {
 RaycastHit2D MakeHit(b2Fixture* f, b2Vec2 point, b2Vec2 normal, float fraction, float distance) {
   RaycastHit2D h;
   h.hit = true;
-  h.collider = ColliderAt(f, point.x);
+  h.collider = ColliderAt(f, point.x)->Handle();
   h.point = FromB2(point);
   h.normal = FromB2(normal);
   h.fraction = fraction;

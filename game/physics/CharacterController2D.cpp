@@ -53,7 +53,6 @@ void CharacterController2D::OnPhysicsStep() {
 
   collisions.Reset();
   Move(TotalSpeed() * dt);
-  vHitCollider_ = collisions.vHit ? engine::MakeRef(collisions.vHit.collider) : engine::Ref<engine::Collider2D>{};
   PostMove();
   if (!IsDead) UpdateAnimations();
 }
@@ -395,7 +394,8 @@ void CharacterController2D::EndJump() {
 
 void CharacterController2D::JumpDown() {
   if (Stunned() || Immobile) return;
-  engine::Collider2D* ground = collisions.vHit ? vHitCollider_.Get() : nullptr;
+  // The ground of the last step; none if it was removed since.
+  engine::Collider2D* ground = collisions.vHit ? collisions.vHit.collider.Get() : nullptr;
   if (ground && Ready() && Config().owPlatformMask.Contains(ground->Layer())) {
     ignorePlatformsTime = owPlatformDelay;  // drop through
     return;

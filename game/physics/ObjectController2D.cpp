@@ -42,7 +42,7 @@ Bounds ObjectController2D::MoveRegion(Vec2 d) const {
 
 void ObjectController2D::OnFirstFrame() {
   physics_ = &engine::PhysicsWorld::Of(engine());
-  myCollider = GetBehaviour<engine::BoxCollider2D>();
+  myCollider = engine::MakeRef(GetBehaviour<engine::BoxCollider2D>());
   if (myCollider) CalculateSpacing();
   PhysicsConfig* config = PhysicsConfig::FindInScene(engine());
   pConfig = engine::MakeRef(config);

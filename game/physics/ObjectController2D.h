@@ -50,7 +50,7 @@ class ObjectController2D : public engine::Behaviour {
   // Run-time state.
   RaycastOrigins raycastOrigins;
   CollisionInfo collisions;
-  engine::BoxCollider2D* myCollider = nullptr;
+  engine::Ref<engine::BoxCollider2D> myCollider;
   engine::Ref<PhysicsConfig> pConfig;
   engine::Vec2 speed{};
   engine::Vec2 externalForce{};
@@ -105,7 +105,7 @@ class ObjectController2D : public engine::Behaviour {
   // Bounds the rays of one move of `deltaMove` stay inside.
   engine::Bounds MoveRegion(engine::Vec2 deltaMove) const;
   // Whether the set-up found what a move needs.
-  bool Ready() const { return myCollider != nullptr && pConfig.Get() != nullptr; }
+  bool Ready() const { return myCollider.Get() != nullptr && pConfig.Get() != nullptr; }
   engine::PhysicsWorld* physics_ = nullptr;
 
  private:
