@@ -234,7 +234,7 @@ void CharacterController2D::Walk(float direction) {
   const CharacterData& data = *cData;
   const CollisionInfo& ci = collisions;
   // No walking on slopes too steep to climb.
-  if (ci.onSlope() && maxSlopeAngle < ci.groundAngle && ci.groundAngle < minWallAngle) direction = 0.0f;
+  if (ci.onSlope() && SteeperThanMaxSlope(ci.groundAngle) && ci.groundAngle < minWallAngle) direction = 0.0f;
   if (Stunned() || Immobile || Dashing || airStaggerTime > 0.0f) return;
   if (OnLadder) {
     if (direction != 0.0f) {
@@ -379,7 +379,7 @@ void CharacterController2D::Jump() {
   }
 
   const CollisionInfo& ci = collisions;
-  if (ci.onSlope() && maxSlopeAngle < ci.groundAngle && ci.groundAngle < minWallAngle)
+  if (ci.onSlope() && SteeperThanMaxSlope(ci.groundAngle) && ci.groundAngle < minWallAngle)
     speed.x = data.maxSpeed * ci.groundDirection;  // pushed away downhill
 
   ignorePlatformsTime = 0.0f;

@@ -94,6 +94,12 @@ class ObjectController2D : public engine::Behaviour {
   // Unsigned angle in degrees between a hit normal and straight up.
   static float HitAngle(engine::Vec2 normal);
 
+  // Angles read back from hit normals carry float error (a face authored at exactly 60 degrees
+  // reads 60.000004), so a slope within this many degrees of maxSlopeAngle is still walkable.
+  static constexpr float kSlopeAngleTolerance = 0.01f;
+  // Whether ground at `angle` degrees is too steep to walk up.
+  bool SteeperThanMaxSlope(float angle) const { return angle > maxSlopeAngle + kSlopeAngleTolerance; }
+
  protected:
   // A ray cast against the level for this body's moves.
   engine::RaycastHit2D Cast(engine::Vec2 origin, engine::Vec2 direction, float length, engine::LayerMask mask) const;
