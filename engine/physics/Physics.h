@@ -6,6 +6,7 @@
 // collider's layer from its object at the moment of the query and see trigger colliders too.
 // Box2D itself stays behind engine/physics/PhysicsInternal.h, which only the physics sources
 // include.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
