@@ -4,6 +4,10 @@
 // A collider on an object without a Rigidbody2D (on itself or an ancestor) is a fixture of a
 // shared static body. Colliders under a Rigidbody2D are fixtures of its body. Queries read a
 // collider's layer from its object at the moment of the query and see trigger colliders too.
+// Box2D itself stays behind engine/physics/PhysicsInternal.h, which only the physics sources
+// include.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -12,22 +16,46 @@
 #include "engine/core/Math.h"
 #include "engine/physics/Layers.h"
 
-class b2Fixture;
-class b2Body;
-class b2World;
-
 namespace engine {
 
 class Collider2D;
 class Rigidbody2D;
 class PhysicsWorld;
+// The world's side of a collider and of a body (their Box2D fixture and body), kept by the
+// world; defined with the world's internals.
+struct ColliderRecord;
+struct BodyRecord;
 struct Run;
 
-// What a ray cast reports. `collider` is valid for the frame of the query; keep a Ref to it
-// (colliderRef) for longer.
+// A checked reference to a collider that may be kept across frames and physics steps. It
+// reads as no collider once the collider was removed, even after the world has reused the
+// collider's record for another one: the record's generation changes when its collider goes.
+// It must not outlive the engine whose world made it.
+class ColliderHandle {
+ public:
+  ColliderHandle() = default;
+  ColliderHandle(std::nullptr_t) {}
+
+  // The collider, or nullptr when there is none or it was removed.
+  Collider2D* Get() const;
+  Collider2D* operator->() const { return Get(); }
+  Collider2D& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  bool operator==(const ColliderHandle& o) const { return Get() == o.Get(); }
+  bool operator==(const Collider2D* c) const { return Get() == c; }
+
+ private:
+  friend class Collider2D;
+  ColliderHandle(const ColliderRecord* record, uint32_t generation) : record_(record), generation_(generation) {}
+  const ColliderRecord* record_ = nullptr;
+  uint32_t generation_ = 0;
+};
+
+// What a ray cast reports. A hit may be kept (a body keeps its contacts from one physics step
+// to the next); its collider then reads as none once that collider was removed.
 struct RaycastHit2D {
   bool hit = false;
-  Collider2D* collider = nullptr;
+  ColliderHandle collider;
   Vec2 point{};
   Vec2 normal{};
   float distance = 0.0f;
@@ -68,9 +96,12 @@ class Collider2D : public Behaviour {
   // True when the world point lies inside the shape.
   bool OverlapPoint(Vec2 worldPoint) const;
   Ref<Collider2D> SelfRef() { return MakeRef(this); }
+  // A checked handle to this collider; none before it first entered the world.
+  ColliderHandle Handle() const;
 
   void OnEnable() override;
   void OnDisable() override;
+  void OnRemove() override;
 
   // Shape in world coordinates: polygon corners, or a circle (centre, radius).
   virtual bool IsCircle() const { return false; }
@@ -87,8 +118,7 @@ class Collider2D : public Behaviour {
  private:
   friend class PhysicsWorld;
   friend class Rigidbody2D;
-  b2Fixture* fixture_ = nullptr;
-  b2Body* b2body_ = nullptr;
+  ColliderRecord* record_ = nullptr;  // from its first registration until its removal
   Rigidbody2D* body_ = nullptr;
   bool dirty_ = false;
   bool registered_ = false;
@@ -171,7 +201,7 @@ class Rigidbody2D : public Behaviour {
   friend class PhysicsWorld;
   friend class Collider2D;
   void ApplyMass();
-  b2Body* body_ = nullptr;
+  BodyRecord* body_ = nullptr;  // while the body is in the world
   bool dirty_ = false;
 };
 
@@ -228,12 +258,14 @@ class PhysicsWorld : public EngineModule {
   void SyncTransforms();
   size_t FixtureCount() const;
   size_t StaticBodyCount() const;
-  b2World& World() { return *world_; }
 
  private:
   friend class Collider2D;
   friend class Rigidbody2D;
+  // Box2D's world and everything the world keeps beside it.
   struct Impl;
+  // A ray cast's segment and whether the open region answers it.
+  struct RayQuery;
   void AddCollider(Collider2D& c);
   void RemoveCollider(Collider2D& c);
   void CreateFixture(Collider2D& c);
@@ -241,10 +273,9 @@ class PhysicsWorld : public EngineModule {
   void AddBody(Rigidbody2D& rb);
   void RemoveBody(Rigidbody2D& rb);
   void MarkDirty(Collider2D& c);
-  // The shared static bodies hold at most a fixed number of fixtures each.
-  b2Body* StaticBodyWithRoom();
-  void TakeStaticSlot(b2Body* body);
-  void ReleaseStaticSlot(b2Body* body);
+  void ReleaseRecord(Collider2D& c);
+  // The set-up both ray casts share; false when the ray can hit nothing.
+  bool BeginRay(Vec2 origin, Vec2 direction, float distance, LayerMask mask, RayQuery& ray);
   bool Mergeable(const Collider2D& c) const;
   void FlushMerges();
   void Unmerge(Run* run, Collider2D* leaving);
@@ -253,7 +284,6 @@ class PhysicsWorld : public EngineModule {
   Engine& engine_;
   RayRecorder rayRecorder_;
   RegionRecorder regionRecorder_;
-  std::unique_ptr<b2World> world_;
   std::unique_ptr<Impl> impl_;
 };
 

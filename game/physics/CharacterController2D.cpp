@@ -53,7 +53,6 @@ void CharacterController2D::OnPhysicsStep() {
 
   collisions.Reset();
   Move(TotalSpeed() * dt);
-  vHitCollider_ = collisions.vHit ? engine::MakeRef(collisions.vHit.collider) : engine::Ref<engine::Collider2D>{};
   PostMove();
   if (!IsDead) UpdateAnimations();
 }
@@ -235,7 +234,7 @@ void CharacterController2D::Walk(float direction) {
   const CharacterData& data = *cData;
   const CollisionInfo& ci = collisions;
   // No walking on slopes too steep to climb.
-  if (ci.onSlope() && maxSlopeAngle < ci.groundAngle && ci.groundAngle < minWallAngle) direction = 0.0f;
+  if (ci.onSlope() && SteeperThanMaxSlope(ci.groundAngle) && ci.groundAngle < minWallAngle) direction = 0.0f;
   if (Stunned() || Immobile || Dashing || airStaggerTime > 0.0f) return;
   if (OnLadder) {
     if (direction != 0.0f) {
@@ -380,7 +379,7 @@ void CharacterController2D::Jump() {
   }
 
   const CollisionInfo& ci = collisions;
-  if (ci.onSlope() && maxSlopeAngle < ci.groundAngle && ci.groundAngle < minWallAngle)
+  if (ci.onSlope() && SteeperThanMaxSlope(ci.groundAngle) && ci.groundAngle < minWallAngle)
     speed.x = data.maxSpeed * ci.groundDirection;  // pushed away downhill
 
   ignorePlatformsTime = 0.0f;
@@ -395,7 +394,8 @@ void CharacterController2D::EndJump() {
 
 void CharacterController2D::JumpDown() {
   if (Stunned() || Immobile) return;
-  engine::Collider2D* ground = collisions.vHit ? vHitCollider_.Get() : nullptr;
+  // The ground of the last step; none if it was removed since.
+  engine::Collider2D* ground = collisions.vHit ? collisions.vHit.collider.Get() : nullptr;
   if (ground && Ready() && Config().owPlatformMask.Contains(ground->Layer())) {
     ignorePlatformsTime = owPlatformDelay;  // drop through
     return;

@@ -108,10 +108,6 @@ class CharacterController2D : public ObjectController2D {
   bool EdgeInside(engine::LayerMask mask) const;
   engine::Collider2D* PointInside(engine::Vec2 point, engine::LayerMask mask) const;
   engine::Animator* Anim() const { return animator.Get(); }
-
-  // The collider behind collisions.vHit, held so that it can be read between steps even
-  // when the collider was removed in the meantime.
-  engine::Ref<engine::Collider2D> vHitCollider_;
 };
 
 }  // namespace game

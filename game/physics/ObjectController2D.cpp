@@ -42,7 +42,7 @@ Bounds ObjectController2D::MoveRegion(Vec2 d) const {
 
 void ObjectController2D::OnFirstFrame() {
   physics_ = &engine::PhysicsWorld::Of(engine());
-  myCollider = GetBehaviour<engine::BoxCollider2D>();
+  myCollider = engine::MakeRef(GetBehaviour<engine::BoxCollider2D>());
   if (myCollider) CalculateSpacing();
   PhysicsConfig* config = PhysicsConfig::FindInScene(engine());
   pConfig = engine::MakeRef(config);
@@ -108,7 +108,7 @@ void ObjectController2D::PreMove(Vec2& d) {
   UpdateExternalForce();
   UpdateGravity();
   const CollisionInfo& ci = collisions;
-  if (ci.onGround && ci.groundAngle != 0.0f && ci.groundAngle > maxSlopeAngle &&
+  if (ci.onGround && ci.groundAngle != 0.0f && SteeperThanMaxSlope(ci.groundAngle) &&
       (ci.groundAngle < minWallAngle || speed.x == 0.0f)) {
     const PhysicsConfig& c = Config();
     externalForce.x += c.gravity * c.groundFriction * ci.groundDirection * Dt() * (-0.25f);
@@ -252,7 +252,7 @@ void ObjectController2D::HorizontalCollisions(Vec2& d) {
           toMainRay = true;
         }
       }
-      if (!toMainRay && w > maxSlopeAngle) {
+      if (!toMainRay && SteeperThanMaxSlope(w)) {
         if (w < minWallAngle) continue;  // too steep to walk, not yet a wall
         Block(wallHit, dir, d, rayLength, movingLeft, movingRight);
       }
@@ -268,7 +268,7 @@ void ObjectController2D::HorizontalCollisions(Vec2& d) {
           continue;
         }
       }
-      if (m > maxSlopeAngle && m >= minWallAngle) {
+      if (SteeperThanMaxSlope(m) && m >= minWallAngle) {
         Block(hit, dir, d, rayLength, movingLeft, movingRight);
         collisions.hHit = hit;
       }

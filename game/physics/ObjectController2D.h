@@ -50,7 +50,7 @@ class ObjectController2D : public engine::Behaviour {
   // Run-time state.
   RaycastOrigins raycastOrigins;
   CollisionInfo collisions;
-  engine::BoxCollider2D* myCollider = nullptr;
+  engine::Ref<engine::BoxCollider2D> myCollider;
   engine::Ref<PhysicsConfig> pConfig;
   engine::Vec2 speed{};
   engine::Vec2 externalForce{};
@@ -94,6 +94,12 @@ class ObjectController2D : public engine::Behaviour {
   // Unsigned angle in degrees between a hit normal and straight up.
   static float HitAngle(engine::Vec2 normal);
 
+  // Angles read back from hit normals carry float error (a face authored at exactly 60 degrees
+  // reads 60.000004), so a slope within this many degrees of maxSlopeAngle is still walkable.
+  static constexpr float kSlopeAngleTolerance = 0.01f;
+  // Whether ground at `angle` degrees is too steep to walk up.
+  bool SteeperThanMaxSlope(float angle) const { return angle > maxSlopeAngle + kSlopeAngleTolerance; }
+
  protected:
   // A ray cast against the level for this body's moves.
   engine::RaycastHit2D Cast(engine::Vec2 origin, engine::Vec2 direction, float length, engine::LayerMask mask) const;
@@ -105,7 +111,7 @@ class ObjectController2D : public engine::Behaviour {
   // Bounds the rays of one move of `deltaMove` stay inside.
   engine::Bounds MoveRegion(engine::Vec2 deltaMove) const;
   // Whether the set-up found what a move needs.
-  bool Ready() const { return myCollider != nullptr && pConfig.Get() != nullptr; }
+  bool Ready() const { return myCollider.Get() != nullptr && pConfig.Get() != nullptr; }
   engine::PhysicsWorld* physics_ = nullptr;
 
  private:

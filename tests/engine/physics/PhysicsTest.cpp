@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -254,4 +255,47 @@ TEST_F(PhysicsFixture, MergeableRowsShareAFixtureButQueriesSeeEachBox) {
   cells[9]->transform().SetPosition({9, 5});
   EXPECT_EQ(world.Raycast({9.0f, 10}, {0, -1}, 20, ground).gameObject()->name, "Cell 9");
   EXPECT_NEAR(world.Raycast({9.0f, 10}, {0, -1}, 20, ground).distance, 4.5f, 1e-4f);
+}
+
+// A hit kept across frames (as a body keeps its ground hit from one step to the next) names
+// its collider only while that collider is there, whichever way it goes.
+TEST_F(PhysicsFixture, KeptHitNoLongerYieldsARemovedCollider) {
+  LayerMask ground = LayerMask::FromNames({"Ground"});
+  struct Way {
+    const char* name;
+    std::function<void(Engine&, GameObject&)> remove;
+  };
+  const Way ways[] = {
+      {"at the end of the frame", [](Engine& e, GameObject& g) { e.Remove(g); }},
+      {"at once", [](Engine& e, GameObject& g) { e.RemoveNow(g); }},
+      {"the collider alone", [](Engine&, GameObject& g) { g.RemoveBehaviour(g.GetBehaviour<BoxCollider2D>()); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    GameObject& block = Box("Block", {3, 0}, {1, 1});
+    RaycastHit2D kept = world.Raycast({0, 0}, {1, 0}, 10, ground);
+    ASSERT_TRUE(kept);
+    ASSERT_EQ(kept.collider.Get(), block.GetBehaviour<BoxCollider2D>());
+    // Switched off is not removed: the hit still names it.
+    block.SetActive(false);
+    EXPECT_EQ(kept.collider.Get(), block.GetBehaviour<BoxCollider2D>());
+    block.SetActive(true);
+
+    way.remove(engine, block);
+    engine.RunFrame(0.02f);
+    EXPECT_FALSE(kept.collider);
+    EXPECT_EQ(kept.gameObject(), nullptr);
+    EXPECT_TRUE(kept) << "what was hit, where and how far stays on record";
+    EXPECT_NEAR(kept.distance, 2.5f, 1e-4f);
+
+    // A collider that comes in afterwards may take over the removed one's place in the world;
+    // the kept hit still names nothing.
+    GameObject& next = Box("Next", {3, 0}, {1, 1});
+    RaycastHit2D fresh = world.Raycast({0, 0}, {1, 0}, 10, ground);
+    ASSERT_TRUE(fresh.collider);
+    EXPECT_EQ(fresh.gameObject(), &next);
+    EXPECT_FALSE(kept.collider);
+    EXPECT_FALSE(kept.collider == fresh.collider);
+    engine.RemoveNow(next);
+  }
 }

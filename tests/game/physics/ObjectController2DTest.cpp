@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "PhysicsSceneFixture.h"
+#include "game/physics/CharacterController2D.h"
 
 using engine::Vec2;
 using game::ObjectController2D;
@@ -201,6 +202,86 @@ TEST_F(BodyTest, CrestOfAFortyFiveDegreeSlopeContinuesLevel) {
   EXPECT_TRUE(body->collisions.onGround);
   EXPECT_EQ(body->collisions.groundAngle, 0.0f);
 }
+
+// A 45 degree slope from x = 2 steepens at x = 4 into a 60 degree one (maxSlopeAngle, which a
+// hit normal reads back as 60.000004) and crests at x = 5 onto a flatter top.
+struct SlopeJoinCase {
+  const char* name;
+  float topAngle;
+  bool character;  // walked by the character's input instead of a set speed
+};
+
+struct SteepeningSlopeTest : BodyTest, ::testing::WithParamInterface<SlopeJoinCase> {
+  const float crestY = 2.0f + std::tan(60.0f * engine::kDeg2Rad);
+  float topSlope = 0.0f;
+  game::CharacterController2D* character = nullptr;
+
+  void Build(float topAngle) {
+    topSlope = std::tan(topAngle * engine::kDeg2Rad);
+    Floor();
+    RampUp(2.0f, 0.0f, 2.0f, 45.0f);
+    Shape("Steep", {{4, 0}, {5, 0}, {5, crestY}, {4, 2}});
+    Shape("Top", {{5, 0}, {10, 0}, {10, crestY + 5.0f * topSlope}, {5, crestY}});
+  }
+  void MakeWalker(bool asCharacter) {
+    if (!asCharacter) {
+      body = &MakeBody({0, 0});
+      body->speed.x = 3.0f;
+      return;
+    }
+    character = &MakeBody<game::CharacterController2D>({0, 0});
+    character->gameObject().AddBehaviourWith<game::CharacterData>([](game::CharacterData& d) {
+      d.maxSpeed = 3.0f;
+      d.canUseSlopes = true;
+    });
+    body = character;
+  }
+  void Walk() {
+    if (character) character->Walk(1.0f);
+  }
+  float Surface(float x) const {
+    if (x < 2.0f) return 0.0f;
+    if (x < 4.0f) return x - 2.0f;
+    if (x < 5.0f) return 2.0f + (x - 4.0f) * std::tan(60.0f * engine::kDeg2Rad);
+    return crestY + (x - 5.0f) * topSlope;
+  }
+  // How far the feet are above the ground under the leading bottom corner.
+  float Clearance() const { return Feet(*body).y - Surface(body->myCollider->bounds().max.x - kSkin); }
+};
+
+TEST_P(SteepeningSlopeTest, WalksOnUpTheSixtyDegreeFaceAndFollowsTheCrest) {
+  const SlopeJoinCase c = GetParam();
+  Build(c.topAngle);
+  MakeWalker(c.character);
+  Step();
+  float lastX = Feet(*body).x;
+  bool onSixty = false;
+  float highestOverTop = 0.0f;
+  for (int i = 0; i < 300 && Feet(*body).x < 7.0f; ++i) {
+    Walk();
+    Step();
+    float x = Feet(*body).x;
+    // A face at maxSlopeAngle is walkable: no push back downhill, so no rocking at the join.
+    ASSERT_GE(x, lastX) << "pushed back at x " << lastX;
+    ASSERT_EQ(body->externalForce.x, 0.0f) << "slid at x " << x;
+    lastX = x;
+    if (std::fabs(body->collisions.groundAngle - 60.0f) < 1e-3f) onSixty = true;
+    if (body->myCollider->bounds().max.x - kSkin > 5.0f) highestOverTop = std::max(highestOverTop, Clearance());
+  }
+  EXPECT_TRUE(onSixty);
+  ASSERT_GE(Feet(*body).x, 7.0f) << "never got over the crest";
+  // At the crest the end of the step is bent along the top instead of carrying the body up
+  // and over it.
+  EXPECT_LE(highestOverTop, 2.0f * kSkin);
+  EXPECT_TRUE(body->collisions.onGround);
+  EXPECT_NEAR(body->collisions.groundAngle, c.topAngle, 1e-3f);
+  EXPECT_NEAR(Clearance(), 0.0f, kSkin);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tops, SteepeningSlopeTest,
+                         ::testing::Values(SlopeJoinCase{"Flat", 0.0f, false}, SlopeJoinCase{"TwentyDegrees", 20.0f, false},
+                                           SlopeJoinCase{"CharacterTwentyDegrees", 20.0f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Flat ground that falls away to the right at 30 degrees from x = 0.
 struct ValleyTest : BodyTest {

@@ -1,0 +1,176 @@
+#pragma once
+// The Box2D side of the physics world, shared by its translation units and by nothing else:
+// the records that tie colliders and bodies to their fixtures and bodies, merged rows, the
+// world's own state, and the small conversions between our types and Box2D's.
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/physics/Physics.h"
+
+namespace engine {
+
+// A collider's fixture and the Box2D body holding it (null while it is not in the world).
+// The record stays with its collider from its first registration until its removal; then
+// its generation moves on, so that handles made before no longer match.
+struct ColliderRecord {
+  Collider2D* collider = nullptr;
+  uint32_t generation = 1;
+  b2Fixture* fixture = nullptr;
+  b2Body* body = nullptr;
+};
+
+struct BodyRecord {
+  b2Body* body = nullptr;
+};
+
+// A row of mergeable boxes sharing one fixture, members in order of x.
+struct Run {
+  std::vector<Collider2D*> members;
+  std::vector<float> maxX;  // right edge of each member
+  b2Fixture* fixture = nullptr;
+  int layer = 0;
+};
+
+constexpr int kFixturesPerStaticBody = 128;
+
+inline b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
+inline Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
+
+// A fixture's user data is its collider, or its run with the lowest bit set.
+inline Run* RunOf(b2Fixture* f) {
+  uintptr_t p = f->GetUserData().pointer;
+  return (p & 1u) ? reinterpret_cast<Run*>(p & ~uintptr_t{1}) : nullptr;
+}
+
+// The collider of a fixture; for a run the member standing at x.
+inline Collider2D* ColliderAt(b2Fixture* f, float x) {
+  if (Run* run = RunOf(f)) {
+    auto it = std::lower_bound(run->maxX.begin(), run->maxX.end(), x);
+    size_t i = it == run->maxX.end() ? run->members.size() - 1 : static_cast<size_t>(it - run->maxX.begin());
+    return run->members[i];
+  }
+  return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+}
+
+inline Collider2D* ColliderOf(b2Fixture* f) {
+  if (Run* run = RunOf(f)) return run->members.front();
+  return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+}
+
+inline int LayerOf(b2Fixture* f) {
+  if (Run* run = RunOf(f)) return run->layer;
+  Collider2D* c = ColliderOf(f);
+  return c ? c->Layer() : 0;
+}
+
+// Whether queries against `mask` see the fixture.
+inline bool Accept(b2Fixture* f, LayerMask mask) {
+  if (RunOf(f)) return mask.Contains(LayerOf(f));
+  Collider2D* c = ColliderOf(f);
+  return c && !c->IsRemoved() && mask.Contains(c->Layer());
+}
+
+// Every fixture whose box meets the query box.
+class CollectCallback : public b2QueryCallback {
+ public:
+  bool ReportFixture(b2Fixture* f) override {
+    fixtures.push_back(f);
+    return true;
+  }
+  std::vector<b2Fixture*> fixtures;
+};
+
+struct PhysicsWorld::Impl {
+  b2World world{b2Vec2(0.0f, -9.81f)};
+
+  // Records live at fixed addresses for as long as the world does; freed ones are reused.
+  std::deque<ColliderRecord> colliderRecords;
+  std::vector<ColliderRecord*> freeColliderRecords;
+  std::vector<std::unique_ptr<BodyRecord>> bodyRecords;
+
+  // The shared static bodies that hold colliders without a body of their own.
+  struct StaticChunk {
+    b2Body* body;
+    int count;
+  };
+  std::vector<StaticChunk> chunks;
+  std::vector<Collider2D*> dirtyColliders;
+  // Mergeable boxes waiting for their rows to be formed, by the order they came in.
+  std::map<uint64_t, Collider2D*> pendingMerges;
+  std::vector<std::unique_ptr<Run>> runs;
+  uint64_t nextMergeTicket = 1;
+  std::vector<Rigidbody2D*> dirtyBodies;
+  std::vector<Rigidbody2D*> bodies;
+  bool syncingBack = false;
+
+  bool regionActive = false;
+  bool regionValid = false;
+  Bounds regionBounds{};
+  // Candidates of the open region with their boxes side by side, for a tight first test.
+  struct RegionEntry {
+    b2AABB box;
+    b2Fixture* fixture;
+  };
+  std::vector<RegionEntry> regionFixtures;
+
+  struct Pair {
+    std::weak_ptr<Behaviour> a;
+    std::weak_ptr<Behaviour> b;
+    bool trigger = false;
+  };
+  using Key = std::pair<Collider2D*, Collider2D*>;
+  std::map<Key, Pair> touching;
+  // Kept alive (colliders and their objects) until the exit has been delivered.
+  struct PendingExit {
+    std::shared_ptr<Behaviour> a;
+    std::shared_ptr<Behaviour> b;
+    std::shared_ptr<GameObject> ga;
+    std::shared_ptr<GameObject> gb;
+  };
+  std::vector<PendingExit> pendingExits;
+
+  uint32_t collideMatrix[kLayerCount];
+
+  class Filter : public b2ContactFilter {
+   public:
+    explicit Filter(Impl& impl) : impl_(impl) {}
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+      if (!ColliderOf(a) || !ColliderOf(b)) return true;
+      return (impl_.collideMatrix[LayerOf(a)] >> LayerOf(b)) & 1u;
+    }
+
+   private:
+    Impl& impl_;
+  };
+  Filter filter{*this};
+
+  Impl() {
+    for (auto& m : collideMatrix) m = 0xffffffffu;
+    world.SetContactFilter(&filter);
+  }
+
+  static Key MakeKey(Collider2D* a, Collider2D* b) { return a < b ? Key{a, b} : Key{b, a}; }
+
+  ColliderRecord* NewColliderRecord(Collider2D& c);
+  void FreeColliderRecord(ColliderRecord* record);
+
+  // The shared static bodies hold at most a fixed number of fixtures each.
+  b2Body* StaticBodyWithRoom();
+  void TakeStaticSlot(b2Body* body);
+  void ReleaseStaticSlot(b2Body* body);
+};
+
+struct PhysicsWorld::RayQuery {
+  b2Vec2 p1{};
+  b2Vec2 p2{};
+  Vec2 direction{};  // unit length
+  float distance = 0.0f;
+  bool useRegion = false;
+};
+
+}  // namespace engine
