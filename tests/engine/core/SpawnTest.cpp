@@ -5,7 +5,6 @@
 namespace coretest {
 namespace {
 
-using engine::CloneMap;
 using engine::GameObject;
 using engine::Ref;
 using engine::Template;
@@ -18,11 +17,7 @@ class Linker : public engine::Behaviour {
   Ref<GameObject> part;
   Ref<Recorder> partRecorder;
   Ref<GameObject> outside;
-  void OnCloned(const CloneMap& map) override {
-    part = map.Map(part);
-    partRecorder = map.Map(partRecorder);
-    outside = map.Map(outside);
-  }
+  void VisitRefs(engine::RefVisitor& v) override { v(part, partRecorder, outside); }
 };
 
 class SpawnTest : public CoreTest {
