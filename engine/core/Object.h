@@ -170,20 +170,16 @@ class Behaviour : public Lifetime, public std::enable_shared_from_this<Behaviour
 struct BehaviourType {
   const char* name;
   const char* file;  // the header that declares the class
-  // A default-made instance, or null for a class without a default constructor.
-  std::shared_ptr<Behaviour> (*make)();
+  // Adds a default-made one to an object and returns it; returns null (and adds nothing) for a
+  // class without a default constructor.
+  Behaviour* (*addTo)(GameObject& object);
 };
 // Every behaviour class of the program (all that the linked code declares), in start-up order.
 const std::vector<BehaviourType>& BehaviourTypes();
 bool RegisterBehaviourType(const BehaviourType& type);
 
 template <class T>
-std::shared_ptr<Behaviour> MakeDefaultBehaviour() {
-  if constexpr (std::is_default_constructible_v<T>)
-    return std::make_shared<T>();
-  else
-    return nullptr;
-}
+Behaviour* AddDefaultBehaviour(GameObject& object);
 
 // Every concrete behaviour class declares this first in its body. It gives the class its
 // clone (the compiler's copy constructor: all fields) and its type name, and records the
@@ -196,10 +192,11 @@ std::shared_ptr<Behaviour> MakeDefaultBehaviour() {
   const char* TypeName() const override { return #ClassName; }                              \
                                                                                              \
  private:                                                                                    \
-  static inline const bool qmBehaviourTypeRecorded_ = ::engine::RegisterBehaviourType(       \
-      {#ClassName, __FILE__, &::engine::MakeDefaultBehaviour<ClassName>});                   \
-                                                                                             \
- private:
+  static ::engine::Behaviour* AddDefaultTo(::engine::GameObject& object) {                   \
+    return ::engine::AddDefaultBehaviour<ClassName>(object);                                 \
+  }                                                                                          \
+  static inline const bool behaviourTypeRecorded_ =                                          \
+      ::engine::RegisterBehaviourType({#ClassName, __FILE__, &ClassName::AddDefaultTo});
 
 class GameObject : public Lifetime, public std::enable_shared_from_this<GameObject> {
  public:
@@ -331,6 +328,14 @@ Ref<T> MakeRef(T* behaviourOrObject) {
   } else {
     return Ref<T>(std::static_pointer_cast<T>(behaviourOrObject->shared_from_this()));
   }
+}
+
+template <class T>
+Behaviour* AddDefaultBehaviour(GameObject& object) {
+  if constexpr (std::is_default_constructible_v<T>)
+    return &object.AddBehaviour<T>();
+  else
+    return nullptr;
 }
 
 template <class T>

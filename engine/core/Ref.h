@@ -17,24 +17,29 @@ class Lifetime {
   bool removed_ = false;
 };
 
-// Counts the references copied while a spawn copies one behaviour, so that the spawn can tell
-// whether the behaviour's reference list (VisitRefs) names them all. Only a spawn sets it, and
-// only for the duration of one behaviour's copy.
+// Counts the references copied while it lives (on this thread), so that a spawn can tell
+// whether a behaviour's reference list (VisitRefs) names all that its copy took over. A spawn
+// sets one up for the copy of each behaviour; tests use it to compare a class's references
+// with its list.
 class RefCopyCount {
  public:
   RefCopyCount() : previous_(current_) { current_ = this; }
   ~RefCopyCount() { current_ = previous_; }
   RefCopyCount(const RefCopyCount&) = delete;
   RefCopyCount& operator=(const RefCopyCount&) = delete;
-  // References copied that held a target.
+  // References copied, and those of them that held a target.
+  int Copied() const { return copied_; }
   int Held() const { return held_; }
-  static void Copied(bool held) {
-    if (current_ && held) ++current_->held_;
+  static void Count(bool held) {
+    if (!current_) return;
+    ++current_->copied_;
+    if (held) ++current_->held_;
   }
 
  private:
   static inline thread_local RefCopyCount* current_ = nullptr;
   RefCopyCount* previous_;
+  int copied_ = 0;
   int held_ = 0;
 };
 
@@ -44,13 +49,13 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(const std::shared_ptr<T>& p) : ptr_(p) {}
-  Ref(const Ref& o) : ptr_(o.ptr_) { RefCopyCount::Copied(!ptr_.expired()); }
+  Ref(const Ref& o) : ptr_(o.ptr_) { RefCopyCount::Count(!ptr_.expired()); }
   Ref(Ref&&) noexcept = default;
   Ref& operator=(const Ref&) = default;
   Ref& operator=(Ref&&) noexcept = default;
   template <class U>
   Ref(const Ref<U>& o) : ptr_(o.Weak()) {
-    RefCopyCount::Copied(!ptr_.expired());
+    RefCopyCount::Count(!ptr_.expired());
   }
 
   // The target, or nullptr when it was removed or freed.
