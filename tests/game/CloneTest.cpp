@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "content/level/LevelObjects.h"
 #include "content/level/LevelTemplates.h"
 #include "content/level/PlayerLook.h"
 #include "content/player/PlayerBuilder.h"
@@ -194,9 +193,11 @@ class GrownController : public game::PlayerController {
 };
 
 // References a class cannot list yet because the class they point at is still to come.
-int NotYetListable(const std::string& type) {
-  if (type == "PlayerController") return 1;  // interact
-  return 0;
+int NotYetListable(Behaviour& b) {
+  int n = 0;
+  if (dynamic_cast<game::PlayerController*>(&b)) ++n;  // interact
+  if (dynamic_cast<game::BaseAttack*>(&b)) ++n;        // EnemyDropObject
+  return n;
 }
 
 struct CloneFixture : ::testing::Test {
@@ -263,7 +264,7 @@ TEST_F(CloneFixture, EveryBehaviourClassSurvivesSpawnWithItsReferencesInTheCopy)
       std::shared_ptr<Behaviour> probe = subject->CloneBehaviour();
       copied = count.Copied();
     }
-    EXPECT_EQ(copied, static_cast<int>(before.size()) + NotYetListable(type.name))
+    EXPECT_EQ(copied, static_cast<int>(before.size()) + NotYetListable(*subject))
         << "the class holds references that its VisitRefs does not list";
 
     GameObject& copy = engine.Spawn(tpl, {1, 2});
