@@ -18,9 +18,6 @@ const char* ToString(AnimatorParameterType type) {
   return "?";
 }
 
-Animator::Animator(const Animator& o)
-    : Behaviour(o), speed(o.speed), parameters_(o.parameters_), controller_(o.controller_ ? o.controller_->Clone() : nullptr) {}
-
 AnimatorParameter* Animator::Find(std::string_view name) {
   for (auto& p : parameters_)
     if (p.name == name) return &p;
@@ -56,7 +53,7 @@ void Animator::Changed(const AnimatorParameter& p) {
   // Copies, so that a listener or the controller may write parameters or listeners itself.
   AnimatorParameter snapshot = p;
   if (controller_) controller_->OnParameterChanged(*this, snapshot);
-  auto listeners = listeners_;
+  auto listeners = listeners_.get();
   for (auto& l : listeners) l.fn(snapshot);
 }
 
@@ -133,12 +130,12 @@ bool Animator::HasParameter(std::string_view name, AnimatorParameterType type) c
 
 int Animator::AddListener(Listener listener) {
   int id = nextListenerId_++;
-  listeners_.push_back({id, std::move(listener)});
+  listeners_->push_back({id, std::move(listener)});
   return id;
 }
 
 void Animator::RemoveListener(int id) {
-  std::erase_if(listeners_, [id](const ListenerEntry& e) { return e.id == id; });
+  std::erase_if(listeners_.get(), [id](const ListenerEntry& e) { return e.id == id; });
 }
 
 void Animator::SetController(std::unique_ptr<AnimatorController> controller) { controller_ = std::move(controller); }

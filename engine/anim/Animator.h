@@ -46,10 +46,6 @@ class Animator : public Behaviour {
   // Authored: playback rate handed to the controller.
   float speed = 1.0f;
 
-  Animator() = default;
-  // Copies the parameters and a clone of the controller; listeners stay with the original.
-  Animator(const Animator& o);
-
   // Declares a parameter with its starting value; writes also create the parameters they
   // name. Declaring an existing name again changes nothing.
   void AddParameter(std::string name, AnimatorParameterType type);
@@ -93,12 +89,13 @@ class Animator : public Behaviour {
   void Changed(const AnimatorParameter& p);
 
   std::vector<AnimatorParameter> parameters_;
-  std::unique_ptr<AnimatorController> controller_;
+  // A copy of the animator gets a clone of the controller; listeners stay with the original.
+  ClonePtr<AnimatorController> controller_;
   struct ListenerEntry {
     int id;
     Listener fn;
   };
-  std::vector<ListenerEntry> listeners_;
+  NotCloned<std::vector<ListenerEntry>> listeners_;
   int nextListenerId_ = 1;
 };
 

@@ -5,15 +5,6 @@
 
 namespace engine {
 
-AudioSource::AudioSource(const AudioSource& o)
-    : Behaviour(o),
-      clip(o.clip),
-      volume(o.volume),
-      loop(o.loop),
-      mute(o.mute),
-      playOnAwake(o.playOnAwake),
-      outputAudioMixerGroup(o.outputAudioMixerGroup) {}
-
 void AudioSource::Play() {
   if (!gameObject().IsLive()) return;
   AudioSystem& audio = AudioSystem::Of(engine());

@@ -19,9 +19,6 @@ class AudioSource : public Behaviour {
   bool playOnAwake = true;
   AudioMixerGroupPtr outputAudioMixerGroup;
 
-  AudioSource() = default;
-  AudioSource(const AudioSource& o);
-
   void Play();
   void PlayOneShot(const AudioClipPtr& oneShotClip, float volumeScale = 1.0f);
   // Stops the clip and every one-shot of this source.
@@ -34,8 +31,9 @@ class AudioSource : public Behaviour {
   void OnDisable() override;
 
  private:
-  int voice_ = 0;
-  bool awake_ = false;
+  // The voice started by Play, and whether the first frame has run: each copy has its own.
+  NotCloned<int> voice_;
+  NotCloned<bool> awake_;
 };
 
 }  // namespace engine

@@ -24,7 +24,7 @@ class CameraFollow : public Behaviour {
   // Puts the camera where it would come to rest, at once (level start, respawn).
   void SnapToTarget();
 
-  void OnCloned(const CloneMap& map) override { target = map.Map(target); }
+  void VisitRefs(RefVisitor& v) override { v(target); }
   void OnFirstFrame() override { SnapToTarget(); }
   void OnLateStep() override;
 

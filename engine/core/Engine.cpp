@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace engine {
 
@@ -252,13 +253,46 @@ std::shared_ptr<GameObject> Engine::CloneTree(const GameObject& original, Scene*
   map.Add(const_cast<GameObject*>(&original), obj.get());
   for (auto& b : original.behaviours_) {
     if (b->IsRemoved()) continue;
+    RefCopyCount copied;
     auto clone = b->CloneBehaviour();
     clone->owner_ = obj.get();
-    map.Add(b.get(), clone.get());
+    map.Add(b.get(), clone.get(), copied.Held());
     obj->behaviours_.push_back(std::move(clone));
   }
   for (Transform* c : ot.children_) CloneTree(c->gameObject(), scene, map, &obj->transform_);
   return obj;
+}
+
+namespace {
+// Repoints every reference into the original at the clone's counterpart and counts the
+// references that held a target.
+class CloneRemap : public RefVisitor {
+ public:
+  explicit CloneRemap(const CloneMap& map) : map_(map) {}
+  void Visit(const RefSlot& ref) override {
+    if (ref.Held()) ++held;
+    Lifetime* target = ref.Target();
+    if (!target) return;
+    Lifetime* mapped = map_.Map(target);
+    if (mapped != target) ref.Set(mapped);
+  }
+  int held = 0;
+
+ private:
+  const CloneMap& map_;
+};
+}  // namespace
+
+void Engine::RemapReferences(const GameObject& original, const CloneMap& map) {
+  for (const CloneMap::ClonedBehaviour& b : map.Behaviours()) {
+    CloneRemap remap(map);
+    b.clone->VisitRefs(remap);
+    // A reference the copy took over but the list did not name still points into the original.
+    if (remap.held < b.refsCopied)
+      log.Error("Spawning \"" + original.name + "\": " + b.clone->TypeName() + " on \"" + b.clone->gameObject().name +
+                "\" keeps " + std::to_string(b.refsCopied - remap.held) +
+                " reference(s) that its VisitRefs does not list; they still point at the original");
+  }
 }
 
 void Engine::FinishBuilding(GameObject& root) {
@@ -285,13 +319,7 @@ GameObject& Engine::Spawn(const GameObject& original, Vec2 position, float rotat
   auto root = CloneTree(original, SceneForNewObjects(), map, nullptr);
   root->transform_.localPosition_ = position;
   root->transform_.localRotation_ = rotation;
-  std::vector<GameObject*> stack{root.get()};
-  while (!stack.empty()) {
-    GameObject* g = stack.back();
-    stack.pop_back();
-    for (auto& b : g->behaviours_) b->OnCloned(map);
-    for (Transform* c : g->transform().Children()) stack.push_back(&c->gameObject());
-  }
+  RemapReferences(original, map);
   FinishBuilding(*root);
   return *root;
 }
@@ -320,13 +348,7 @@ GameObject& Engine::SpawnUnder(const Template& original, Transform* parent, cons
     root->transform_.SetPosition(*worldPosition);
     root->transform_.SetRotation(worldRotation);
   }
-  std::vector<GameObject*> stack{root.get()};
-  while (!stack.empty()) {
-    GameObject* g = stack.back();
-    stack.pop_back();
-    for (auto& b : g->behaviours_) b->OnCloned(map);
-    for (Transform* c : g->transform().Children()) stack.push_back(&c->gameObject());
-  }
+  RemapReferences(*original, map);
   // Under a parent that is already removed the clone goes with it, before any handler runs.
   if (parent->gameObject().IsRemoved()) {
     MarkRemoved(*root);

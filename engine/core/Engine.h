@@ -270,6 +270,8 @@ class Engine {
   void MarkRemoved(GameObject& object);
   GameObject& SpawnUnder(const Template& original, Transform* parent, const Vec2* worldPosition, float worldRotation);
   std::shared_ptr<GameObject> CloneTree(const GameObject& original, Scene* scene, CloneMap& map, Transform* parent);
+  // Points the clones' references into the original at the clones' own parts.
+  void RemapReferences(const GameObject& original, const CloneMap& map);
   Scene* SceneForNewObjects();
   // Moves an object and its descendants into another scene's object list.
   void MoveTree(GameObject& root, Scene* to);

@@ -252,16 +252,26 @@ void GameObject::NotifyMoved() {
 
 // ---------------------------------------------------------------- CloneMap
 
-GameObject* CloneMap::Map(GameObject* original) const {
-  for (auto& [f, t] : objects_)
-    if (f == original) return t;
+Lifetime* CloneMap::Map(Lifetime* original) const {
+  for (auto& [from, to] : parts_)
+    if (from == original) return to;
   return original;
 }
 
-Behaviour* CloneMap::Map(Behaviour* original) const {
-  for (auto& [f, t] : behaviours_)
-    if (f == original) return t;
-  return original;
+// ---------------------------------------------------------------- Behaviour types
+
+namespace {
+std::vector<BehaviourType>& TypeList() {
+  static std::vector<BehaviourType> types;
+  return types;
+}
+}  // namespace
+
+const std::vector<BehaviourType>& BehaviourTypes() { return TypeList(); }
+
+bool RegisterBehaviourType(const BehaviourType& type) {
+  TypeList().push_back(type);
+  return true;
 }
 
 }  // namespace engine

@@ -6,8 +6,10 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
+#include "engine/core/Cloning.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
@@ -21,6 +23,7 @@ class Behaviour;
 class Collider2D;
 struct Collision2D;
 class CloneMap;
+class RefVisitor;
 
 // Position, z rotation (degrees), horizontal mirror and scale, relative to the parent.
 class Transform {
@@ -95,7 +98,10 @@ class Transform {
 class Behaviour : public Lifetime, public std::enable_shared_from_this<Behaviour> {
  public:
   Behaviour() = default;
-  Behaviour(const Behaviour& o);  // copies authored state only; used by cloning
+  // Spawning copies a behaviour with the compiler's copy constructor of its class, which copies
+  // every field; this base part starts the copy afresh (not created, not started) and keeps
+  // only the enabled flag.
+  Behaviour(const Behaviour& o);
   Behaviour& operator=(const Behaviour&) = delete;
   ~Behaviour() override;
 
@@ -124,8 +130,11 @@ class Behaviour : public Lifetime, public std::enable_shared_from_this<Behaviour
   // Cloning support: every concrete behaviour declares QM_BEHAVIOUR(ClassName).
   virtual std::shared_ptr<Behaviour> CloneBehaviour() const = 0;
   virtual const char* TypeName() const = 0;
-  // After a template was cloned: point references into the template at the clone instead.
-  virtual void OnCloned(const CloneMap& /*map*/) {}
+  // Hands every Ref the behaviour keeps to the visitor, once each: single fields, lists of
+  // them and the Refs inside lists of rows (see RefVisitor). A spawn uses it to point the
+  // clone's references into the template at the clone's own parts. An override visits its base
+  // class's references first.
+  virtual void VisitRefs(RefVisitor& /*visitor*/) {}
 
   // Timed routines owned by this behaviour; they end when it is removed or its object is
   // deactivated (disabling the behaviour alone leaves them running). None start on an inactive
@@ -157,14 +166,37 @@ class Behaviour : public Lifetime, public std::enable_shared_from_this<Behaviour
   bool skipLateStep_ = false;
 };
 
-#define QM_BEHAVIOUR(ClassName)                                                     \
- public:                                                                            \
-  std::shared_ptr<::engine::Behaviour> CloneBehaviour() const override {            \
-    return std::make_shared<ClassName>(*this);                                      \
-  }                                                                                 \
-  const char* TypeName() const override { return #ClassName; }                     \
-                                                                                    \
- private:
+// A behaviour class as QM_BEHAVIOUR records it when the program starts.
+struct BehaviourType {
+  const char* name;
+  const char* file;  // the header that declares the class
+  // Adds a default-made one to an object and returns it; returns null (and adds nothing) for a
+  // class without a default constructor.
+  Behaviour* (*addTo)(GameObject& object);
+};
+// Every behaviour class of the program (all that the linked code declares), in start-up order.
+const std::vector<BehaviourType>& BehaviourTypes();
+bool RegisterBehaviourType(const BehaviourType& type);
+
+template <class T>
+Behaviour* AddDefaultBehaviour(GameObject& object);
+
+// Every concrete behaviour class declares this first in its body. It gives the class its
+// clone (the compiler's copy constructor: all fields) and its type name, and records the
+// class in BehaviourTypes().
+#define QM_BEHAVIOUR(ClassName)                                                              \
+ public:                                                                                     \
+  std::shared_ptr<::engine::Behaviour> CloneBehaviour() const override {                     \
+    return std::make_shared<ClassName>(*this);                                               \
+  }                                                                                          \
+  const char* TypeName() const override { return #ClassName; }                              \
+                                                                                             \
+ private:                                                                                    \
+  static ::engine::Behaviour* AddDefaultTo(::engine::GameObject& object) {                   \
+    return ::engine::AddDefaultBehaviour<ClassName>(object);                                 \
+  }                                                                                          \
+  static inline const bool behaviourTypeRecorded_ =                                          \
+      ::engine::RegisterBehaviourType({#ClassName, __FILE__, &ClassName::AddDefaultTo});
 
 class GameObject : public Lifetime, public std::enable_shared_from_this<GameObject> {
  public:
@@ -299,31 +331,132 @@ Ref<T> MakeRef(T* behaviourOrObject) {
 }
 
 template <class T>
+Behaviour* AddDefaultBehaviour(GameObject& object) {
+  if constexpr (std::is_default_constructible_v<T>)
+    return &object.AddBehaviour<T>();
+  else
+    return nullptr;
+}
+
+template <class T>
 Ref<T> GameObject::RefTo(T* behaviour) const {
   return MakeRef(behaviour);
 }
 
-// Maps template objects and behaviours to their clones during a spawn.
-class CloneMap {
+// One reference met by a RefVisitor, seen without its target type: what it points at, which
+// objects or behaviours it may point at, and a way to repoint it.
+class RefSlot {
  public:
-  GameObject* Map(GameObject* original) const;
-  Behaviour* Map(Behaviour* original) const;
   template <class T>
-  Ref<T> Map(const Ref<T>& original) const {
-    T* o = original.Get();
-    if (!o) return original;
-    if constexpr (std::is_base_of_v<GameObject, T>) {
-      return MakeRef(static_cast<T*>(Map(static_cast<GameObject*>(o))));
-    } else {
-      return MakeRef(static_cast<T*>(Map(static_cast<Behaviour*>(o))));
-    }
+  static RefSlot Of(Ref<T>& ref) {
+    static_assert(std::is_base_of_v<GameObject, T> || std::is_base_of_v<Behaviour, T>,
+                  "a Ref points at an object or a behaviour");
+    RefSlot slot;
+    slot.ref_ = &ref;
+    slot.ops_ = &kOps<T>;
+    return slot;
   }
-  void Add(GameObject* from, GameObject* to) { objects_.push_back({from, to}); }
-  void Add(Behaviour* from, Behaviour* to) { behaviours_.push_back({from, to}); }
+
+  // The target, or null when the reference is empty or its target was removed or freed.
+  Lifetime* Target() const { return ops_->target(ref_); }
+  // Whether the reference still holds a target, removed or not.
+  bool Held() const { return ops_->held(ref_); }
+  // Whether the reference may point at `candidate` (an object or behaviour of its type).
+  bool Accepts(const Lifetime* candidate) const { return ops_->accepts(candidate); }
+  // Points the reference at `target`; null, or a target of another type, empties it.
+  void Set(Lifetime* target) const { ops_->set(ref_, target); }
+  // The type the reference points at.
+  const std::type_info& TargetType() const { return ops_->type(); }
 
  private:
-  std::vector<std::pair<GameObject*, GameObject*>> objects_;
-  std::vector<std::pair<Behaviour*, Behaviour*>> behaviours_;
+  struct Ops {
+    Lifetime* (*target)(const void* ref);
+    bool (*held)(const void* ref);
+    bool (*accepts)(const Lifetime* candidate);
+    void (*set)(void* ref, Lifetime* target);
+    const std::type_info& (*type)();
+  };
+  template <class T>
+  static constexpr Ops kOps = {
+      [](const void* r) -> Lifetime* { return static_cast<const Ref<T>*>(r)->Get(); },
+      [](const void* r) { return !static_cast<const Ref<T>*>(r)->Weak().expired(); },
+      [](const Lifetime* c) { return dynamic_cast<const T*>(c) != nullptr; },
+      [](void* r, Lifetime* t) { *static_cast<Ref<T>*>(r) = MakeRef(dynamic_cast<T*>(t)); },
+      []() -> const std::type_info& { return typeid(T); },
+  };
+  void* ref_ = nullptr;
+  const Ops* ops_ = nullptr;
+};
+
+// Walks the references a behaviour keeps. A behaviour lists them once, in VisitRefs:
+//
+//   void VisitRefs(engine::RefVisitor& v) override {
+//     Base::VisitRefs(v);
+//     v(target, renderer);                         // single references
+//     v(buttonImages);                             // a std::vector of references
+//     v.Each(rows, &Row::attackController);        // the references inside a list of rows
+//   }
+//
+// Spawning repoints with it; tests fill in and check references with it.
+class RefVisitor {
+ public:
+  virtual ~RefVisitor() = default;
+
+  template <class T>
+  void operator()(Ref<T>& ref) {
+    Visit(RefSlot::Of(ref));
+  }
+  template <class T>
+  void operator()(std::vector<Ref<T>>& refs) {
+    Fit(refs);
+    for (Ref<T>& ref : refs) Visit(RefSlot::Of(ref));
+  }
+  template <class First, class Second, class... Rest>
+  void operator()(First& first, Second& second, Rest&... rest) {
+    (*this)(first);
+    (*this)(second);
+    ((*this)(rest), ...);
+  }
+  // The given reference fields (single ones or lists) of every row.
+  template <class Row, class... Fields>
+  void Each(std::vector<Row>& rows, Fields Row::*... fields) {
+    Fit(rows);
+    for (Row& row : rows) ((*this)(row.*fields), ...);
+  }
+
+  virtual void Visit(const RefSlot& ref) = 0;
+  // Lists shorter than this are first grown with default entries, so that a visitor filling
+  // in references (a test) reaches the references of list entries too. Spawning asks for none.
+  virtual size_t MinimumListSize() const { return 0; }
+
+ private:
+  template <class Entry>
+  void Fit(std::vector<Entry>& list) {
+    if (list.size() < MinimumListSize()) list.resize(MinimumListSize());
+  }
+};
+
+// A spawn's bookkeeping: every template object and behaviour with its clone, and how many
+// held references each behaviour's copy took over.
+class CloneMap {
+ public:
+  struct ClonedBehaviour {
+    Behaviour* original;
+    Behaviour* clone;
+    int refsCopied;
+  };
+  // The clone of a template part; anything else maps to itself.
+  Lifetime* Map(Lifetime* original) const;
+  void Add(GameObject* from, GameObject* to) { parts_.push_back({from, to}); }
+  void Add(Behaviour* from, Behaviour* to, int refsCopied) {
+    parts_.push_back({from, to});
+    behaviours_.push_back({from, to, refsCopied});
+  }
+  const std::vector<ClonedBehaviour>& Behaviours() const { return behaviours_; }
+
+ private:
+  std::vector<std::pair<Lifetime*, Lifetime*>> parts_;
+  std::vector<ClonedBehaviour> behaviours_;
 };
 
 }  // namespace engine

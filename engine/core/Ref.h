@@ -17,14 +17,46 @@ class Lifetime {
   bool removed_ = false;
 };
 
+// Counts the references copied while it lives (on this thread), so that a spawn can tell
+// whether a behaviour's reference list (VisitRefs) names all that its copy took over. A spawn
+// sets one up for the copy of each behaviour; tests use it to compare a class's references
+// with its list.
+class RefCopyCount {
+ public:
+  RefCopyCount() : previous_(current_) { current_ = this; }
+  ~RefCopyCount() { current_ = previous_; }
+  RefCopyCount(const RefCopyCount&) = delete;
+  RefCopyCount& operator=(const RefCopyCount&) = delete;
+  // References copied, and those of them that held a target.
+  int Copied() const { return copied_; }
+  int Held() const { return held_; }
+  static void Count(bool held) {
+    if (!current_) return;
+    ++current_->copied_;
+    if (held) ++current_->held_;
+  }
+
+ private:
+  static inline thread_local RefCopyCount* current_ = nullptr;
+  RefCopyCount* previous_;
+  int copied_ = 0;
+  int held_ = 0;
+};
+
 template <class T>
 class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
   Ref(const std::shared_ptr<T>& p) : ptr_(p) {}
+  Ref(const Ref& o) : ptr_(o.ptr_) { RefCopyCount::Count(!ptr_.expired()); }
+  Ref(Ref&&) noexcept = default;
+  Ref& operator=(const Ref&) = default;
+  Ref& operator=(Ref&&) noexcept = default;
   template <class U>
-  Ref(const Ref<U>& o) : ptr_(o.Weak()) {}
+  Ref(const Ref<U>& o) : ptr_(o.Weak()) {
+    RefCopyCount::Count(!ptr_.expired());
+  }
 
   // The target, or nullptr when it was removed or freed.
   T* Get() const {

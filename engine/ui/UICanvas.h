@@ -21,7 +21,7 @@ class UICanvas : public UIComponent {
   Ref<Camera> worldCamera;
   int sortingOrder = 0;
 
-  void OnCloned(const CloneMap& map) override { worldCamera = map.Map(worldCamera); }
+  void VisitRefs(RefVisitor& v) override { v(worldCamera); }
 };
 
 }  // namespace engine

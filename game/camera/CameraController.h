@@ -24,6 +24,7 @@ class CameraController : public engine::Behaviour {
   void FadeIn();
 
   void OnFirstFrame() override;
+  void VisitRefs(engine::RefVisitor& v) override { v(animator); }
 
  private:
   engine::Animator* Fader();

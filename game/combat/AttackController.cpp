@@ -78,9 +78,6 @@ void AttackController::OnFrameStep() {
   // Otherwise the cooldown routine owns the overlay.
 }
 
-void AttackController::OnCloned(const engine::CloneMap& map) {
-  ColdDown = map.Map(ColdDown);
-  for (auto& ref : ButtonImages) ref = map.Map(ref);
-}
+void AttackController::VisitRefs(engine::RefVisitor& v) { v(ColdDown, ButtonImages); }
 
 }  // namespace game

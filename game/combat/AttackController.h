@@ -44,7 +44,7 @@ class AttackController : public engine::Behaviour {
 
   void OnFirstFrame() override;
   void OnFrameStep() override;
-  void OnCloned(const engine::CloneMap& map) override;
+  void VisitRefs(engine::RefVisitor& v) override;
 };
 
 }  // namespace game

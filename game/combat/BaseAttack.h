@@ -40,11 +40,10 @@ class BaseAttack : public engine::Behaviour {
   virtual void Attack() {}
   virtual void EndAttack() {}
 
-  // Points the authored references at the clone's own parts; attacks that override this call it.
-  void OnCloned(const engine::CloneMap& map) override {
-    AttackPoint = map.Map(AttackPoint);
-    renderer = map.Map(renderer);
-  }
+  // The references every attack keeps; attacks with references of their own call this first.
+  // (EnemyDropObject is found on the first frame, and its class is still to come: list it here
+  // once it exists.)
+  void VisitRefs(engine::RefVisitor& v) override { v(AttackPoint, renderer); }
 };
 
 }  // namespace game

@@ -71,9 +71,6 @@ void EnergyController::UpdateAttackController() {
     if (AttackController* slot = ref.Get()) slot->CurrentEnergy = CurrentEnergy;
 }
 
-void EnergyController::OnCloned(const engine::CloneMap& map) {
-  ImgPowerState = map.Map(ImgPowerState);
-  for (auto& ref : attackController) ref = map.Map(ref);
-}
+void EnergyController::VisitRefs(engine::RefVisitor& v) { v(ImgPowerState, attackController); }
 
 }  // namespace game

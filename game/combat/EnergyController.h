@@ -41,7 +41,7 @@ class EnergyController : public engine::Behaviour {
   bool UseEnergy(float usePowerCount);
 
   void OnFirstFrame() override;
-  void OnCloned(const engine::CloneMap& map) override;
+  void VisitRefs(engine::RefVisitor& v) override;
 
  private:
   void UpdateAttackController();

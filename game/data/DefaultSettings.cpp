@@ -28,8 +28,6 @@ void DefaultSettings::OnCreate() {
   levelUnlockSkilMaps = std::vector<LevelUnlockSkilMap>(_levelUnlockSkilMaps.begin(), _levelUnlockSkilMaps.end());
 }
 
-void DefaultSettings::OnCloned(const engine::CloneMap& map) {
-  for (LevelUnlockSkilMap& row : _levelUnlockSkilMaps) row.Object = map.Map(row.Object);
-}
+void DefaultSettings::VisitRefs(engine::RefVisitor& v) { v.Each(_levelUnlockSkilMaps, &LevelUnlockSkilMap::Object); }
 
 }  // namespace game

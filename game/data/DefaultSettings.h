@@ -84,7 +84,7 @@ class DefaultSettings : public engine::Behaviour {
 
   // Publishes the audio assets and the unlock table.
   void OnCreate() override;
-  void OnCloned(const engine::CloneMap& map) override;
+  void VisitRefs(engine::RefVisitor& v) override;
 };
 
 }  // namespace game

@@ -18,7 +18,7 @@ class GameController : public engine::Behaviour {
   int GetTotalCoin() const { return TotalCoin; }
 
   void OnFirstFrame() override;
-  void OnCloned(const engine::CloneMap& map) override { CoinText = map.Map(CoinText); }
+  void VisitRefs(engine::RefVisitor& v) override { v(CoinText); }
 
  private:
   void ShowCoins();

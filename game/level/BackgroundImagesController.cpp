@@ -32,11 +32,8 @@ void BackgroundImagesController::GenerateBackground(const BackgroundImagesDto& s
   if (auto* cam = mainCamera.Get()) cam->backgroundColor = set.BackgroundColor;
 }
 
-void BackgroundImagesController::OnCloned(const engine::CloneMap& map) {
-  Background_1 = map.Map(Background_1);
-  Background_2 = map.Map(Background_2);
-  Background_3 = map.Map(Background_3);
-  mainCamera = map.Map(mainCamera);
+void BackgroundImagesController::VisitRefs(engine::RefVisitor& v) {
+  v(Background_1, Background_2, Background_3, levels, mainCamera, player);
 }
 
 }  // namespace game

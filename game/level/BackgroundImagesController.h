@@ -41,7 +41,7 @@ class BackgroundImagesController : public engine::Behaviour {
   void GenerteBg(int index);
   void GenerateBackground(const BackgroundImagesDto& set);
 
-  void OnCloned(const engine::CloneMap& map) override;
+  void VisitRefs(engine::RefVisitor& v) override;
 
  private:
   const BackgroundImagesDto* Choose(int index) const;

@@ -19,10 +19,7 @@ const ColorToPrefab* LevelGenerator::Match(const engine::Color& p) const {
 
 void LevelGenerator::BackToMenu() { UIButtonController::GOMenuScreen(); }
 
-void LevelGenerator::OnCloned(const engine::CloneMap& m) {
-  backgroundImagesController = m.Map(backgroundImagesController);
-  backgroundMusicController = m.Map(backgroundMusicController);
-}
+void LevelGenerator::VisitRefs(engine::RefVisitor& v) { v(backgroundImagesController, backgroundMusicController); }
 
 void LevelGenerator::OnFirstFrame() {
   if (!GameManager::GameLevel) {

@@ -27,7 +27,7 @@ class LevelGenerator : public engine::Behaviour {
   bool IsMapTest = false;
 
   void OnFirstFrame() override;
-  void OnCloned(const engine::CloneMap& map) override;
+  void VisitRefs(engine::RefVisitor& v) override;
 
   // Largest map the loader accepts.
   static constexpr int kMaxMapWidth = 4096;

@@ -16,7 +16,7 @@ class ChekpointArea : public engine::Behaviour {
 
   void OnFirstFrame() override;
   void OnTriggerEnter(engine::Collider2D& other) override;
-  void OnCloned(const engine::CloneMap& map) override { checkpoint = map.Map(checkpoint); }
+  void VisitRefs(engine::RefVisitor& v) override { v(checkpoint, pConfig); }
 
  private:
   engine::Ref<PhysicsConfig> pConfig;

@@ -21,14 +21,9 @@ void CharacterController2D::OnFirstFrame() {
   ObjectController2D::OnFirstFrame();
 }
 
-void CharacterController2D::OnCloned(const engine::CloneMap& map) {
-  // References into the template now point at the clone's own parts.
-  cData = map.Map(cData);
-  animator = map.Map(animator);
-  soundManager = map.Map(soundManager);
-  visual = map.Map(visual);
-  attack_5 = map.Map(attack_5);
-  attack_6 = map.Map(attack_6);
+void CharacterController2D::VisitRefs(engine::RefVisitor& v) {
+  ObjectController2D::VisitRefs(v);
+  v(cData, animator, soundManager, visual, attack_5, attack_6, vHitCollider_);
 }
 
 void CharacterController2D::OnPhysicsStep() {

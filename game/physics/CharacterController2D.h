@@ -90,7 +90,7 @@ class CharacterController2D : public ObjectController2D {
   // Handlers and the overridden steps of a move.
   void OnFirstFrame() override;
   void OnPhysicsStep() override;
-  void OnCloned(const engine::CloneMap& map) override;
+  void VisitRefs(engine::RefVisitor& v) override;
   engine::Vec2 Move(engine::Vec2 deltaMove) override;
   void VerticalCollisions(engine::Vec2& deltaMove) override;
   void HandleSlopeChange(engine::Vec2& deltaMove) override;

@@ -14,6 +14,7 @@ class CharacterSoundManager : public engine::Behaviour {
   engine::Ref<engine::AudioSource> source;
 
   void OnCreate() override;
+  void VisitRefs(engine::RefVisitor& v) override { v(source); }
   // Plays the jump sound once on the source; `volume` is not applied (the source's own
   // volume and group decide how loud it is).
   void PlayJumpSound(float volume);

@@ -7,26 +7,9 @@ namespace game {
 
 using Context = InputMaster::CallbackContext;
 
-PlayerController::PlayerController(const PlayerController& o)
-    : engine::Behaviour(o),
-      softRespawnDelay(o.softRespawnDelay),
-      softRespawnDuration(o.softRespawnDuration),
-      attack_1(o.attack_1),
-      attack_2(o.attack_2),
-      attack_3(o.attack_3),
-      attack_4(o.attack_4),
-      energyController(o.energyController),
-      gameController(o.gameController),
-      attackDurationDto(o.attackDurationDto) {}
-
-void PlayerController::OnCloned(const engine::CloneMap& map) {
-  attack_1 = map.Map(attack_1);
-  attack_2 = map.Map(attack_2);
-  attack_3 = map.Map(attack_3);
-  attack_4 = map.Map(attack_4);
-  energyController = map.Map(energyController);
-  gameController = map.Map(gameController);
-  for (AttackDurationDto& dto : attackDurationDto) dto.attackController = map.Map(dto.attackController);
+void PlayerController::VisitRefs(engine::RefVisitor& v) {
+  v(character, cameraController, checkpoint, attack_1, attack_2, attack_3, attack_4, energyController, gameController);
+  v.Each(attackDurationDto, &AttackDurationDto::attackController);
 }
 
 // ---------------------------------------------------------------- Set-up

@@ -33,14 +33,15 @@ class PlayerController : public engine::Behaviour {
   float softRespawnDelay = 0.5f;     // from the start of a soft respawn to the fade-out
   float softRespawnDuration = 0.5f;  // from the fade-out to the return and fade-in
 
-  // Made on creation.
-  std::unique_ptr<InputMaster> controls;
+  // Made on creation; each spawned copy makes its own.
+  engine::NotCloned<std::unique_ptr<InputMaster>> controls;
   // Found on creation: the character and checkpoint system on this object, the scene's
   // camera controller.
   engine::Ref<CharacterController2D> character;
   engine::Ref<CameraController> cameraController;
   engine::Ref<CheckpointSystem> checkpoint;
-  // The interaction system on this object; none yet, so "Interact" does nothing.
+  // The interaction system on this object; none yet, so "Interact" does nothing. (Its class is
+  // still to come: add it to VisitRefs once it exists.)
   engine::Ref<InteractSystem> interact;
   // Authored: the four attacks the attack buttons start.
   engine::Ref<BaseAttack> attack_1, attack_2, attack_3, attack_4;
@@ -52,10 +53,6 @@ class PlayerController : public engine::Behaviour {
   std::vector<AttackDurationDto> attackDurationDto;
   // Coins credited per coin picked up.
   int gold = 0;
-
-  PlayerController() = default;
-  // Copies the authored state; a clone makes its own action map on creation.
-  PlayerController(const PlayerController& o);
 
   // Called by the soft-respawn zones and the finish point.
   void SoftRespawn();
@@ -82,7 +79,7 @@ class PlayerController : public engine::Behaviour {
   void OnFirstFrame() override;
   void OnPhysicsStep() override;
   void OnTriggerEnter(engine::Collider2D& other) override;
-  void OnCloned(const engine::CloneMap& map) override;
+  void VisitRefs(engine::RefVisitor& v) override;
 
  private:
   void StartSoftRespawn();

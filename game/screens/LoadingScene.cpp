@@ -8,12 +8,8 @@
 
 namespace game {
 
-void LoadingScene::OnCloned(const engine::CloneMap& map) {
-  loadingImagePercent = map.Map(loadingImagePercent);
-  LoadingpercentText = map.Map(LoadingpercentText);
-  txtLevel = map.Map(txtLevel);
-  canvasGroup = map.Map(canvasGroup);
-  LoadingSceneCamera = map.Map(LoadingSceneCamera);
+void LoadingScene::VisitRefs(engine::RefVisitor& v) {
+  v(loadingImagePercent, LoadingpercentText, txtLevel, canvasGroup, LoadingSceneCamera, _camera);
 }
 
 void LoadingScene::OnFirstFrame() {

@@ -26,7 +26,7 @@ class LoadingScene : public engine::Behaviour {
   float barValue = 0.0f;
 
   void OnFirstFrame() override;
-  void OnCloned(const engine::CloneMap& map) override;
+  void VisitRefs(engine::RefVisitor& v) override;
 
   engine::Routine LoadingScenes();
   void Finish();

@@ -5,24 +5,54 @@
 namespace coretest {
 namespace {
 
-using engine::CloneMap;
 using engine::GameObject;
 using engine::Ref;
 using engine::Template;
 using engine::Vec2;
 
-// Holds references: into its own template (remapped on cloning) and to an outside object (kept).
+// Holds references: into its own template (remapped on cloning) and to an outside object (kept),
+// single, in a list and inside rows.
 class Linker : public engine::Behaviour {
   QM_BEHAVIOUR(Linker)
  public:
+  struct Row {
+    int weight = 0;
+    Ref<GameObject> target;
+    std::vector<Ref<Recorder>> recorders;
+  };
   Ref<GameObject> part;
   Ref<Recorder> partRecorder;
   Ref<GameObject> outside;
-  void OnCloned(const CloneMap& map) override {
-    part = map.Map(part);
-    partRecorder = map.Map(partRecorder);
-    outside = map.Map(outside);
+  std::vector<Ref<GameObject>> list;
+  std::vector<Row> rows;
+  void VisitRefs(engine::RefVisitor& v) override {
+    v(part, partRecorder, outside, list);
+    v.Each(rows, &Row::target, &Row::recorders);
   }
+};
+
+// Lists one of its two references only.
+class Forgetful : public engine::Behaviour {
+  QM_BEHAVIOUR(Forgetful)
+ public:
+  Ref<GameObject> listed, forgotten;
+  void VisitRefs(engine::RefVisitor& v) override { v(listed); }
+};
+
+// A state machine-like helper that each copy of its owner clones.
+struct Shape {
+  int corners = 0;
+  std::unique_ptr<Shape> Clone() const { return std::make_unique<Shape>(*this); }
+};
+
+// What a copy must not take over from its original, and what it must clone.
+class Owner : public engine::Behaviour {
+  QM_BEHAVIOUR(Owner)
+ public:
+  int authored = 0;
+  engine::NotCloned<std::unique_ptr<int>> made;
+  engine::NotCloned<int> handle;
+  engine::ClonePtr<Shape> shape;
 };
 
 class SpawnTest : public CoreTest {
@@ -148,6 +178,68 @@ TEST_F(SpawnTest, ReferencesIntoTheTemplatePointAtTheClone) {
   EXPECT_EQ(cloned->outside.Get(), &world);
   // The template's own references are untouched.
   EXPECT_EQ(linker.part.Get(), &gun);
+}
+
+TEST_F(SpawnTest, ReferencesInListsAndRowsPointAtTheClone) {
+  auto& world = engine.CreateObject("world");
+  auto* gunRecorder = gun.GetBehaviour<Recorder>();
+  enemy->AddBehaviourWith<Linker>([&](Linker& l) {
+    l.list = {gun.SelfRef(), world.SelfRef(), {}};
+    l.rows = {{1, gun.SelfRef(), {engine::MakeRef(gunRecorder)}}, {2, world.SelfRef(), {}}};
+  });
+  GameObject& e = engine.Spawn(enemy, {0, 0});
+  Linker* cloned = e.GetBehaviour<Linker>();
+  GameObject& clonedGun = e.transform().GetChild(0)->gameObject();
+  ASSERT_EQ(cloned->list.size(), 3u);
+  EXPECT_EQ(cloned->list[0].Get(), &clonedGun);
+  EXPECT_EQ(cloned->list[1].Get(), &world);
+  EXPECT_EQ(cloned->list[2].Get(), nullptr);
+  ASSERT_EQ(cloned->rows.size(), 2u);
+  EXPECT_EQ(cloned->rows[0].weight, 1);
+  EXPECT_EQ(cloned->rows[0].target.Get(), &clonedGun);
+  EXPECT_EQ(cloned->rows[0].recorders.at(0).Get(), clonedGun.GetBehaviour<Recorder>());
+  EXPECT_EQ(cloned->rows[1].target.Get(), &world);
+}
+
+TEST_F(SpawnTest, AReferenceLeftOffTheListIsReported) {
+  engine::LogCapture log(engine.log);
+  enemy->AddBehaviourWith<Forgetful>([&](Forgetful& f) {
+    f.listed = gun.SelfRef();
+    f.forgotten = gun.SelfRef();
+  });
+  GameObject& e = engine.Spawn(enemy, {0, 0});
+  auto* f = e.GetBehaviour<Forgetful>();
+  EXPECT_EQ(f->listed.Get(), &e.transform().GetChild(0)->gameObject());
+  EXPECT_EQ(f->forgotten.Get(), &gun);
+  EXPECT_EQ(log.Lines(), (std::vector<engine::LogLine>{
+                             {engine::LogLevel::Error,
+                              "Spawning \"enemy\": Forgetful on \"enemy\" keeps 1 reference(s) that its VisitRefs does "
+                              "not list; they still point at the original"}}));
+  // Empty references, listed or not, need nothing.
+  enemy->GetBehaviour<Forgetful>()->forgotten.Reset();
+  engine.Spawn(enemy, {0, 0});
+  EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+TEST_F(SpawnTest, ACloneMakesItsOwnHelpersAndClonesWhatItOwns) {
+  auto& owner = enemy->AddBehaviourWith<Owner>([](Owner& o) {
+    o.authored = 3;
+    o.handle = 17;
+    o.shape = std::make_unique<Shape>(Shape{4});
+  });
+  owner.made = std::make_unique<int>(5);
+  GameObject& e = engine.Spawn(enemy, {0, 0});
+  auto* copy = e.GetBehaviour<Owner>();
+  EXPECT_EQ(copy->authored, 3);
+  EXPECT_FALSE(copy->made);
+  EXPECT_EQ(copy->handle, 0);
+  ASSERT_TRUE(copy->shape);
+  EXPECT_NE(copy->shape.get(), owner.shape.get());
+  EXPECT_EQ(copy->shape->corners, 4);
+  // The original keeps its own.
+  ASSERT_TRUE(owner.made);
+  EXPECT_EQ(**owner.made, 5);
+  EXPECT_EQ(owner.handle, 17);
 }
 
 // A spawner in a physics step makes enough clones to move the engine's lists while it walks them.
