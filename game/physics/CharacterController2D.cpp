@@ -23,7 +23,7 @@ void CharacterController2D::OnFirstFrame() {
 
 void CharacterController2D::VisitRefs(engine::RefVisitor& v) {
   ObjectController2D::VisitRefs(v);
-  v(cData, animator, soundManager, visual, attack_5, attack_6, vHitCollider_);
+  v(cData, animator, soundManager, visual, attack_5, attack_6);
 }
 
 void CharacterController2D::OnPhysicsStep() {

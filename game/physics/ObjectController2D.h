@@ -70,7 +70,7 @@ class ObjectController2D : public engine::Behaviour {
   // Handlers: set-up on the first frame, one move per physics step.
   void OnFirstFrame() override;
   void OnPhysicsStep() override;
-  void VisitRefs(engine::RefVisitor& v) override { v(pConfig); }
+  void VisitRefs(engine::RefVisitor& v) override { v(pConfig, myCollider); }
 
   // The overridable steps of a move.
   virtual void UpdateGravity();
