@@ -48,33 +48,40 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(const std::shared_ptr<T>& p) : ptr_(p) {}
-  Ref(const Ref& o) : ptr_(o.ptr_) { RefCopyCount::Count(!ptr_.expired()); }
+  Ref(const std::shared_ptr<T>& p) : ptr_(p), raw_(p.get()) {}
+  Ref(const Ref& o) : ptr_(o.ptr_), raw_(o.raw_) { RefCopyCount::Count(!ptr_.expired()); }
   Ref(Ref&&) noexcept = default;
   Ref& operator=(const Ref&) = default;
   Ref& operator=(Ref&&) noexcept = default;
   template <class U>
-  Ref(const Ref<U>& o) : ptr_(o.Weak()) {
+  Ref(const Ref<U>& o) : ptr_(o.Weak()), raw_(o.Unchecked()) {
     RefCopyCount::Count(!ptr_.expired());
   }
 
-  // The target, or nullptr when it was removed or freed.
+  // The target, or nullptr when it was removed or freed. Everything runs on the main thread,
+  // so a target that has not expired is still there: the check reads the count and takes no
+  // lock, which matters for the references read on every physics step.
   T* Get() const {
-    if (ptr_.expired()) return nullptr;
-    T* raw = ptr_.lock().get();
-    if (!raw || static_cast<const Lifetime*>(raw)->IsRemoved()) return nullptr;
-    return raw;
+    if (!raw_ || ptr_.expired()) return nullptr;
+    if (static_cast<const Lifetime*>(raw_)->IsRemoved()) return nullptr;
+    return raw_;
   }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }
   bool operator==(const Ref& o) const { return Get() == o.Get(); }
   bool operator==(const T* p) const { return Get() == p; }
-  void Reset() { ptr_.reset(); }
+  void Reset() {
+    ptr_.reset();
+    raw_ = nullptr;
+  }
   const std::weak_ptr<T>& Weak() const { return ptr_; }
+  // The pointer as it was stored, whether or not its target is still there (conversions only).
+  T* Unchecked() const { return raw_; }
 
  private:
   std::weak_ptr<T> ptr_;
+  T* raw_ = nullptr;
 };
 
 }  // namespace engine
