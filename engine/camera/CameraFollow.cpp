@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/camera/CameraImpulse.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 
@@ -23,8 +24,7 @@ Vec2 CameraFollow::HalfView() const {
   return {10.0f, Camera::kDefaultOrthographicSize};
 }
 
-Vec2 CameraFollow::Desired() const {
-  Vec2 current = transform().Position();
+Vec2 CameraFollow::Desired(Vec2 current) const {
   GameObject* t = target.Get();
   if (!t) return current;
   Vec2 wanted = t->transform().Position() + offset;
@@ -34,19 +34,26 @@ Vec2 CameraFollow::Desired() const {
   return {KeepInZone(current.x, wanted.x, zone.x), followY ? KeepInZone(current.y, wanted.y, zone.y) : current.y};
 }
 
-void CameraFollow::SnapToTarget() { transform().SetPosition(Desired()); }
+void CameraFollow::SnapToTarget() {
+  transform().SetPosition(Desired(transform().Position() - appliedShake_));
+  appliedShake_ = {};
+}
 
 void CameraFollow::OnLateStep() {
-  Vec2 current = transform().Position();
-  Vec2 desired = Desired();
+  Vec2 current = transform().Position() - appliedShake_;
+  Vec2 desired = Desired(current);
   float dt = engine().time.deltaTime;
+  Vec2 next = current;
   if (smoothTime <= 0.0f) {
-    transform().SetPosition(desired);
-    return;
+    next = desired;
+  } else if (dt > 0.0f) {
+    float k = 1.0f - std::exp(-dt / smoothTime);
+    next = current + (desired - current) * k;
   }
-  if (dt <= 0.0f) return;
-  float k = 1.0f - std::exp(-dt / smoothTime);
-  transform().SetPosition(current + (desired - current) * k);
+  Vec2 shake{};
+  if (CameraImpulses* impulses = engine().FindModule<CameraImpulses>()) shake = impulses->Displacement();
+  transform().SetPosition(next + shake);
+  appliedShake_ = shake;
 }
 
 }  // namespace engine

@@ -2,7 +2,8 @@
 // Moves its object (the camera's) after a target: the target may wander inside a dead zone
 // around the view's centre without moving the camera; beyond it the camera follows, smoothed.
 // Dead-zone sizes are fractions of half the view: 0 follows tightly, 2 spans the whole view
-// (the camera then moves only to keep the target on screen).
+// (the camera then moves only to keep the target on screen). Running camera impulses (screen
+// shake, CameraImpulse.h) are laid over the position it follows to.
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
@@ -29,8 +30,11 @@ class CameraFollow : public Behaviour {
   void OnLateStep() override;
 
  private:
-  Vec2 Desired() const;
+  // Where the camera goes from `current` (its position without the shake).
+  Vec2 Desired(Vec2 current) const;
   Vec2 HalfView() const;
+  // The shake added to the position at the last step, taken off again before following.
+  Vec2 appliedShake_{};
 };
 
 }  // namespace engine
