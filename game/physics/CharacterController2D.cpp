@@ -341,7 +341,7 @@ void CharacterController2D::Jump() {
     if (!OnLadder) {
       extraJumps -= 1;  // a wall jump refills it below
       externalForce = Vec2{};
-      if (BaseAttack* strike = attack_5.Get()) strike->Attack();
+      if (Attack_5* strike = attack_5.Get()) strike->Attack();
       engine().log.Info(kAirJumpLine);
     }
   }
@@ -411,7 +411,7 @@ void CharacterController2D::Dash(Vec2 direction) {
   }
 
   Dashing = true;
-  if (BaseAttack* strike = attack_6.Get()) strike->Attack();
+  if (Attack_6* strike = attack_6.Get()) strike->Attack();
 
   Vec2 facing{FacingRight ? 1.0f : -1.0f, 0.0f};
   Vec2 v = direction;
@@ -435,7 +435,7 @@ void CharacterController2D::Dash(Vec2 direction) {
 
 void CharacterController2D::StopDash() {
   Dashing = false;
-  if (BaseAttack* strike = attack_6.Get()) strike->EndAttack();
+  if (Attack_6* strike = attack_6.Get()) strike->EndAttack();
   if (auto* a = Anim()) a->SetBool(ANIMATION_DASHING, false);
 }
 

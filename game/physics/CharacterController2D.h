@@ -6,7 +6,8 @@
 // Commands come from the player controller between physics steps and read the contacts of
 // the step before; every physics step writes the character's state to its animator.
 #include "engine/anim/Animator.h"
-#include "game/combat/BaseAttack.h"
+#include "game/combat/Attack_5.h"
+#include "game/combat/Attack_6.h"
 #include "game/physics/CharacterData.h"
 #include "game/physics/CharacterSoundManager.h"
 #include "game/physics/ObjectController2D.h"
@@ -56,8 +57,8 @@ class CharacterController2D : public ObjectController2D {
   bool Immobile = false;
   bool Dashing = false;
   // Authored: the attacks struck by an air jump and by a dash; may be absent.
-  engine::Ref<BaseAttack> attack_5;
-  engine::Ref<BaseAttack> attack_6;
+  engine::Ref<Attack_5> attack_5;
+  engine::Ref<Attack_6> attack_6;
   bool IsDead = false;
 
   bool Stunned() const { return stunTime > 0.0f; }

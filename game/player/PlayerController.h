@@ -10,7 +10,10 @@
 #include "engine/physics/Physics.h"
 #include "game/camera/CameraController.h"
 #include "game/combat/AttackDurationDto.h"
-#include "game/combat/BaseAttack.h"
+#include "game/combat/Attack_1.h"
+#include "game/combat/Attack_2.h"
+#include "game/combat/Attack_3.h"
+#include "game/combat/Attack_4.h"
 #include "game/combat/EnergyController.h"
 #include "game/flow/GameController.h"
 #include "game/objects/CheckpointSystem.h"
@@ -44,7 +47,10 @@ class PlayerController : public engine::Behaviour {
   // still to come: add it to VisitRefs once it exists.)
   engine::Ref<InteractSystem> interact;
   // Authored: the four attacks the attack buttons start.
-  engine::Ref<BaseAttack> attack_1, attack_2, attack_3, attack_4;
+  engine::Ref<Attack_1> attack_1;
+  engine::Ref<Attack_2> attack_2;
+  engine::Ref<Attack_3> attack_3;
+  engine::Ref<Attack_4> attack_4;
   engine::Ref<EnergyController> energyController;
   // The last "Movement" value.
   engine::Vec2 axis{};

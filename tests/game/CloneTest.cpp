@@ -23,7 +23,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
 #include "engine/sdl/SdlBackends.h"
-#include "game/combat/BaseAttack.h"
+#include "game/combat/Attack_1.h"
 #include "game/data/DefaultSettings.h"
 #include "game/data/GameManager.h"
 #include "game/objects/ChekpointArea.h"
@@ -41,12 +41,6 @@ using engine::Ref;
 using engine::RefSlot;
 using engine::RefVisitor;
 using engine::Template;
-
-// A concrete attack, so that references to attacks have a part to point at (the real attacks
-// come later).
-class PartAttack : public game::BaseAttack {
-  QM_BEHAVIOUR(PartAttack)
-};
 
 std::string Demangled(const std::type_info& type) {
   int status = 0;
@@ -196,7 +190,6 @@ class GrownController : public game::PlayerController {
 int NotYetListable(Behaviour& b) {
   int n = 0;
   if (dynamic_cast<game::PlayerController*>(&b)) ++n;  // interact
-  if (dynamic_cast<game::BaseAttack*>(&b)) ++n;        // EnemyDropObject
   return n;
 }
 
@@ -227,7 +220,7 @@ TEST_F(CloneFixture, EveryBehaviourClassIsRecordedWithItsHeader) {
   EXPECT_EQ(files["LevelBounds"], "content/level/LevelObjects.h");
   EXPECT_EQ(files["ColliderDrawer"], "content/sandbox/Sandbox.h");
   EXPECT_EQ(files["CameraFollow"], "engine/camera/CameraFollow.h");
-  EXPECT_EQ(files.count("PartAttack"), 0u);  // the tests' own classes are not the program's
+  EXPECT_EQ(files.count("GrownController"), 0u);  // the tests' own classes are not the program's
 }
 
 // For each class: an inactive template (so that no handler runs) holding the behaviour, a
@@ -237,8 +230,6 @@ TEST_F(CloneFixture, EveryBehaviourClassIsRecordedWithItsHeader) {
 TEST_F(CloneFixture, EveryBehaviourClassSurvivesSpawnWithItsReferencesInTheCopy) {
   std::vector<BehaviourType> types = ProgramTypes();
   std::vector<BehaviourType> partTypes = types;
-  for (const BehaviourType& t : engine::BehaviourTypes())
-    if (std::string(t.name) == "PartAttack") partTypes.push_back(t);
 
   int classesWithRefs = 0;
   for (const BehaviourType& type : types) {
@@ -247,7 +238,6 @@ TEST_F(CloneFixture, EveryBehaviourClassSurvivesSpawnWithItsReferencesInTheCopy)
     tpl->SetActive(false);
     Behaviour* subject = type.addTo(*tpl);
     ASSERT_NE(subject, nullptr);
-    tpl->AddBehaviour<PartAttack>();
     engine.CreateTemplateChild(engine.CreateTemplateChild(*tpl, "Child"), "Grandchild");
     for (const BehaviourType& part : partTypes) part.addTo(engine.CreateTemplateChild(*tpl, std::string("Part ") + part.name));
 
@@ -283,10 +273,10 @@ TEST_F(CloneFixture, AFieldAddedToABehaviourCopiesWithoutFurtherCode) {
   tpl->SetActive(false);
   GameObject& slotObject = engine.CreateTemplateChild(*tpl, "Slot");
   auto& slot = slotObject.AddBehaviour<game::AttackController>();
-  auto& attack = engine.CreateTemplateChild(*tpl, "Attack").AddBehaviour<PartAttack>();
+  auto& attack = engine.CreateTemplateChild(*tpl, "Attack").AddBehaviour<game::Attack_1>();
   auto& grown = tpl->AddBehaviourWith<GrownController>([&](GrownController& g) {
     g.softRespawnDelay = 0.25f;
-    g.attack_1 = engine::MakeRef<game::BaseAttack>(&attack);
+    g.attack_1 = engine::MakeRef(&attack);
     g.attackDurationDto = {{0.3f, engine::MakeRef(&slot)}};
     g.addedValue = 2.5f;
     g.addedNames = {"first", "second"};
@@ -306,7 +296,7 @@ TEST_F(CloneFixture, AFieldAddedToABehaviourCopiesWithoutFurtherCode) {
   EXPECT_EQ(g->addedRows[0].attackController.Get(), copySlot.GetBehaviour<game::AttackController>());
   EXPECT_EQ(g->attackDurationDto.at(0).attackController.Get(), copySlot.GetBehaviour<game::AttackController>());
   EXPECT_EQ(g->addedRef.Get(), &copySlot);
-  EXPECT_EQ(g->attack_1.Get(), copy.transform().Find("Attack")->gameObject().GetBehaviour<PartAttack>());
+  EXPECT_EQ(g->attack_1.Get(), copy.transform().Find("Attack")->gameObject().GetBehaviour<game::Attack_1>());
   EXPECT_FALSE(g->controls);
   EXPECT_TRUE(grown.controls);
   EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);

@@ -497,7 +497,7 @@ TEST_F(CharacterTest, ASpawnedCharacterStrikesWithItsOwnAttacks) {
   MakeCharacter({0, 0});
   auto& visual = scene.CreateObject("Visual", &ch->transform());
   ch->visual = visual.SelfRef();
-  CountingAttack* originalStrike = airStrike;
+  CountingAttack<game::Attack_5>* originalStrike = airStrike;
 
   auto& spawned = engine.Spawn(ch->gameObject(), {5, HalfSize().y});
   ch->gameObject().SetActive(false);  // only the copy moves on
@@ -506,7 +506,7 @@ TEST_F(CharacterTest, ASpawnedCharacterStrikesWithItsOwnAttacks) {
   ch->Jump();
   Step(5);
   ch->Jump();
-  auto* ownStrike = spawned.transform().Find("Strikes")->gameObject().GetBehaviour<testscene::CountingAttack>();
+  auto* ownStrike = spawned.transform().Find("Strikes")->gameObject().GetBehaviour<CountingAttack<game::Attack_5>>();
   ASSERT_NE(ownStrike, originalStrike);
   EXPECT_EQ(ownStrike->attacks, 1);
   EXPECT_EQ(originalStrike->attacks, 0);

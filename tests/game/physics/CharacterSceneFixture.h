@@ -12,45 +12,50 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "game/combat/BaseAttack.h"
+#include "game/combat/Attack_5.h"
+#include "game/combat/Attack_6.h"
 #include "game/physics/CharacterController2D.h"
 
 namespace testscene {
 
-// Counts the strikes the movement asks for.
-class CountingAttack : public game::BaseAttack {
+// Counts the strikes the movement asks for, in place of the attack of class A.
+template <class A>
+class CountingAttack : public A {
   QM_BEHAVIOUR(CountingAttack)
  public:
   int attacks = 0;
   int ends = 0;
   void Attack() override { ++attacks; }
   void EndAttack() override { ++ends; }
+
+ protected:
+  void CheckReferences() override {}
 };
 
 struct CharacterScene : MovementScene {
   game::CharacterController2D* ch = nullptr;
   game::CharacterData* data = nullptr;
   engine::Animator* anim = nullptr;
-  CountingAttack* airStrike = nullptr;
-  CountingAttack* dashStrike = nullptr;
+  CountingAttack<game::Attack_5>* airStrike = nullptr;
+  CountingAttack<game::Attack_6>* dashStrike = nullptr;
   engine::LogCapture log{engine.log};
 
   engine::AudioSystem& Audio() { return engine::AudioSystem::Of(engine); }
   engine::HeadlessAudioBackend& Played() { return *Audio().Recorder(); }
 
   // The player's character as content builds it (its size, tuning and kinematic body) with its
-  // feet at `feet`, set up by one step. The attacks are not built yet: counters stand where
-  // the air-jump burst and the dash sweep go.
+  // feet at `feet`, set up by one step. Counters stand where the air-jump burst and the dash
+  // sweep go.
   game::CharacterController2D& MakeCharacter(Vec2 feet) {
     auto& g = content::AddPlayerCharacter(scene, feet);
     data = g.GetBehaviour<game::CharacterData>();
     anim = g.GetBehaviour<engine::Animator>();
     ch = g.GetBehaviour<game::CharacterController2D>();
     auto& strikes = scene.CreateObject("Strikes", &g.transform());
-    airStrike = &strikes.AddBehaviour<CountingAttack>();
-    dashStrike = &strikes.AddBehaviour<CountingAttack>();
-    ch->attack_5 = engine::MakeRef<game::BaseAttack>(airStrike);
-    ch->attack_6 = engine::MakeRef<game::BaseAttack>(dashStrike);
+    airStrike = &strikes.AddBehaviour<CountingAttack<game::Attack_5>>();
+    dashStrike = &strikes.AddBehaviour<CountingAttack<game::Attack_6>>();
+    ch->attack_5 = engine::MakeRef<game::Attack_5>(airStrike);
+    ch->attack_6 = engine::MakeRef<game::Attack_6>(dashStrike);
     Step();
     return *ch;
   }

@@ -16,12 +16,16 @@ using engine::Vec2;
 using game::DefaultSettings;
 using game::PlayerController;
 
-// Counts the strikes the controller starts.
-class CountingAttack : public game::BaseAttack {
+// Counts the strikes the controller starts, in place of the attack of class A.
+template <class A>
+class CountingAttack : public A {
   QM_BEHAVIOUR(CountingAttack)
  public:
   int attacks = 0;
   void Attack() override { ++attacks; }
+
+ protected:
+  void CheckReferences() override {}
 };
 
 // A level being played from a fresh save: no level completed, so no skill unlocked. A test
@@ -120,13 +124,16 @@ TEST_F(PlayerCasesTest, AttackKeysPayTheirSlotAndStartTheirAttack) {
     SCOPED_TRACE(k.path);
     playertest::PlayerLevel run;
     BuildOn(run, k.skill ? playertest::UnlockLevel(*k.skill) : 0);
-    // The attacks themselves are not built yet: counters stand in their place.
-    CountingAttack* strikes[4];
-    for (CountingAttack*& c : strikes) c = &run.player->AddBehaviour<CountingAttack>();
-    run.pc->attack_1 = engine::MakeRef<game::BaseAttack>(strikes[0]);
-    run.pc->attack_2 = engine::MakeRef<game::BaseAttack>(strikes[1]);
-    run.pc->attack_3 = engine::MakeRef<game::BaseAttack>(strikes[2]);
-    run.pc->attack_4 = engine::MakeRef<game::BaseAttack>(strikes[3]);
+    // Counters stand in place of the attacks.
+    auto& a1 = run.player->AddBehaviour<CountingAttack<game::Attack_1>>();
+    auto& a2 = run.player->AddBehaviour<CountingAttack<game::Attack_2>>();
+    auto& a3 = run.player->AddBehaviour<CountingAttack<game::Attack_3>>();
+    auto& a4 = run.player->AddBehaviour<CountingAttack<game::Attack_4>>();
+    const int* strikes[4] = {&a1.attacks, &a2.attacks, &a3.attacks, &a4.attacks};
+    run.pc->attack_1 = engine::MakeRef<game::Attack_1>(&a1);
+    run.pc->attack_2 = engine::MakeRef<game::Attack_2>(&a2);
+    run.pc->attack_3 = engine::MakeRef<game::Attack_3>(&a3);
+    run.pc->attack_4 = engine::MakeRef<game::Attack_4>(&a4);
     // A pool that covers every slot before and after the press.
     run.hud.energy->MaxEnergy = 100.0f;
     run.hud.energy->AddEnergy(100.0f);
@@ -145,7 +152,7 @@ TEST_F(PlayerCasesTest, AttackKeysPayTheirSlotAndStartTheirAttack) {
       }
     }
     EXPECT_EQ(run.ch->animator->GetInt(game::CharacterController2D::ANIMATION_ATTACK), k.attack);
-    for (int n = 1; n <= 4; ++n) EXPECT_EQ(strikes[n - 1]->attacks, n == k.attack ? 1 : 0) << "attack " << n;
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(*strikes[n - 1], n == k.attack ? 1 : 0) << "attack " << n;
   }
 }
 
@@ -259,12 +266,12 @@ TEST_F(PlayerCasesTest, SoftRespawnTimeline) {
 
 // The attack and dash gates: ready slot, energy, cooldown started, then the character.
 struct AttackGateTest : PlayerControllerTest {
-  CountingAttack* strike = nullptr;
+  CountingAttack<game::Attack_1>* strike = nullptr;
   // The player with a full pool and a counter in place of attack 1.
   void Arm() {
     Build();
-    strike = &player->AddBehaviour<CountingAttack>();
-    pc->attack_1 = engine::MakeRef<game::BaseAttack>(strike);
+    strike = &player->AddBehaviour<CountingAttack<game::Attack_1>>();
+    pc->attack_1 = engine::MakeRef<game::Attack_1>(strike);
     hud.energy->AddEnergy(100.0f);  // a full pool, pushed into the slots
     Frame();
     ASSERT_TRUE(Slot(0).ReadyAttack());
