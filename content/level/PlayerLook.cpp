@@ -52,14 +52,18 @@ void AddPlayerLook(engine::GameObject& player) {
 
   auto* box = player.GetBehaviour<engine::BoxCollider2D>();
   float feetOffset = box ? -box->size.y * 0.5f + box->offset.y : -0.4f;
+  // The "Visual" child the player's builder made (the attacks read the facing from its sprite),
+  // or a new one.
   engine::Scene* scene = player.scene();
-  engine::GameObject& visual =
-      scene ? scene->CreateObject("Visual", &player.transform()) : player.engine().CreateTemplateChild(player, "Visual");
+  engine::Transform* made = player.transform().Find("Visual");
+  engine::GameObject& visual = made ? made->gameObject()
+                               : scene ? scene->CreateObject("Visual", &player.transform())
+                                       : player.engine().CreateTemplateChild(player, "Visual");
   visual.transform().SetLocalPosition({0.0f, feetOffset});
-  visual.AddBehaviourWith<engine::SpriteRenderer>([&](engine::SpriteRenderer& r) {
-    r.sprite = states.front().frames.empty() ? nullptr : states.front().frames.front();
-    r.sortingOrder = 10;
-  });
+  engine::SpriteRenderer* renderer = visual.GetBehaviour<engine::SpriteRenderer>();
+  if (!renderer) renderer = &visual.AddBehaviour<engine::SpriteRenderer>();
+  renderer->sprite = states.front().frames.empty() ? nullptr : states.front().frames.front();
+  renderer->sortingOrder = 10;
   if (auto* animator = player.GetBehaviour<engine::Animator>())
     animator->SetController(std::make_unique<engine::SpriteStateMachine>(std::move(states), ChooseState, "Visual"));
   if (auto* character = player.GetBehaviour<C>()) character->visual = visual.SelfRef();

@@ -11,6 +11,7 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
+#include "content/player/PlayerAttacks.h"
 #include "content/player/PlayerHealth.h"
 #include "game/camera/ScreenFader.h"
 #include "game/objects/CheckpointSystem.h"
@@ -183,6 +184,7 @@ engine::GameObject& AddPlayer(engine::Scene& scene, Vec2 feet, const PlayerHud& 
       p.attackDurationDto.push_back({hud.durations[i], engine::MakeRef(hud.slots[i])});
   });
   AddPlayerHealth(g, hud);
+  AddPlayerAttacks(g);
   return g;
 }
 
