@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/Sounds.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -165,7 +166,7 @@ engine::GameObject& AddPlayerCharacter(engine::Scene& scene, Vec2 feet) {
   g.AddBehaviour<engine::Animator>();
   g.AddBehaviourWith<engine::AudioSource>([](engine::AudioSource& s) { s.playOnAwake = false; });
   g.AddBehaviourWith<game::CharacterSoundManager>(
-      [](game::CharacterSoundManager& m) { m.jumpSound = engine::AudioClip::Make("jump", 0.15f); });
+      [&](game::CharacterSoundManager& m) { m.jumpSound = GameSound(scene.engine(), "jump"); });
   g.AddBehaviourWith<game::CharacterController2D>([](game::CharacterController2D& c) { c.extraJumps = 1; });
   return g;
 }

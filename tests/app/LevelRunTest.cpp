@@ -48,6 +48,7 @@ struct TestAssets {
     fs::path src = QM_SOURCE_ASSETS;
     fs::copy_file(src / "ColorTable.json", dir / "ColorTable.json");
     fs::create_directory_symlink(src / "sprites", dir / "sprites");
+    fs::create_directory_symlink(src / "sounds", dir / "sounds");
   }
   ~TestAssets() { fs::remove_all(dir); }
 };
