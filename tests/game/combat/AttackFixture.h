@@ -14,6 +14,7 @@
 #include "content/combat/CombatTemplates.h"
 #include "content/enemies/EnemyParts.h"
 #include "content/player/PlayerBuilder.h"
+#include "content/player/PlayerHealth.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -89,6 +90,7 @@ struct AttackWorld {
   template <class Before>
   void BuildPlayer(Vec2 centre, Before&& before) {
     hud = content::AddPlayerHud(scene);
+    content::AddGameOverController(scene, hud);
     content::AddCameraFader(scene);
     player = &content::AddPlayer(scene, {centre.x, centre.y - content::kPlayerSize.y * 0.5f}, hud);
     pc = player->GetBehaviour<game::PlayerController>();
