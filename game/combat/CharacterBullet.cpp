@@ -22,7 +22,11 @@ void CharacterBullet::OnFirstFrame() {
 engine::Routine CharacterBullet::DelayBulletAddForce(engine::Vec2 direction) {
   co_await engine::Wait{AttackDelayTime};
   if (!renderer) renderer = engine::MakeRef(GetBehaviour<engine::SpriteRenderer>());
-  if (engine::SpriteRenderer* r = renderer.Get()) r->SetEnabled(true);
+  if (engine::SpriteRenderer* r = renderer.Get()) {
+    r->SetEnabled(true);
+    // The shot's picture is drawn flying right; one launched leftwards is shown mirrored.
+    r->flipX = direction.x < 0.0f;
+  }
   if (auto* body = GetBehaviour<engine::Rigidbody2D>())
     body->AddForce(direction * BulletSpeed, engine::ForceMode2D::Impulse);
   else
