@@ -8,19 +8,12 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Sprite.h"
 #include "game/enemies/BaseEnemyController.h"
+#include "game/flow/LevelRunState.h"
 
 namespace content {
 
-// What happened in the level run so far; the app reads it to end a run and report it.
-class LevelRunState : public engine::EngineModule {
- public:
-  explicit LevelRunState(engine::Engine&) {}
-  static LevelRunState& Of(engine::Engine& e) { return e.Module<LevelRunState>(); }
-  bool won = false;
-  bool lost = false;
-  double endedAt = 0.0;
-  bool levelBuilt = false;
-};
+// What happened in the level run so far; the game's endings write it and the app reads it.
+using LevelRunState = game::LevelRunState;
 
 // Puts the object named "Player" on this cell (feet on the cell's floor) when spawned.
 class PlayerStart : public engine::Behaviour {
@@ -67,11 +60,14 @@ class LevelBounds : public engine::Behaviour {
   void OnFirstFrame() override;
 };
 
-// Stands in for an enemy whose real behaviour comes later; marks itself when made a boss.
+// Stands in for an enemy whose real behaviour comes later; marks itself when made a boss. It
+// has no health, collider or body of its own, so it skips the enemy set-up and never strikes.
 class PlaceholderEnemy : public game::BaseEnemyController {
   QM_BEHAVIOUR(PlaceholderEnemy)
  public:
   void SetBoss(int level, int bosscount, int maxbossCount) override;
+  void OnFirstFrame() override {}
+  void Attack() override {}
 };
 
 }  // namespace content

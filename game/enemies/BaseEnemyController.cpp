@@ -1,6 +1,42 @@
 #include "game/enemies/BaseEnemyController.h"
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "game/data/DefaultSettings.h"
+#include "game/data/GameManager.h"
+#include "game/enemies/EnemyDropObjects.h"
+
 namespace game {
+
+namespace {
+
+struct BossRow {
+  float stunSecond;
+  engine::Color tint;
+  float healAndDamage;
+  float moveSpeed;
+  float attackDelay;
+};
+
+// Boss levels 1 to 5.
+constexpr BossRow kBossRows[] = {
+    {1.5f, {0.3773585f, 0.3773585f, 0.3773585f, 1.0f}, 1.5f, 1.0f, 1.0f},
+    {1.0f, {0.6037736f, 0.2819509f, 0.2850407f, 1.0f}, 2.0f, 1.1f, 1.0f},
+    {0.5f, {0.4335443f, 0.6039216f, 0.282353f, 1.0f}, 2.5f, 1.2f, 1.0f},
+    {0.2f, {0.509434f, 0.04085084f, 0.3360802f, 1.0f}, 2.8f, 1.3f, 0.8f},
+    {0.1f, {0.0f, 0.0f, 0.0f, 1.0f}, 3.2f, 1.5f, 0.6f},
+};
+
+std::string FloatText(float v) {
+  char buf[32];
+  auto res = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, res.ptr);
+}
+
+}  // namespace
 
 int BaseEnemyController::BossLevelFor(int level, int bosscount, int maxbossCount) {
   bool last = bosscount == maxbossCount;
@@ -15,7 +51,185 @@ int BaseEnemyController::BossLevelFor(int level, int bosscount, int maxbossCount
 
 void BaseEnemyController::SetBoss(int level, int bosscount, int maxbossCount) {
   int n = BossLevelFor(level, bosscount, maxbossCount);
-  if (n > 0) enemyLevel = n;
+  if (n <= 0) return;
+  const BossRow& row = kBossRows[n - 1];
+  enemyLevel = n;
+  StunSecond = row.stunSecond;
+  enemyHealManager = gameObject().RefTo(GetBehaviour<EnemyHealManager>());
+  renderer = gameObject().RefTo(GetBehaviour<engine::SpriteRenderer>());
+  if (auto* r = renderer.Get()) r->color = row.tint;
+  // Only StartHeal: the first frame sets CurrentHeal from it.
+  if (auto* h = enemyHealManager.Get()) h->StartHeal *= row.healAndDamage;
+  Damage *= row.healAndDamage;
+  MoveSpeed *= row.moveSpeed;
+  AttackDelaySecondByAnimation *= row.attackDelay;
+}
+
+void BaseEnemyController::OnFirstFrame() {
+  const std::string& name = gameObject().name;
+  if (!(MoveDistance > EnemyAttackDistance)) engine().log.Error(name + " MoveDistance <EnemyAttackDistance");
+
+  hasAttack = false;
+  isHurt = false;
+  collider2D = gameObject().RefTo(GetBehaviour<engine::Collider2D>());
+  rigidbody2D = gameObject().RefTo(GetBehaviour<engine::Rigidbody2D>());
+  enemyHealManager = gameObject().RefTo(GetBehaviour<EnemyHealManager>());
+  animator = gameObject().RefTo(GetBehaviour<engine::Animator>());
+  renderer = gameObject().RefTo(GetBehaviour<engine::SpriteRenderer>());
+  engine::GameObject* found = engine().FindWithTag("Player");
+  player = found ? found->SelfRef() : engine::Ref<engine::GameObject>{};
+
+  // An enemy missing one of its parts says which and stays inert: it neither moves, attacks
+  // nor takes blows.
+  inert_ = false;
+  auto require = [&](bool present, const char* field) {
+    if (present) return;
+    engine().log.Error(name + ": " + TypeName() + " has no " + field);
+    inert_ = true;
+  };
+  require(enemyHealManager.Get() != nullptr, "enemyHealManager");
+  require(collider2D.Get() != nullptr, "collider2D");
+  require(rigidbody2D.Get() != nullptr, "rigidbody2D");
+  require(animator.Get() != nullptr, "animator");
+  require(renderer.Get() != nullptr, "renderer");
+
+  // Without a level record (no level chosen) the enemy is scaled as on level 1.
+  float L = GameManager::GameLevel ? static_cast<float>(GameManager::GameLevel->Level) : 1.0f;
+  if (auto* h = enemyHealManager.Get()) {
+    h->StartHeal = h->StartHeal * DefaultSettings::EnemyHealMultiplier * L;
+    h->CurrentHeal = h->StartHeal;
+    h->HealBarUpdate();
+  }
+  hasDropObjects = false;
+  Damage = Damage + Damage * DefaultSettings::EnemyDamageMultiplier * L;
+}
+
+float BaseEnemyController::DistanceToPlayer() const {
+  auto* p = player.Get();
+  if (!p) return std::numeric_limits<float>::max();
+  engine::Vec2 d = p->transform().Position() - transform().Position();
+  float dist = std::sqrt(d.x * d.x + d.y * d.y);
+  return std::isfinite(dist) ? dist : std::numeric_limits<float>::max();
+}
+
+void BaseEnemyController::FaceToPlayer() {
+  if (inert_ || isDead) return;
+  auto* p = player.Get();
+  if (!p) return;
+  float dx = p->transform().Position().x - transform().Position().x;
+  if (dx > 0.0f) transform().SetMirrored(false);
+  else if (dx < 0.0f) transform().SetMirrored(true);
+}
+
+void BaseEnemyController::MoveTowards(engine::Vec2 target) {
+  if (inert_) return;
+  float s = MoveSpeed * engine().time.deltaTime;
+  engine::Vec2 pos = transform().Position();
+  float dx = target.x - pos.x, dy = target.y - pos.y;
+  float d2 = dx * dx + dy * dy;
+  if (d2 == 0.0f || d2 <= s * s) {
+    transform().SetPosition(target);
+    return;
+  }
+  float len = std::sqrt(d2);
+  transform().SetPosition({pos.x + dx / len * s, pos.y + dy / len * s});
+}
+
+void BaseEnemyController::Move() {
+  if (isDead || inert_) return;
+  if (auto* a = animator.Get()) a->SetTrigger(ANIMATION_WALK);
+}
+
+engine::Routine BaseEnemyController::StartAttack(float waitForSecond) {
+  co_await engine::Wait{waitForSecond};
+  // The wind-up does not look at isDead: the animation delay does.
+  if (!inert_ && DistanceToPlayer() <= EnemyAttackDistance && !isHurt && !IsStun) {
+    if (auto* a = animator.Get()) a->SetTrigger(ANIMATION_ATTACK);
+    StartRoutine(AttackAnimationDelay());
+  }
+  hasAttack = false;
+}
+
+engine::Routine BaseEnemyController::AttackAnimationDelay() {
+  co_await engine::Wait{AttackDelaySecondByAnimation};
+  // A stun begun meanwhile does not cancel the hit; a hurt window does.
+  if (!isDead && !isHurt) Attack();
+}
+
+bool BaseEnemyController::GetDamage(float damage, engine::Vec2 positon, bool hasCritic) {
+  if (hasCritic) engine().log.Info("Critic Damage" + FloatText(damage));
+  if (isDead) return true;
+  auto* health = enemyHealManager.Get();
+  if (inert_ || !health) return false;
+  if (health->Damage(damage, hasCritic) <= 0.0f) {
+    isDead = true;
+    Dead(positon);
+    return true;
+  }
+  isHurt = true;
+  StartRoutine(HurtWindow());
+  if (auto* a = animator.Get()) a->SetTrigger(ANIMATION_HURT);
+  if (GetDamageParticleEffect) engine().Spawn(GetDamageParticleEffect, positon, transform().Rotation());
+  return false;
+}
+
+engine::Routine BaseEnemyController::HurtWindow() {
+  // Windows are not merged: the first to end clears isHurt.
+  co_await engine::Wait{HurtDelaySecond};
+  isHurt = false;
+}
+
+void BaseEnemyController::Dead(engine::Vec2 positon) {
+  if (auto* c = collider2D.Get()) c->SetTrigger(true);
+  if (auto* b = rigidbody2D.Get()) b->SetGravityScale(2.0f);
+  if (auto* a = animator.Get()) {
+    a->SetTrigger(ANIMATION_DEAD);
+    a->SetBool(ANIMATION_IS_DEAD, true);
+  }
+  if (DeadEffect) engine().Spawn(DeadEffect, positon, transform().Rotation());
+  engine().Remove(gameObject(), kRemoveAfterDeathSeconds);
+}
+
+void BaseEnemyController::GetStun(engine::Template stunEffect) {
+  if (StunEffect.Get() || inert_ || isDead) return;
+  engine::GameObject& shown = stunEffect ? engine().Spawn(stunEffect, &transform())
+                                         : engine().CreateObject("StunEffect", &transform());
+  StunEffect = shown.SelfRef();
+  StartRoutine(StunRoutine());
+}
+
+engine::Routine BaseEnemyController::StunRoutine() {
+  IsStun = true;
+  co_await engine::Wait{StunSecond};
+  IsStun = false;
+  if (auto* shown = StunEffect.Get()) engine().Remove(*shown);
+  StunEffect.Reset();
+}
+
+void BaseEnemyController::InstantiateDropOjects(EnemyDropObjects* enemyDropObjects) {
+  if (hasDropObjects || !enemyDropObjects) return;
+  hasDropObjects = true;
+  engine::Vec2 pos = transform().Position();
+  float x = pos.x;
+  for (const engine::Template& item : enemyDropObjects->Features) {
+    int r = engine().random.Range(0, 5);
+    if (enemyLevel < r) continue;
+    x += kDropSpacing;
+    if (item) engine().Spawn(item, engine::Vec2{x, pos.y + 1.0f}, 0.0f);
+  }
+}
+
+void BaseEnemyController::TouchGround(engine::Collider2D& other) {
+  if (other.gameObject().tag != "Ground") return;
+  if (auto* b = rigidbody2D.Get())
+    if (b->GetBodyType() != engine::BodyType::Static) b->SetBodyType(engine::BodyType::Static);
+}
+
+void BaseEnemyController::OnTriggerEnter(engine::Collider2D& other) { TouchGround(other); }
+void BaseEnemyController::OnTriggerStay(engine::Collider2D& other) { TouchGround(other); }
+
+void BaseEnemyController::VisitRefs(engine::RefVisitor& v) {
+  v(player, animator, renderer, enemyHealManager, collider2D, rigidbody2D, StunEffect);
 }
 
 }  // namespace game

@@ -21,6 +21,8 @@ namespace {
 
 class TestEnemy : public game::BaseEnemyController {
   QM_BEHAVIOUR(TestEnemy)
+ public:
+  void Attack() override {}
 };
 
 constexpr Color kGround = Color::Hex(0x404040);

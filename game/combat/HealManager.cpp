@@ -1,0 +1,83 @@
+#include "game/combat/HealManager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/data/DefaultSettings.h"
+#include "game/data/GameManager.h"
+
+namespace game {
+
+namespace {
+
+// The single saved level of a power; false (with an error line) for any other count.
+bool SavedLevel(engine::Engine& e, EnumPowerType type, int& level) {
+  int found = 0;
+  for (const CharacterPowerLevel& p : GameManager::CharacterPowerLevels) {
+    if (p.PowerType != type) continue;
+    if (++found == 1) level = p.PowerLevel;
+  }
+  if (found == 1) return true;
+  e.log.Error("HealManager: expected one saved level of power " + std::to_string(static_cast<int>(type)) +
+              ", found " + std::to_string(found));
+  return false;
+}
+
+}  // namespace
+
+void HealManager::OnFirstFrame() {
+  // No level chosen: health and shield keep their authored values.
+  if (!GameManager::GameLevel) return;
+  character = gameObject().RefTo(GetBehaviour<CharacterController2D>());
+  int healLevel = 0, shieldLevel = 0;
+  if (!SavedLevel(engine(), EnumPowerType::Heal, healLevel)) return;
+  if (!SavedLevel(engine(), EnumPowerType::Shield, shieldLevel)) return;
+  StartHeal = DefaultSettings::HealStartLevel + DefaultSettings::HealMultiplier * static_cast<float>(healLevel);
+  CurrentHeal = StartHeal;
+  Shield = DefaultSettings::ShieldMultiplier * static_cast<float>(shieldLevel);
+  HealBarUpdate();
+}
+
+void HealManager::Damage(float damage) {
+  // A shield of 100 % or more turns the blow into a gain, uncapped.
+  float taken = damage - Shield * damage / 100.0f;
+  CurrentHeal -= taken;
+  if (CurrentHeal < 0.0f && !HasDeadAnimation) {
+    HasDeadAnimation = true;
+    if (auto* c = character.Get()) c->Dead();
+    if (auto* g = gameOverController.Get()) g->GameOverAgain();
+  }
+  HealBarUpdate();
+}
+
+void HealManager::DamageEffect(engine::Vec2 position, engine::Template effect) {
+  if (effect) {
+    engine::GameObject& spawned = engine().Spawn(effect, engine::Vec2{position.x, position.y}, 0.0f);
+    engine().Remove(spawned, kEffectSeconds);
+  }
+  StartRoutine(HurtFlash());
+}
+
+void HealManager::DamageEffect(engine::Vec2 /*position*/) { StartRoutine(HurtFlash()); }
+
+void HealManager::AddHeal(float heal) {
+  CurrentHeal = std::min(CurrentHeal + heal, StartHeal);
+  HealBarUpdate();
+}
+
+void HealManager::HealBarUpdate() {
+  auto* bar = HealBar.Get();
+  if (!bar) return;
+  // Empty while health is below 0; a zero StartHeal (authored values never set) shows empty.
+  float fill = StartHeal > 0.0f ? CurrentHeal / StartHeal : 0.0f;
+  bar->fillAmount = std::clamp(fill, 0.0f, 1.0f);
+}
+
+engine::Routine HealManager::HurtFlash() {
+  // Overlapping flashes are not prevented: the last to finish leaves the sprite white.
+  if (auto* r = spriteRenderer.Get()) r->color = engine::Color{1, 0, 0, 1};
+  co_await engine::Wait{kFlashSeconds};
+  if (auto* r = spriteRenderer.Get()) r->color = engine::Color::White();
+}
+
+}  // namespace game

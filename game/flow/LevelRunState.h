@@ -1,0 +1,18 @@
+#pragma once
+// What happened in the level run so far: whether it was won or lost and when. The level's
+// endings write it; the app reads it to end a run and report it.
+#include "engine/core/Engine.h"
+
+namespace game {
+
+class LevelRunState : public engine::EngineModule {
+ public:
+  explicit LevelRunState(engine::Engine&) {}
+  static LevelRunState& Of(engine::Engine& e) { return e.Module<LevelRunState>(); }
+  bool won = false;
+  bool lost = false;
+  double endedAt = 0.0;
+  bool levelBuilt = false;
+};
+
+}  // namespace game
