@@ -11,6 +11,7 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
+#include "content/player/PlayerHealth.h"
 #include "game/camera/ScreenFader.h"
 #include "game/objects/CheckpointSystem.h"
 #include "game/physics/CharacterSoundManager.h"
@@ -75,6 +76,22 @@ PlayerHud AddPlayerHud(engine::Scene& scene) {
   auto& bar = Image(scene, "Energy Bar", &canvas.transform(), engine::UIAnchor::TopLeft, {8, -8}, {120, 8},
                     Color::Hex(0x41a6f6));
   bar.fillAmount = 0.0f;
+
+  // The health bar under it, with the shield beside it.
+  Image(scene, "Heal Bar Back", &canvas.transform(), engine::UIAnchor::TopLeft, {8, -20}, {120, 8}, Color::Hex(0x333c57));
+  auto& healBar = Image(scene, "Heal Bar", &canvas.transform(), engine::UIAnchor::TopLeft, {8, -20}, {120, 8},
+                        Color::Hex(0xb13e53));
+  hud.healBar = &healBar;
+  auto& shieldObject = scene.CreateObject("Shield Text", &canvas.transform());
+  auto& shieldRect = engine::UIRect::Of(shieldObject);
+  shieldRect.SetAnchor(engine::UIAnchor::TopLeft);
+  shieldRect.anchoredPosition = {134, -17};
+  shieldRect.size = {80, 14};
+  hud.shieldText = &shieldObject.AddBehaviourWith<engine::UIText>([](engine::UIText& t) {
+    t.fontSize = 12;
+    t.alignment = engine::TextAlign::UpperLeft;
+    t.color = Color::Hex(0x73eff7);
+  });
 
   // The coin count, top right.
   auto& coinObject = scene.CreateObject("Coin Text", &canvas.transform());
@@ -165,6 +182,7 @@ engine::GameObject& AddPlayer(engine::Scene& scene, Vec2 feet, const PlayerHud& 
     for (size_t i = 0; i < hud.slots.size(); ++i)
       p.attackDurationDto.push_back({hud.durations[i], engine::MakeRef(hud.slots[i])});
   });
+  AddPlayerHealth(g, hud);
   return g;
 }
 

@@ -19,9 +19,15 @@
 #include "game/combat/AttackController.h"
 #include "game/combat/EnergyController.h"
 #include "game/data/DefaultSettings.h"
+#include "engine/ui/UIImage.h"
+#include "engine/ui/UIText.h"
 #include "game/flow/GameController.h"
 #include "game/physics/CharacterData.h"
 #include "game/player/PlayerController.h"
+
+namespace game {
+class GameOverController;
+}
 
 namespace content {
 
@@ -34,6 +40,11 @@ struct PlayerHud {
   engine::GameObject* gameManager = nullptr;  // "GameManager": the pool and the coin count
   game::EnergyController* energy = nullptr;
   game::GameController* game = nullptr;
+  // The health bar under the energy bar, and the shield label beside it.
+  engine::UIImage* healBar = nullptr;
+  engine::UIText* shieldText = nullptr;
+  // The level's endings (AddGameOverController), told when the player dies.
+  game::GameOverController* gameOver = nullptr;
   // The slots of attacks 1 to 4 and of the dash (attack number 5), in the player's order.
   std::vector<game::AttackController*> slots;
   // Cooldown lengths of those slots.
@@ -41,7 +52,8 @@ struct PlayerHud {
 };
 
 // The object "GameManager" with the energy pool and the coin count, and a screen-space HUD:
-// the energy bar, the coin text and one button per slot with its cooldown overlay.
+// the energy bar, the health bar with the shield label, the coin text and one button per slot
+// with its cooldown overlay.
 PlayerHud AddPlayerHud(engine::Scene& scene);
 
 // The object "Camera Fader": the camera controller, its animator with the fader's state

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/player/PlayerBuilder.h"
+#include "content/player/PlayerHealth.h"
 #include "engine/camera/CameraFollow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugShapes.h"
@@ -51,7 +52,11 @@ void PrepareSandboxProgress() {
   game::GameManager::GameLevel = level;
   game::GameManager::CharacterPowerLevels = engine::db::RecordSequence<game::CharacterPowerLevel>::Of({
       {1, game::EnumPowerType::Energy, 1, 0},
-      {2, game::EnumPowerType::Gold, 1, 1},
+      {2, game::EnumPowerType::Heal, 1, 1},
+      {3, game::EnumPowerType::Shield, 1, 1},
+      {4, game::EnumPowerType::Gold, 1, 1},
+      {5, game::EnumPowerType::DamagePower, 1, 1},
+      {6, game::EnumPowerType::Critic, 1, 1},
   });
 }
 
@@ -151,6 +156,7 @@ void BuildSandbox(engine::Scene& scene) {
   Coin(scene, {80, 4.9f});
 
   PlayerHud hud = AddPlayerHud(scene);
+  AddGameOverController(scene, hud);
   AddCameraFader(scene);
   auto& player = AddPlayer(scene, kSandboxStart, hud);
   player.AddBehaviour<SandboxTracker>();

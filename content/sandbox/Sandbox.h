@@ -40,8 +40,8 @@ class SandboxCoin : public engine::Behaviour {
 };
 
 // Sets the shared game state the sandbox plays with: a level being played (so the energy
-// pool fills and coins count), the saved power levels (energy 0, gold 1) and the controls'
-// transparencies.
+// pool fills and coins count), one saved level of each of the six powers (energy 0, the
+// others 1: 70 health, a 3 % shield) and the controls' transparencies.
 void PrepareSandboxProgress();
 
 // Builds the sandbox into a scene: surfaces, settings, HUD, camera fader, player, camera.

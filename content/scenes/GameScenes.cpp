@@ -5,6 +5,7 @@
 #include "content/level/LevelTemplates.h"
 #include "content/level/PlayerLook.h"
 #include "content/player/PlayerBuilder.h"
+#include "content/player/PlayerHealth.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/camera/CameraFollow.h"
@@ -113,9 +114,11 @@ void BuildLevelSelectScene(engine::Scene& scene) {
 
 engine::GameObject& BuildLevelPlayer(engine::Scene& scene) {
   PlayerHud hud = AddPlayerHud(scene);
+  AddGameOverController(scene, hud);
   AddCameraFader(scene);
   engine::GameObject& player = AddPlayer(scene, {2, 2}, hud);
   AddPlayerLook(player);
+  LinkHurtFlash(player);
   return player;
 }
 

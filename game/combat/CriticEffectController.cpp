@@ -8,4 +8,21 @@ void CriticEffectController::OnFirstFrame() {
   if (auto* canvas = Canvas.Get()) canvas->worldCamera = MainCamera;
 }
 
+void RiseAndFade::OnFirstFrame() {
+  age_ = 0.0f;
+  if (auto* t = text.Get()) startAlpha_ = t->color.a;
+  // A lifetime that is not positive (or not a number) removes the pop-up on its next frame.
+  engine().Remove(gameObject(), lifetime > 0.0f ? lifetime : 0.0f);
+}
+
+void RiseAndFade::OnFrameStep() {
+  float dt = engine().time.deltaTime;
+  age_ += dt;
+  transform().Translate({0.0f, riseSpeed * dt});
+  if (auto* t = text.Get()) {
+    float left = lifetime > 0.0f ? 1.0f - age_ / lifetime : 0.0f;
+    t->color.a = startAlpha_ * (left < 0.0f ? 0.0f : left);
+  }
+}
+
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // The number a critical hit pops up over an enemy. Its canvas is drawn in world space through
-// the main camera; the number rises and fades out, then the object is removed.
+// the main camera. How the number moves and how long it stays is the pop-up template's own
+// business: the game's pop-up carries a RiseAndFade beside it.
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UICanvas.h"
@@ -20,6 +21,26 @@ class CriticEffectController : public engine::Behaviour {
 
   void OnFirstFrame() override;
   void VisitRefs(engine::RefVisitor& v) override { v(Canvas, MainCamera, criticText); }
+};
+
+// Moves its object up at a steady speed while its text fades out, and removes the object when
+// the text has faded.
+class RiseAndFade : public engine::Behaviour {
+  QM_BEHAVIOUR(RiseAndFade)
+ public:
+  // Authored: world units per second upward, and seconds until the object is gone.
+  float riseSpeed = 1.0f;
+  float lifetime = 0.8f;
+  // Authored: the text that fades.
+  engine::Ref<engine::UIText> text;
+
+  void OnFirstFrame() override;
+  void OnFrameStep() override;
+  void VisitRefs(engine::RefVisitor& v) override { v(text); }
+
+ private:
+  float age_ = 0.0f;
+  float startAlpha_ = 1.0f;
 };
 
 }  // namespace game
