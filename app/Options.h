@@ -9,6 +9,7 @@ struct Options {
   std::optional<int> level;
   bool headless = false;
   bool sandbox = false;
+  bool arena = false;  // the sandbox with the player at its arena
   bool demo = false;
   std::string inputFile;
   std::string traceFile;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Trace.h"
+#include "content/sandbox/Arena.h"
 #include "content/sandbox/Sandbox.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputScript.h"
@@ -18,6 +20,7 @@
 #include "engine/sdl/SdlInput.h"
 #include "game/combat/EnergyController.h"
 #include "game/flow/GameController.h"
+#include "game/flow/LevelRunState.h"
 #include "game/physics/CharacterController2D.h"
 
 namespace app {
@@ -26,6 +29,10 @@ namespace {
 
 // Seconds a headless run goes on after the script's last event.
 constexpr double kSettleSeconds = 2.0;
+// Seconds a headless run goes on after the player died, so the ending can be seen.
+constexpr double kAfterEnd = 1.5;
+// Seconds a headless arena run without a script lasts at most.
+constexpr double kArenaSeconds = 60.0;
 
 double Round(double v, double scale) { return std::round(v * scale) / scale; }
 
@@ -34,7 +41,7 @@ nlohmann::json Outcome(engine::Engine& engine, engine::GameObject& player) {
   auto* tracker = player.GetBehaviour<content::SandboxTracker>();
   engine::Vec2 p = player.transform().Position();
   nlohmann::json j;
-  j["scene"] = "sandbox";
+  j["scene"] = tracker ? "sandbox" : "arena";
   j["time"] = Round(engine.time.time, 100.0);
   j["position"] = {Round(p.x, 1000.0), Round(p.y, 1000.0)};
   j["onGround"] = ch && ch->collisions.onGround;
@@ -45,6 +52,14 @@ nlohmann::json Outcome(engine::Engine& engine, engine::GameObject& player) {
     j["softRespawns"] = tracker->softRespawns;
     j["touched"] = tracker->touched;
   }
+  // The arena: blows landed by each attack, and kills.
+  if (auto* arena = player.GetBehaviour<content::ArenaTracker>()) {
+    nlohmann::json hits;
+    for (int a = 1; a <= 6; ++a) hits["Attack_" + std::to_string(a)] = arena->hits[static_cast<size_t>(a)];
+    j["hits"] = hits;
+    j["kills"] = arena->kills;
+  }
+  j["result"] = game::LevelRunState::Of(engine).lost ? "lost" : "timeout";
   return j;
 }
 
@@ -53,8 +68,12 @@ nlohmann::json Outcome(engine::Engine& engine, engine::GameObject& player) {
 int RunSandbox(const Options& o) {
   engine::InputScript script;
   try {
-    script = o.inputFile.empty() ? engine::InputScript::Parse(content::SandboxDemoScript(), "sandbox demo")
-                                 : engine::InputScript::LoadFile(o.inputFile);
+    if (!o.inputFile.empty())
+      script = engine::InputScript::LoadFile(o.inputFile);
+    else if (o.arena)
+      script = engine::InputScript::Parse(content::ArenaDemoScript(), "arena demo");
+    else
+      script = engine::InputScript::Parse(content::SandboxDemoScript(), "sandbox demo");
   } catch (const engine::InputScriptError& e) {
     std::fprintf(stderr, "quillmark: %s\n", e.what());
     return 2;
@@ -65,6 +84,7 @@ int RunSandbox(const Options& o) {
   engine::Engine engine({o.seed, o.headless});
   engine.log.echoInfo = o.verbose;
   engine.RegisterScene(content::kSandboxScene, "Sandbox", content::BuildSandbox);
+  engine.RegisterScene(content::kArenaScene, "Sandbox", content::BuildSandboxArena);
   engine::sdl::Runtime runtime(engine, {.headless = o.headless, .title = "Quillmark sandbox"});
   if (!runtime.Ok()) {
     std::fprintf(stderr, "quillmark: %s\n", runtime.Error().c_str());
@@ -78,8 +98,13 @@ int RunSandbox(const Options& o) {
         [&engine](const SDL_Event& e) { engine::SdlInputHandleEvent(engine, e); });
   }
 
-  content::PrepareSandboxProgress();
-  engine.LoadSceneNow(content::kSandboxScene);
+  if (o.arena) {
+    content::PrepareArenaProgress();
+    engine.LoadSceneNow(content::kArenaScene);
+  } else {
+    content::PrepareSandboxProgress();
+    engine.LoadSceneNow(content::kSandboxScene);
+  }
   engine::GameObject* player = engine.Find("Player");
   if (!player) {
     std::fprintf(stderr, "quillmark: the sandbox has no player\n");
@@ -97,6 +122,9 @@ int RunSandbox(const Options& o) {
 
   double lastEvent = script.Events().empty() ? 0.0 : script.Events().back().time;
   double limit = o.maxSeconds > 0 ? o.maxSeconds : lastEvent + kSettleSeconds;
+  // An arena run with a script of nothing to do lasts until the enemies win.
+  if (o.arena && o.maxSeconds <= 0) limit = std::max(limit, kArenaSeconds);
+  auto& run = game::LevelRunState::Of(engine);
   engine::Ref<engine::GameObject> playerRef = player->SelfRef();
   double lastReport = 0.0;
   bool shot = false;
@@ -108,6 +136,8 @@ int RunSandbox(const Options& o) {
                  }
                  if (!shot && o.screenshotAt && rt.ElapsedSeconds() >= *o.screenshotAt && !o.screenshot.empty())
                    shot = rt.SaveScreenshot(o.screenshot);
+                 // The player's death ends the run.
+                 if (run.lost && engine.time.time - run.endedAt >= kAfterEnd) return false;
                  return true;
                }});
   if (!shot && !o.screenshot.empty()) runtime.SaveScreenshot(o.screenshot);
