@@ -1,6 +1,7 @@
 #include "content/enemies/EnemyParts.h"
 
 #include "engine/ui/UICanvas.h"
+#include "engine/ui/UICanvasGroup.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
@@ -40,11 +41,21 @@ engine::Template CriticPopUpTemplate(engine::Engine& e) {
     c.renderMode = engine::UIRenderMode::WorldSpace;
     c.sortingOrder = 20;
   });
-  engine::UIRect::Of(*t).size = {48, 16};
+  auto& group = t->AddBehaviour<engine::UICanvasGroup>();
+  engine::UIRect::Of(*t).size = {32, 16};
+  // The number in yellow on a dark chip, readable over light and dark skies.
+  auto& chip = e.CreateTemplateChild(*t, "Critic Back");
+  auto& chipRect = engine::UIRect::Of(chip);
+  chipRect.SetAnchor(engine::UIAnchor::Center);
+  chipRect.size = {32, 16};
+  chip.AddBehaviourWith<engine::UIImage>([](engine::UIImage& img) {
+    img.color = Color::Hex(0x1a1c2c, 0.75f);
+    img.raycastTarget = false;
+  });
   auto& label = e.CreateTemplateChild(*t, "Critic Text");
   auto& rect = engine::UIRect::Of(label);
   rect.SetAnchor(engine::UIAnchor::Center);
-  rect.size = {48, 16};
+  rect.size = {32, 16};
   auto& text = label.AddBehaviourWith<engine::UIText>([](engine::UIText& x) {
     x.text = "0";
     x.fontSize = 12;
@@ -58,7 +69,7 @@ engine::Template CriticPopUpTemplate(engine::Engine& e) {
   t->AddBehaviourWith<game::RiseAndFade>([&](game::RiseAndFade& r) {
     r.riseSpeed = 1.2f;
     r.lifetime = 0.8f;
-    r.text = engine::MakeRef(&text);
+    r.group = engine::MakeRef(&group);
   });
   cache.criticPopUp = t;
   return t;

@@ -82,14 +82,15 @@ PlayerHud AddPlayerHud(engine::Scene& scene) {
   auto& healBar = Image(scene, "Heal Bar", &canvas.transform(), engine::UIAnchor::TopLeft, {8, -20}, {120, 8},
                         Color::Hex(0xb13e53));
   hud.healBar = &healBar;
-  auto& shieldObject = scene.CreateObject("Shield Text", &canvas.transform());
+  auto& shieldBack = Image(scene, "Shield Back", &canvas.transform(), engine::UIAnchor::TopLeft, {132, -17}, {68, 14},
+                           Color::Hex(0x333c57));
+  auto& shieldObject = scene.CreateObject("Shield Text", &shieldBack.transform());
   auto& shieldRect = engine::UIRect::Of(shieldObject);
-  shieldRect.SetAnchor(engine::UIAnchor::TopLeft);
-  shieldRect.anchoredPosition = {134, -17};
-  shieldRect.size = {80, 14};
+  shieldRect.SetAnchor(engine::UIAnchor::Center);
+  shieldRect.size = {68, 14};
   hud.shieldText = &shieldObject.AddBehaviourWith<engine::UIText>([](engine::UIText& t) {
     t.fontSize = 12;
-    t.alignment = engine::TextAlign::UpperLeft;
+    t.alignment = engine::TextAlign::MiddleCenter;
     t.color = Color::Hex(0x73eff7);
   });
 

@@ -10,7 +10,7 @@ void CriticEffectController::OnFirstFrame() {
 
 void RiseAndFade::OnFirstFrame() {
   age_ = 0.0f;
-  if (auto* t = text.Get()) startAlpha_ = t->color.a;
+  if (auto* g = group.Get()) startAlpha_ = g->alpha;
   // A lifetime that is not positive (or not a number) removes the pop-up on its next frame.
   engine().Remove(gameObject(), lifetime > 0.0f ? lifetime : 0.0f);
 }
@@ -19,9 +19,9 @@ void RiseAndFade::OnFrameStep() {
   float dt = engine().time.deltaTime;
   age_ += dt;
   transform().Translate({0.0f, riseSpeed * dt});
-  if (auto* t = text.Get()) {
+  if (auto* g = group.Get()) {
     float left = lifetime > 0.0f ? 1.0f - age_ / lifetime : 0.0f;
-    t->color.a = startAlpha_ * (left < 0.0f ? 0.0f : left);
+    g->alpha = startAlpha_ * (left < 0.0f ? 0.0f : left);
   }
 }
 

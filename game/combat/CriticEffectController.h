@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UICanvas.h"
+#include "engine/ui/UICanvasGroup.h"
 #include "engine/ui/UIText.h"
 
 namespace game {
@@ -23,20 +24,20 @@ class CriticEffectController : public engine::Behaviour {
   void VisitRefs(engine::RefVisitor& v) override { v(Canvas, MainCamera, criticText); }
 };
 
-// Moves its object up at a steady speed while its text fades out, and removes the object when
-// the text has faded.
+// Moves its object up at a steady speed while its canvas group fades out, and removes the
+// object when it has faded.
 class RiseAndFade : public engine::Behaviour {
   QM_BEHAVIOUR(RiseAndFade)
  public:
   // Authored: world units per second upward, and seconds until the object is gone.
   float riseSpeed = 1.0f;
   float lifetime = 0.8f;
-  // Authored: the text that fades.
-  engine::Ref<engine::UIText> text;
+  // Authored: the group whose transparency fades.
+  engine::Ref<engine::UICanvasGroup> group;
 
   void OnFirstFrame() override;
   void OnFrameStep() override;
-  void VisitRefs(engine::RefVisitor& v) override { v(text); }
+  void VisitRefs(engine::RefVisitor& v) override { v(group); }
 
  private:
   float age_ = 0.0f;

@@ -1,0 +1,175 @@
+// The player's health on the player content builds: health and shield from the saved levels,
+// blows through the shield, death handed over once, the hurt flash on the player's picture,
+// heals, and the HUD's bar and shield label.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "content/level/PlayerLook.h"
+#include "content/player/PlayerBuilder.h"
+#include "content/player/PlayerHealth.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/combat/HealManager.h"
+#include "game/data/DefaultSettings.h"
+#include "game/data/GameManager.h"
+#include "game/flow/GameOverController.h"
+#include "game/flow/LevelRunState.h"
+#include "game/physics/PhysicsConfig.h"
+
+namespace {
+
+using engine::Vec2;
+using game::EnumPowerType;
+using game::HealManager;
+
+// A level being played with one saved record of each power; `skip` leaves one power out.
+void PlayLevel(int healLevel, int shieldLevel, std::optional<EnumPowerType> skip = std::nullopt) {
+  game::GameLevel level;
+  level.Level = 1;
+  game::GameManager::GameLevel = level;
+  std::vector<game::CharacterPowerLevel> rows;
+  int id = 1;
+  for (EnumPowerType t : {EnumPowerType::Energy, EnumPowerType::Heal, EnumPowerType::Shield, EnumPowerType::Gold,
+                          EnumPowerType::DamagePower, EnumPowerType::Critic}) {
+    if (skip && *skip == t) continue;
+    int saved = t == EnumPowerType::Heal ? healLevel : t == EnumPowerType::Shield ? shieldLevel : 1;
+    rows.push_back({id++, t, 1, saved});
+  }
+  game::GameManager::CharacterPowerLevels = engine::db::RecordSequence<game::CharacterPowerLevel>::Of(rows);
+}
+
+// The level scene's player as the game builds it, standing on a floor.
+struct PlayerWorld {
+  engine::Engine engine;
+  engine::Scene& scene = engine.CreateScene("Level");
+  engine::LogCapture log{engine.log};
+  content::PlayerHud hud;
+  engine::GameObject* player = nullptr;
+  HealManager* health = nullptr;
+
+  PlayerWorld() {
+    engine.log.echoToStderr = false;
+    scene.CreateObject("Physics Config").AddBehaviour<game::PhysicsConfig>();
+    auto& floor = scene.CreateObject("Floor");
+    floor.SetLayer(engine::NameToLayer("Ground"));
+    floor.transform().SetPosition({0, -0.5f});
+    floor.AddBehaviourWith<engine::BoxCollider2D>([](engine::BoxCollider2D& c) { c.size = {20, 1}; });
+    hud = content::AddPlayerHud(scene);
+    content::AddGameOverController(scene, hud);
+    content::AddCameraFader(scene);
+    player = &content::AddPlayer(scene, {0, 0}, hud);
+    content::AddPlayerLook(*player);
+    content::LinkHurtFlash(*player);
+    health = player->GetBehaviour<HealManager>();
+    Frame();
+  }
+  void Frame(int n = 1) {
+    for (int i = 0; i < n; ++i) engine.RunFrame(engine::Time::kFixedDeltaTime);
+  }
+  bool Lost() { return game::LevelRunState::Of(engine).lost; }
+  game::CharacterController2D& Character() { return *player->GetBehaviour<game::CharacterController2D>(); }
+  engine::SpriteRenderer& Look() { return *player->transform().Find("Visual")->gameObject().GetBehaviour<engine::SpriteRenderer>(); }
+};
+
+struct PlayerHealth : ::testing::Test {
+  PlayerHealth() { game::GameManager::Reset(); }
+  ~PlayerHealth() override { game::GameManager::Reset(); }
+};
+
+TEST_F(PlayerHealth, HealthAndShieldFromTheSavedLevels) {
+  struct Case {
+    int heal, shield;
+    float start, shieldPercent, afterBlowOf10;
+    const char* label;
+  } cases[] = {{0, 0, 50, 0, 40, "Shield 0%"}, {1, 1, 70, 3, 60.3f, "Shield 3%"}, {5, 2, 150, 6, 140.6f, "Shield 6%"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.heal) + "/" + std::to_string(c.shield));
+    PlayLevel(c.heal, c.shield);
+    PlayerWorld w;
+    ASSERT_NE(w.health, nullptr);
+    EXPECT_FLOAT_EQ(w.health->StartHeal, c.start);
+    EXPECT_FLOAT_EQ(w.health->CurrentHeal, c.start);
+    EXPECT_FLOAT_EQ(w.health->Shield, c.shieldPercent);
+    EXPECT_EQ(w.hud.shieldText->text, c.label);
+    EXPECT_FLOAT_EQ(w.hud.healBar->fillAmount, 1.0f);
+    w.health->Damage(10);
+    EXPECT_NEAR(w.health->CurrentHeal, c.afterBlowOf10, 1e-4f);
+    EXPECT_NEAR(w.hud.healBar->fillAmount, c.afterBlowOf10 / c.start, 1e-5f);
+    EXPECT_FALSE(w.log.ContainsPart(engine::LogLevel::Error, "HealManager"));
+  }
+}
+
+TEST_F(PlayerHealth, WithoutALevelOrWithAMissingRecordTheAuthoredValuesStay) {
+  {
+    PlayerWorld w;  // no level chosen
+    EXPECT_FLOAT_EQ(w.health->StartHeal, content::kAuthoredStartHeal);
+    EXPECT_FALSE(w.log.ContainsPart(engine::LogLevel::Error, "HealManager"));
+  }
+  PlayLevel(3, 3, EnumPowerType::Shield);
+  PlayerWorld w;
+  EXPECT_FLOAT_EQ(w.health->StartHeal, content::kAuthoredStartHeal);
+  EXPECT_FLOAT_EQ(w.health->Shield, 0.0f);
+  EXPECT_TRUE(w.log.ContainsPart(engine::LogLevel::Error, "HealManager: expected one saved level of power 3"));
+}
+
+TEST_F(PlayerHealth, ExactlyZeroIsAliveAndTheNextBlowDiesOnce) {
+  PlayLevel(1, 0);  // 70 health, no shield
+  PlayerWorld w;
+  w.health->Damage(70);
+  EXPECT_FLOAT_EQ(w.health->CurrentHeal, 0.0f);
+  EXPECT_FALSE(w.health->IsDead());
+  EXPECT_FALSE(w.Character().IsDead);
+  EXPECT_FALSE(w.Lost());
+
+  // Two blows in one frame, both below 0: one death, one lost ending.
+  auto& animator = *w.player->GetBehaviour<engine::Animator>();
+  w.health->Damage(0.01f);
+  w.health->Damage(5);
+  EXPECT_TRUE(w.health->IsDead());
+  EXPECT_TRUE(w.Character().IsDead);
+  EXPECT_EQ(animator.TriggerCount("dead"), 1);
+  EXPECT_TRUE(w.hud.gameOver->hasGameOver);
+  EXPECT_TRUE(w.Lost());
+  double endedAt = game::LevelRunState::Of(w.engine).endedAt;
+  w.Frame(5);
+  w.health->Damage(5);  // later blows keep lowering health, with no second death
+  EXPECT_NEAR(w.health->CurrentHeal, -10.01f, 1e-4f);
+  EXPECT_EQ(animator.TriggerCount("dead"), 1);
+  EXPECT_EQ(game::LevelRunState::Of(w.engine).endedAt, endedAt);
+  EXPECT_FLOAT_EQ(w.hud.healBar->fillAmount, 0.0f);
+}
+
+TEST_F(PlayerHealth, AShieldOfAHundredPercentOrMoreHealsPastFullHealth) {
+  PlayLevel(0, 34);  // 102 %
+  PlayerWorld w;
+  w.health->Damage(10);
+  EXPECT_NEAR(w.health->CurrentHeal, 50.2f, 1e-4f);
+  EXPECT_FALSE(w.health->IsDead());
+  w.health->AddHeal(100);
+  EXPECT_FLOAT_EQ(w.health->CurrentHeal, 50.0f) << "a heal caps at full health, even from above";
+}
+
+TEST_F(PlayerHealth, TheHurtFlashTintsThePictureRedForATenthOfASecond) {
+  PlayLevel(1, 1);
+  PlayerWorld w;
+  engine::Template spark = w.engine.CreateTemplate("Hurt Spark");
+  w.health->DamageEffect({3, 2}, spark);
+  EXPECT_EQ(w.Look().color, (engine::Color{1, 0, 0, 1}));
+  engine::Ref<engine::GameObject> spawned = w.engine.Find("Hurt Spark")->SelfRef();
+  EXPECT_EQ(spawned->transform().Position(), (Vec2{3, 2}));
+  w.Frame(4);  // 0.08 s
+  EXPECT_EQ(w.Look().color, (engine::Color{1, 0, 0, 1}));
+  w.Frame(2);
+  EXPECT_EQ(w.Look().color, engine::Color::White());
+  w.health->DamageEffect({3, 2});
+  EXPECT_EQ(w.Look().color, (engine::Color{1, 0, 0, 1}));
+  w.Frame(50);  // past 1 s since the spark
+  EXPECT_EQ(w.Look().color, engine::Color::White());
+  EXPECT_FALSE(spawned);
+}
+
+}  // namespace
