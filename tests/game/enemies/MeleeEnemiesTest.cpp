@@ -336,14 +336,15 @@ TEST_F(MeleeWorld, AWalkerStrikesThePlayerContentBuilds) {
   content::AddGameOverController(scene, hud);
   content::AddCameraFader(scene);
   engine::GameObject& player = content::AddPlayer(scene, {3, 0}, hud);
+  target = &player;
   Frame(3);
   auto* health = player.GetBehaviour<game::HealManager>();
   ASSERT_NE(health, nullptr);
   ASSERT_EQ(health->StartHeal, 70.0f);
   MeleeEnemyController& e = Spawn(1);
   ASSERT_EQ(e.Damage, 2.5f);
-  // The player stands inside the walker's reach; it walks no nearer.
-  player.transform().SetPosition({e.EnemyAttackDistance - 0.2f, player.transform().Position().y});
+  // The player stands on the floor inside the walker's reach; it walks no nearer.
+  player.transform().SetPosition({e.EnemyAttackDistance - 0.2f, content::kPlayerSize.y * 0.5f});
   For(e.AttackSpeed + e.AttackDelaySecondByAnimation + 3 * kFrame);
   EXPECT_NEAR(health->CurrentHeal, 70.0f - 2.5f * 0.97f, 1e-3f);
   EXPECT_EQ(log.Count(engine::LogLevel::Info, "hit"), 1);
