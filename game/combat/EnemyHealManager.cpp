@@ -29,6 +29,11 @@ std::string CriticText(float damage) {
 }  // namespace
 
 void EnemyHealManager::OnFirstFrame() {
+  // A missing part is named once; the health still counts without it.
+  const std::string& name = gameObject().name;
+  if (!healManagerDto.HealBar) engine().log.Error(name + ": EnemyHealManager has no healManagerDto.HealBar");
+  if (!healManagerDto.HealBarCanvas) engine().log.Error(name + ": EnemyHealManager has no healManagerDto.HealBarCanvas");
+  if (!healManagerDto.CriticEffect) engine().log.Error(name + ": EnemyHealManager has no healManagerDto.CriticEffect");
   CurrentHeal = StartHeal;
   HealBarUpdate();
 }

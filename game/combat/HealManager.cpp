@@ -29,6 +29,11 @@ void HealManager::OnFirstFrame() {
   // No level chosen: health and shield keep their authored values.
   if (!GameManager::GameLevel) return;
   character = gameObject().RefTo(GetBehaviour<CharacterController2D>());
+  // A missing part is named once; what needs it is then skipped (no bar, no death hand-off).
+  const std::string& name = gameObject().name;
+  if (!HealBar) engine().log.Error(name + ": HealManager has no HealBar");
+  if (!gameOverController) engine().log.Error(name + ": HealManager has no gameOverController");
+  if (!character) engine().log.Error(name + ": HealManager has no character");
   int healLevel = 0, shieldLevel = 0;
   if (!SavedLevel(engine(), EnumPowerType::Heal, healLevel)) return;
   if (!SavedLevel(engine(), EnumPowerType::Shield, shieldLevel)) return;

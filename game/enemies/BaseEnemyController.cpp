@@ -191,7 +191,7 @@ void BaseEnemyController::Dead(engine::Vec2 positon) {
 }
 
 void BaseEnemyController::GetStun(engine::Template stunEffect) {
-  if (StunEffect.Get() || inert_ || isDead) return;
+  if (StunEffect.Get() || inert_) return;
   engine::GameObject& shown = stunEffect ? engine().Spawn(stunEffect, &transform())
                                          : engine().CreateObject("StunEffect", &transform());
   StunEffect = shown.SelfRef();

@@ -153,6 +153,23 @@ TEST_F(PlayerHealth, AShieldOfAHundredPercentOrMoreHealsPastFullHealth) {
   EXPECT_FLOAT_EQ(w.health->CurrentHeal, 50.0f) << "a heal caps at full health, even from above";
 }
 
+TEST_F(PlayerHealth, APlayerWithoutItsGameOverControllerSaysSoAndStillDies) {
+  PlayLevel(0, 0);
+  PlayerWorld w;
+  engine::Engine& e = w.engine;
+  // A second player in the same scene whose endings were left unset.
+  engine::GameObject* lone = &content::AddPlayer(w.scene, {4, 0}, w.hud);
+  lone->name = "Lone Player";
+  auto* other = lone->GetBehaviour<HealManager>();
+  other->gameOverController = {};
+  w.Frame();
+  EXPECT_EQ(w.log.Count(engine::LogLevel::Error, "Lone Player: HealManager has no gameOverController"), 1);
+  other->Damage(100);
+  EXPECT_TRUE(other->IsDead());
+  EXPECT_TRUE(lone->GetBehaviour<game::CharacterController2D>()->IsDead);
+  EXPECT_FALSE(game::LevelRunState::Of(e).lost);
+}
+
 TEST_F(PlayerHealth, TheHurtFlashTintsThePictureRedForATenthOfASecond) {
   PlayLevel(1, 1);
   PlayerWorld w;

@@ -172,6 +172,16 @@ TEST_F(EnemyScene, AnEnemyWithoutItsHealthSaysSoAndStaysInert) {
   EXPECT_EQ(k.hits, 0);
 }
 
+TEST_F(EnemyScene, AHealthWithoutItsBarAndPopUpNamesThemAndStillCounts) {
+  engine::Template t = Template();
+  t->GetBehaviour<EnemyHealManager>()->healManagerDto = {};
+  TestEnemy& k = Spawn({0, 0}, t);
+  EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 3);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Test Enemy: EnemyHealManager has no healManagerDto.HealBar"));
+  EXPECT_FALSE(k.GetDamage(10, {0, 0}, true));
+  EXPECT_TRUE(k.GetDamage(30, {0, 0}, true));
+}
+
 // ------------------------------------------------------------------ blows and death
 
 TEST_F(EnemyScene, ABlowEqualToTheHealthLeftKillsAndLaterBlowsChangeNothing) {
