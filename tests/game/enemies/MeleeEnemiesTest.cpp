@@ -102,6 +102,13 @@ struct MeleeWorld : ::testing::Test {
     Vec2 at = enemy.transform().Position();
     target->transform().SetPosition({at.x + dx, at.y});
   }
+  // Error lines other than the bare target's (it has no bar, game-over link or character).
+  int Errors() const {
+    int n = 0;
+    for (const engine::LogLine& line : log.Lines())
+      if (line.level == engine::LogLevel::Error && line.text.rfind("Player: ", 0) != 0) ++n;
+    return n;
+  }
   game::HealManager& TargetHealth() { return *target->GetBehaviour<game::HealManager>(); }
   static int Walks(MeleeEnemyController& e) {
     return e.GetBehaviour<engine::Animator>()->TriggerCount(game::BaseEnemyController::ANIMATION_WALK);
@@ -180,7 +187,7 @@ TEST_F(MeleeWorld, EveryKindIsBuiltWithItsPartsAndAuthoredValuesInBounds) {
     EXPECT_EQ(texture->Width(), content::kEnemyFrameCount * texture->Height());
   }
   Spawn(1);
-  EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
+  EXPECT_EQ(Errors(), 0);
 }
 
 // ------------------------------------------------------------------ the chaser decision
@@ -410,7 +417,7 @@ TEST_F(MeleeWorld, OddTemplatesStayInertOrHarmlessWithoutNaN) {
   noPoint->GetBehaviour<MeleeEnemyController>()->AttackPoint = {};
   MeleeEnemyController& inert = Spawn(1);
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "Pointless: Ememy_1Controller has no AttackPoint"), 1);
-  EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 1);
+  EXPECT_EQ(Errors(), 1);
   Vec2 at = inert.transform().Position();
   PlaceTarget(inert, inert.EnemyAttackDistance + 1.0f);
   For(0.5f);
@@ -442,7 +449,7 @@ TEST_F(MeleeWorld, OddTemplatesStayInertOrHarmlessWithoutNaN) {
     e.Attack();
     EXPECT_EQ(log.Count(engine::LogLevel::Info, "hit"), c.hits ? 1 : 0);
     EXPECT_TRUE(std::isfinite(TargetHealth().CurrentHeal));
-    EXPECT_EQ(log.CountLevel(engine::LogLevel::Error), 0);
+    EXPECT_EQ(Errors(), 0);
     engine.RemoveNow(e.gameObject());
   }
 }
