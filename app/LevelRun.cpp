@@ -19,7 +19,9 @@
 #include "game/data/GameManager.h"
 #include "game/data/RepositoryManager.h"
 #include "game/data/UIButtonController.h"
+#include "game/combat/HealManager.h"
 #include "game/flow/GameController.h"
+#include "game/flow/LevelRunState.h"
 #include "game/flow/LevelRunSetUp.h"
 #include "game/physics/CharacterController2D.h"
 
@@ -31,15 +33,23 @@ namespace {
 constexpr double kAfterEnd = 1.5;
 constexpr double kDefaultHeadlessSeconds = 300.0;
 
-// The outcome line: {"coins":C,"level":N,"position":[x,y],"result":"R","score":S,"time":T},
-// numbers with the trace's four decimals; "position" is null when there is no player.
+// The outcome line: {"coins":C,"health":H,"kills":K,"level":N,"position":[x,y],"result":"R",
+// "score":S,"time":T}, numbers with the trace's four decimals; "health" and "position" are null
+// when there is no player.
 std::string Outcome(engine::Engine& e, int level, const char* result, double time) {
   auto* game = e.FindOfType<game::GameController>();
   std::string s = "{\"coins\":" + std::to_string(game ? game->GetTotalCoin() : 0);
+  s += ",\"health\":";
+  engine::GameObject* player = e.Find("Player");
+  if (auto* heal = player ? player->GetBehaviour<game::HealManager>() : nullptr)
+    Trace::AppendNumber(s, heal->CurrentHeal);
+  else
+    s += "null";
+  s += ",\"kills\":" + std::to_string(game::LevelRunState::Of(e).kills);
   s += ",\"level\":" + std::to_string(level);
   s += ",\"position\":";
-  if (engine::GameObject* p = e.Find("Player")) {
-    engine::Vec2 pos = p->transform().Position();
+  if (player) {
+    engine::Vec2 pos = player->transform().Position();
     s += '[';
     Trace::AppendNumber(s, pos.x);
     s += ',';

@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "engine/physics/Physics.h"
+#include "game/combat/EnemyHealManager.h"
+#include "game/combat/HealManager.h"
+#include "game/enemies/BaseEnemyController.h"
 #include "game/physics/CharacterController2D.h"
 
 namespace app {
@@ -70,7 +73,42 @@ std::string Trace::Line(double time, const game::CharacterController2D& ch) {
   Number(s, c.groundAngle);
   Flag(s, "onLadder", ch.OnLadder);
   Flag(s, "dashing", ch.Dashing);
+  if (auto* heal = ch.GetBehaviour<game::HealManager>()) {
+    s += ",\"health\":";
+    Number(s, heal->CurrentHeal);
+  }
   s += '}';
+  return s;
+}
+
+const char* Trace::EnemyState(const game::BaseEnemyController& enemy) {
+  if (enemy.isDead) return "dead";
+  if (enemy.IsStun) return "stunned";
+  if (enemy.isHurt) return "hurt";
+  if (enemy.hasAttack) return "winding";
+  return "ready";
+}
+
+std::string Trace::EnemiesField(engine::Engine& engine) {
+  std::string s = ",\"enemies\":[";
+  bool first = true;
+  for (game::BaseEnemyController* enemy : engine.FindAllOfType<game::BaseEnemyController>()) {
+    if (enemy->IsInert()) continue;
+    if (!first) s += ',';
+    first = false;
+    engine::Vec2 p = enemy->transform().Position();
+    s += "{\"name\":\"" + enemy->gameObject().name + "\",\"pos\":[";
+    Number(s, p.x);
+    s += ',';
+    Number(s, p.y);
+    s += "],\"health\":";
+    const game::EnemyHealManager* heal = enemy->enemyHealManager.Get();
+    Number(s, heal ? heal->CurrentHeal : 0.0);
+    s += ",\"state\":\"";
+    s += EnemyState(*enemy);
+    s += "\"}";
+  }
+  s += ']';
   return s;
 }
 
@@ -80,7 +118,10 @@ void Trace::OnPhysicsStep(float) {
   if (!player) return;
   auto* ch = player->GetBehaviour<game::CharacterController2D>();
   if (!ch) return;
-  *out_ << Line(engine_.time.fixedTime, *ch) << '\n';
+  std::string line = Line(engine_.time.fixedTime, *ch);
+  // The enemies of the run follow the player's own fields.
+  line.insert(line.size() - 1, EnemiesField(engine_));
+  *out_ << line << '\n';
   ++lines_;
 }
 

@@ -8,6 +8,9 @@
 //   above, below, left, right, onGround   the contact flags of its last move
 //   groundAngle                           degrees
 //   onLadder, dashing
+//   health     the player's health, when it has a health keeper
+//   enemies    every enemy of the run in creation order: name, pos, health and state (ready,
+//              winding up an attack, hurt, stunned or dead)
 // Numbers are written with four decimals, so the same script, seed and build give the same
 // file byte for byte. Attach it to any run:
 //   engine.Module<app::Trace>().Attach(*engine.Find("Player"), file);
@@ -18,6 +21,7 @@
 #include "engine/core/Engine.h"
 
 namespace game {
+class BaseEnemyController;
 class CharacterController2D;
 }
 
@@ -39,6 +43,10 @@ class Trace : public engine::EngineModule {
 
   // One line (without the newline) for a character at game time `time`.
   static std::string Line(double time, const game::CharacterController2D& character);
+
+  // The "enemies" field of a line (with its leading comma), and an enemy's state word.
+  static std::string EnemiesField(engine::Engine& engine);
+  static const char* EnemyState(const game::BaseEnemyController& enemy);
 
   void OnPhysicsStep(float dt) override;
 

@@ -8,6 +8,7 @@
 #include "game/data/DefaultSettings.h"
 #include "game/data/GameManager.h"
 #include "game/enemies/EnemyDropObjects.h"
+#include "game/flow/LevelRunState.h"
 
 namespace game {
 
@@ -180,6 +181,7 @@ engine::Routine BaseEnemyController::HurtWindow() {
 }
 
 void BaseEnemyController::Dead(engine::Vec2 positon) {
+  ++LevelRunState::Of(engine()).kills;
   if (auto* c = collider2D.Get()) c->SetTrigger(true);
   if (auto* b = rigidbody2D.Get()) b->SetGravityScale(2.0f);
   if (auto* a = animator.Get()) {

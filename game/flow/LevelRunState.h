@@ -13,6 +13,8 @@ class LevelRunState : public engine::EngineModule {
   bool lost = false;
   double endedAt = 0.0;
   bool levelBuilt = false;
+  // Enemies killed in the run.
+  int kills = 0;
 };
 
 }  // namespace game

@@ -235,8 +235,9 @@ TEST(LevelRunBinary, TheOutcomeLineWritesNumbersWithFourDecimals) {
   BinaryRun run = RunGame(folder, 1, "0.10 press <Keyboard>/rightArrow\n0.50 release <Keyboard>/rightArrow\n",
                           "--max-seconds 1.5");
   ASSERT_EQ(run.exitCode, 0);
-  // {"coins":0,"level":1,"position":[x,y],"result":"timeout","score":0,"time":1.5000}
-  const std::string head = "{\"coins\":0,\"level\":1,\"position\":[";
+  // {"coins":0,"health":70.0000,"kills":0,"level":1,"position":[x,y],"result":"timeout","score":0,
+  //  "time":1.5000}: a fresh save's health of 50 + 20 for heal level 1.
+  const std::string head = "{\"coins\":0,\"health\":70.0000,\"kills\":0,\"level\":1,\"position\":[";
   const std::string tail = "],\"result\":\"timeout\",\"score\":0,\"time\":1.5000}\n";
   ASSERT_EQ(run.out.rfind(head, 0), 0u) << run.out;
   ASSERT_GT(run.out.size(), head.size() + tail.size());

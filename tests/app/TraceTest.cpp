@@ -121,7 +121,7 @@ TEST_F(TraceTest, WritesOneLinePerPhysicsStepOnceAttached) {
   EXPECT_EQ(first,
             "{\"t\":0.0400,\"pos\":[1.0000,0.4130],\"speed\":[0.0000,0.0000],\"force\":[0.0000,-1.0200],"
             "\"above\":false,\"below\":false,\"left\":false,\"right\":false,\"onGround\":false,"
-            "\"groundAngle\":0.0000,\"onLadder\":false,\"dashing\":false}");
+            "\"groundAngle\":0.0000,\"onLadder\":false,\"dashing\":false,\"health\":50.0000,\"enemies\":[]}");
   trace.Detach();
   e.RunFrame(0.02f);
   EXPECT_EQ(trace.LinesWritten(), 2u);

@@ -19,7 +19,8 @@ namespace playertest {
 
 using engine::Vec2;
 
-// The shared game state of a level being played with the given saved power levels.
+// The shared game state of a level being played with the given saved energy and gold levels and
+// every other power at level 1, as a fresh save has them.
 inline void PlayLevel(int energyLevel, int goldLevel) {
   game::GameLevel level;
   level.Level = 1;
@@ -27,6 +28,10 @@ inline void PlayLevel(int energyLevel, int goldLevel) {
   game::GameManager::CharacterPowerLevels = engine::db::RecordSequence<game::CharacterPowerLevel>::Of({
       {1, game::EnumPowerType::Energy, 1, energyLevel},
       {2, game::EnumPowerType::Gold, 1, goldLevel},
+      {3, game::EnumPowerType::Heal, 1, 1},
+      {4, game::EnumPowerType::Shield, 1, 1},
+      {5, game::EnumPowerType::DamagePower, 1, 1},
+      {6, game::EnumPowerType::Critic, 1, 1},
   });
 }
 
