@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -123,7 +122,7 @@ int RunSandbox(const Options& o) {
   double lastEvent = script.Events().empty() ? 0.0 : script.Events().back().time;
   double limit = o.maxSeconds > 0 ? o.maxSeconds : lastEvent + kSettleSeconds;
   // An arena run with a script of nothing to do lasts until the enemies win.
-  if (o.arena && o.maxSeconds <= 0) limit = std::max(limit, kArenaSeconds);
+  if (o.arena && o.maxSeconds <= 0 && script.Events().empty()) limit = kArenaSeconds;
   auto& run = game::LevelRunState::Of(engine);
   engine::Ref<engine::GameObject> playerRef = player->SelfRef();
   double lastReport = 0.0;

@@ -73,6 +73,15 @@ void BuildSandboxArena(engine::Scene& scene) {
 void PrepareArenaProgress() {
   PrepareSandboxProgress();
   if (game::GameManager::GameLevel) game::GameManager::GameLevel->Level = kArenaLevel;
+  using game::EnumPowerType;
+  game::GameManager::CharacterPowerLevels = engine::db::RecordSequence<game::CharacterPowerLevel>::Of({
+      {1, EnumPowerType::Energy, 1, kArenaPowerLevel},
+      {2, EnumPowerType::Heal, 1, kArenaPowerLevel},
+      {3, EnumPowerType::Shield, 1, 1},
+      {4, EnumPowerType::Gold, 1, 1},
+      {5, EnumPowerType::DamagePower, 1, 1},
+      {6, EnumPowerType::Critic, 1, 1},
+  });
 }
 
 void ArenaTracker::OnFirstFrame() {
@@ -115,9 +124,35 @@ void ArenaTracker::OnLateStep() {
 }
 
 std::string_view ArenaDemoScript() {
-  return R"(# The arena walk-through: each attack in turn on the arena's enemies.
-0.20 press <Keyboard>/rightArrow
-0.60 release <Keyboard>/rightArrow
+  return R"(# The arena walk-through: each attack lands on the first four enemies, timed for their
+# approach. The walker comes to the gate and takes attack 1.
+2.50 press <Keyboard>/1
+2.60 release <Keyboard>/1
+# A few steps on: the skeleton flies down from its ledge and takes the blast (2), then the
+# stun shot (3).
+4.00 press <Keyboard>/rightArrow
+4.95 release <Keyboard>/rightArrow
+8.60 press <Keyboard>/2
+8.70 release <Keyboard>/2
+9.80 press <Keyboard>/3
+9.90 release <Keyboard>/3
+# Up to the next ledge: the wind shot (4) reaches the bandit before it notices the player.
+11.00 press <Keyboard>/rightArrow
+12.00 release <Keyboard>/rightArrow
+13.20 press <Keyboard>/4
+13.30 release <Keyboard>/4
+# Over the ledge, and a dash (attack 6) through the bandit coming on.
+15.00 press <Keyboard>/rightArrow
+15.00 press <Keyboard>/space
+15.40 release <Keyboard>/space
+15.80 release <Keyboard>/rightArrow
+16.10 press <Keyboard>/5
+16.30 release <Keyboard>/5
+# The ogre flies down from its ledge: a short hop and an air jump (attack 5) beside it.
+21.20 press <Keyboard>/space
+21.26 release <Keyboard>/space
+21.34 press <Keyboard>/space
+21.40 release <Keyboard>/space
 )";
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The sandbox's arena, east of the movement course: one enemy of each melee kind, taking turns
 // on the flat floor and on ledges, so that every attack can be tried on each of them. The arena
-// scene is the same sandbox with the player starting at the arena's gate; it plays as level
-// kArenaLevel, so enemies take several blows and hit hard enough to win against a player who
-// does nothing.
+// scene is the same sandbox with the player starting at the arena's gate. It plays as level
+// kArenaLevel with the player's energy and health at kArenaPowerLevel: enemies take a few
+// blows, the player lasts long enough to try every attack, and a player who does nothing still
+// loses to the first enemy.
 #include <array>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,9 @@ namespace content {
 constexpr int kArenaScene = 101;
 // Where the player starts in the arena scene (its feet).
 constexpr engine::Vec2 kArenaStart{96.0f, 0.0f};
-// The level the arena plays as.
-constexpr int kArenaLevel = 9;
+// The level the arena plays as, and the saved level of the player's energy and health there.
+constexpr int kArenaLevel = 5;
+constexpr int kArenaPowerLevel = 10;
 
 // Counts the blows that land on the arena's enemies, by the attack the player used last: the
 // attack number the character's animator holds for attacks 1 to 4, an air jump (attack 5) or
@@ -62,7 +64,8 @@ void BuildArena(engine::Scene& scene);
 // The arena scene: the sandbox, the player at the arena's gate with an ArenaTracker.
 void BuildSandboxArena(engine::Scene& scene);
 
-// The shared game state of the arena: the sandbox's, played as level kArenaLevel.
+// The shared game state of the arena: the sandbox's, played as level kArenaLevel with energy and
+// health at kArenaPowerLevel.
 void PrepareArenaProgress();
 
 // The built-in input script of a headless arena run: each attack in turn on the enemies.

@@ -1,6 +1,7 @@
-// Headless runs of the game binary where the melee enemies win: a player who walks into level 9
-// and never attacks is struck down by its walker and its ogre, and a player who does nothing in
-// the sandbox's arena loses to the walker at its gate.
+// Headless runs of the game binary against the melee enemies: a player who walks into level 9
+// and never attacks is struck down by its walker and its ogre, a player who does nothing in the
+// sandbox's arena loses to the walker at its gate, and the arena's built-in walk-through lands
+// every one of the six attacks.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Object.h"
 #include "engine/platform/TestFolder.h"
 
 namespace {
@@ -55,6 +57,17 @@ TEST(MeleeRuns, APlayerWhoDoesNothingInTheArenaLoses) {
   EXPECT_EQ(outcome["result"], "lost");
   EXPECT_EQ(outcome["kills"], 0);
   for (int a = 1; a <= 6; ++a) EXPECT_EQ(outcome["hits"]["Attack_" + std::to_string(a)], 0);
+}
+
+TEST(MeleeRuns, TheArenaWalkThroughLandsEveryAttack) {
+  bool attacks = false;
+  for (const engine::BehaviourType& t : engine::BehaviourTypes()) attacks = attacks || std::string(t.name) == "Attack_6";
+  if (!attacks) GTEST_SKIP() << "the player's attacks are not part of this build";
+  testing_support::TestFolder folder;
+  nlohmann::json outcome = RunGame("--arena", folder.Path());
+  ASSERT_TRUE(outcome.is_object());
+  for (int a = 1; a <= 6; ++a) EXPECT_GE(outcome["hits"]["Attack_" + std::to_string(a)], 1) << "Attack_" << a;
+  EXPECT_GE(outcome["kills"], 3);
 }
 
 }  // namespace
