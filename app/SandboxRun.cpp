@@ -84,7 +84,9 @@ int RunSandbox(const Options& o) {
   engine.log.echoInfo = o.verbose;
   engine.RegisterScene(content::kSandboxScene, "Sandbox", content::BuildSandbox);
   engine.RegisterScene(content::kArenaScene, "Sandbox", content::BuildSandboxArena);
-  engine::sdl::Runtime runtime(engine, {.headless = o.headless, .title = "Quillmark sandbox"});
+  // A script steps the fixed frame time in a window too, so it plays as it does headless.
+  engine::sdl::Runtime runtime(
+      engine, {.headless = o.headless, .title = "Quillmark sandbox", .fixedFrameTime = !o.inputFile.empty()});
   if (!runtime.Ok()) {
     std::fprintf(stderr, "quillmark: %s\n", runtime.Error().c_str());
     return 1;
