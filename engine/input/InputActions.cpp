@@ -291,12 +291,8 @@ std::vector<const InputBinding*> InputAction::bindings() const {
 
 void InputAction::Enable() {
   if (enabled_) return;
-  Engine* engine = Engine::Current();
-  if (!engine) {
-    LogError("Input action '" + name_ + "' cannot be enabled without a running engine");
-    return;
-  }
-  system_ = &engine->Module<InputSystem>();
+  system_ = map_->asset_->system_;
+  if (!system_) return;  // the asset's engine is gone: nothing can drive the action any more
   enabled_ = true;
   ++epoch_;
   phase_ = InputActionPhase::Waiting;
@@ -523,6 +519,10 @@ bool InputActionMap::enabled() const {
 
 // ---------------------------------------------------------------- Asset
 
+InputActionAsset::InputActionAsset(Engine& engine) : system_(&engine.Module<InputSystem>()) {
+  system_->assets_.push_back(this);
+}
+
 InputActionAsset::~InputActionAsset() {
   // Actions leave the input system quietly: their handlers may belong to objects already gone.
   for (auto& m : maps_)
@@ -531,10 +531,11 @@ InputActionAsset::~InputActionAsset() {
         a->system_->Unregister(*a);
         a->system_ = nullptr;
       }
+  if (system_) std::erase(system_->assets_, this);
 }
 
-std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view text) {
-  auto asset = std::make_unique<InputActionAsset>();
+std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(Engine& engine, std::string_view text) {
+  auto asset = std::make_unique<InputActionAsset>(engine);
   nlohmann::json root;
   try {
     root = nlohmann::json::parse(text);

@@ -18,7 +18,7 @@ class BackgroundMusicController : public engine::Behaviour {
 
  private:
   engine::Routine PlayAfterDelay(int level);
-  engine::AudioSource* bgMusic = nullptr;
+  engine::Ref<engine::AudioSource> bgMusic;
 };
 
 }  // namespace game

@@ -52,7 +52,7 @@ class LoadingTextAnimation : public engine::Behaviour {
 
  private:
   engine::Routine Animate();
-  engine::UIText* textUI = nullptr;
+  engine::Ref<engine::UIText> textUI;
 };
 
 }  // namespace game
