@@ -6,13 +6,12 @@
 #include <cstdio>
 #include <fstream>
 
-#include <nlohmann/json.hpp>
-
 #include "app/Trace.h"
 #include "content/sandbox/Sandbox.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/Json.h"
 #include "engine/sdl/Runtime.h"
 #include "engine/sdl/SdlEvents.h"
 #include "engine/sdl/SdlInput.h"
@@ -29,21 +28,24 @@ constexpr double kSettleSeconds = 2.0;
 
 double Round(double v, double scale) { return std::round(v * scale) / scale; }
 
-nlohmann::json Outcome(engine::Engine& engine, engine::GameObject& player) {
+// The members in alphabetical order.
+engine::Json Outcome(engine::Engine& engine, engine::GameObject& player) {
   auto* ch = player.GetBehaviour<game::CharacterController2D>();
   auto* tracker = player.GetBehaviour<content::SandboxTracker>();
   engine::Vec2 p = player.transform().Position();
-  nlohmann::json j;
-  j["scene"] = "sandbox";
-  j["time"] = Round(engine.time.time, 100.0);
-  j["position"] = {Round(p.x, 1000.0), Round(p.y, 1000.0)};
-  j["onGround"] = ch && ch->collisions.onGround;
-  j["onLadder"] = ch && ch->OnLadder;
-  if (auto* game = engine.FindOfType<game::GameController>()) j["coins"] = game->GetTotalCoin();
-  if (auto* pool = engine.FindOfType<game::EnergyController>()) j["energy"] = Round(pool->CurrentEnergy, 100.0);
+  engine::Json j = engine::Json::Object();
+  if (auto* game = engine.FindOfType<game::GameController>()) j.Set("coins", game->GetTotalCoin());
+  if (auto* pool = engine.FindOfType<game::EnergyController>()) j.Set("energy", Round(pool->CurrentEnergy, 100.0));
+  j.Set("onGround", ch && ch->collisions.onGround);
+  j.Set("onLadder", ch && ch->OnLadder);
+  j.Set("position", engine::Json::Array({Round(p.x, 1000.0), Round(p.y, 1000.0)}));
+  j.Set("scene", "sandbox");
+  if (tracker) j.Set("softRespawns", tracker->softRespawns);
+  j.Set("time", Round(engine.time.time, 100.0));
   if (tracker) {
-    j["softRespawns"] = tracker->softRespawns;
-    j["touched"] = tracker->touched;
+    engine::Json touched = engine::Json::Array();
+    for (const std::string& name : tracker->touched) touched.Push(name);
+    j.Set("touched", std::move(touched));
   }
   return j;
 }
@@ -117,7 +119,7 @@ int RunSandbox(const Options& o) {
     std::fprintf(stderr, "quillmark: the player is gone\n");
     return 1;
   }
-  std::printf("%s\n", Outcome(engine, *p).dump().c_str());
+  std::printf("%s\n", Outcome(engine, *p).Dump().c_str());
   return 0;
 }
 
