@@ -2,6 +2,8 @@
 
 namespace game {
 
+void BackgroundMusicController::VisitRefs(engine::RefVisitor& v) { v(bgMusic); }
+
 void BackgroundMusicController::BgMusicSelectAndPlay(int level) { StartRoutine(PlayAfterDelay(level)); }
 
 engine::Routine BackgroundMusicController::PlayAfterDelay(int level) {

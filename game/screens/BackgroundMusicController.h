@@ -15,6 +15,7 @@ class BackgroundMusicController : public engine::Behaviour {
 
   // After one second, plays track (level / 5) mod 5 on the object's audio source.
   void BgMusicSelectAndPlay(int level);
+  void VisitRefs(engine::RefVisitor& v) override;
 
  private:
   engine::Routine PlayAfterDelay(int level);

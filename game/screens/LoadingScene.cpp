@@ -69,6 +69,8 @@ engine::Routine LoadingScene::FadeLoadingScreen(float target, float duration) {
   engine().Remove(gameObject());
 }
 
+void LoadingTextAnimation::VisitRefs(engine::RefVisitor& v) { v(textUI); }
+
 void LoadingTextAnimation::OnEnable() {
   textUI = engine::MakeRef(GetBehaviour<engine::UIText>());
   StartRoutine(Animate());

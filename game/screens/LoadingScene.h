@@ -49,6 +49,7 @@ class LoadingTextAnimation : public engine::Behaviour {
   QM_BEHAVIOUR(LoadingTextAnimation)
  public:
   void OnEnable() override;
+  void VisitRefs(engine::RefVisitor& v) override;
 
  private:
   engine::Routine Animate();
