@@ -19,7 +19,7 @@ template <class T>
 class BaseService {
  public:
   // A service of `engine` (not null): its data folders, its database file and its log.
-  explicit BaseService(engine::Engine* engine) : engine_(*engine) { assert(engine); }
+  explicit BaseService(engine::Engine* engine) : engine_((assert(engine), *engine)) {}
   virtual ~BaseService() = default;
 
   // The five operations, in this order: insert (the record gets the new Id; returns the rows
