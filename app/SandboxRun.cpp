@@ -6,14 +6,13 @@
 #include <cstdio>
 #include <fstream>
 
-#include <nlohmann/json.hpp>
-
 #include "app/Trace.h"
 #include "content/sandbox/Arena.h"
 #include "content/sandbox/Sandbox.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/Json.h"
 #include "engine/sdl/Runtime.h"
 #include "engine/sdl/SdlEvents.h"
 #include "engine/sdl/SdlInput.h"
@@ -35,30 +34,34 @@ constexpr double kArenaSeconds = 60.0;
 
 double Round(double v, double scale) { return std::round(v * scale) / scale; }
 
-nlohmann::json Outcome(engine::Engine& engine, engine::GameObject& player) {
+// The members in alphabetical order.
+engine::Json Outcome(engine::Engine& engine, engine::GameObject& player) {
   auto* ch = player.GetBehaviour<game::CharacterController2D>();
   auto* tracker = player.GetBehaviour<content::SandboxTracker>();
   engine::Vec2 p = player.transform().Position();
-  nlohmann::json j;
-  j["scene"] = tracker ? "sandbox" : "arena";
-  j["time"] = Round(engine.time.time, 100.0);
-  j["position"] = {Round(p.x, 1000.0), Round(p.y, 1000.0)};
-  j["onGround"] = ch && ch->collisions.onGround;
-  j["onLadder"] = ch && ch->OnLadder;
-  if (auto* game = engine.FindOfType<game::GameController>()) j["coins"] = game->GetTotalCoin();
-  if (auto* pool = engine.FindOfType<game::EnergyController>()) j["energy"] = Round(pool->CurrentEnergy, 100.0);
-  if (tracker) {
-    j["softRespawns"] = tracker->softRespawns;
-    j["touched"] = tracker->touched;
-  }
+  engine::Json j = engine::Json::Object();
+  if (auto* game = engine.FindOfType<game::GameController>()) j.Set("coins", game->GetTotalCoin());
+  if (auto* pool = engine.FindOfType<game::EnergyController>()) j.Set("energy", Round(pool->CurrentEnergy, 100.0));
   // The arena: blows landed by each attack, and kills.
-  if (auto* arena = player.GetBehaviour<content::ArenaTracker>()) {
-    nlohmann::json hits;
-    for (int a = 1; a <= 6; ++a) hits["Attack_" + std::to_string(a)] = arena->hits[static_cast<size_t>(a)];
-    j["hits"] = hits;
-    j["kills"] = arena->kills;
+  auto* arena = player.GetBehaviour<content::ArenaTracker>();
+  if (arena) {
+    engine::Json hits = engine::Json::Object();
+    for (int a = 1; a <= 6; ++a) hits.Set("Attack_" + std::to_string(a), arena->hits[static_cast<size_t>(a)]);
+    j.Set("hits", std::move(hits));
+    j.Set("kills", arena->kills);
   }
-  j["result"] = game::LevelRunState::Of(engine).lost ? "lost" : "timeout";
+  j.Set("onGround", ch && ch->collisions.onGround);
+  j.Set("onLadder", ch && ch->OnLadder);
+  j.Set("position", engine::Json::Array({Round(p.x, 1000.0), Round(p.y, 1000.0)}));
+  j.Set("result", game::LevelRunState::Of(engine).lost ? "lost" : "timeout");
+  j.Set("scene", tracker ? "sandbox" : "arena");
+  if (tracker) j.Set("softRespawns", tracker->softRespawns);
+  j.Set("time", Round(engine.time.time, 100.0));
+  if (tracker) {
+    engine::Json touched = engine::Json::Array();
+    for (const std::string& name : tracker->touched) touched.Push(name);
+    j.Set("touched", std::move(touched));
+  }
   return j;
 }
 
@@ -148,7 +151,7 @@ int RunSandbox(const Options& o) {
     std::fprintf(stderr, "quillmark: the player is gone\n");
     return 1;
   }
-  std::printf("%s\n", Outcome(engine, *p).dump().c_str());
+  std::printf("%s\n", Outcome(engine, *p).Dump().c_str());
   return 0;
 }
 
