@@ -9,6 +9,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   cli.add_option("--level", o.level, "Enter level N through the loading screen")->check(CLI::Range(1, 100000));
   cli.add_flag("--headless", o.headless, "Run without a window at a fixed 1/60 s frame time");
   cli.add_flag("--sandbox", o.sandbox, "Open the character sandbox debug scene");
+  cli.add_flag("--arena", o.arena, "Open the sandbox with the player at its arena of enemies");
   cli.add_flag("--demo", o.demo, "Play the built-in demo (what `make play` runs without a display)");
   cli.add_option("--input", o.inputFile, "Input script to drive the game (headless runs; also played in a window)");
   cli.add_option("--trace", o.traceFile, "Write one JSON line per physics step to FILE");

@@ -1,5 +1,6 @@
 #pragma once
 // The command line of the game.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,7 @@ struct Options {
   std::optional<int> level;
   bool headless = false;
   bool sandbox = false;
+  bool arena = false;  // the sandbox with the player at its arena
   bool demo = false;
   std::string inputFile;
   std::string traceFile;

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     const char* w = std::getenv("WAYLAND_DISPLAY");
     if ((!d || !*d) && (!w || !*w)) options.headless = true;
   }
-  if (options.sandbox) return app::RunSandbox(options);
+  if (options.sandbox || options.arena) return app::RunSandbox(options);
   if (options.level) return app::RunLevel(options, *options.level);
   // Until the menus exist the game opens on level 1; headless it plays the built-in demo.
   return app::RunLevel(options, 1, options.headless ? app::DemoScript() : std::string());

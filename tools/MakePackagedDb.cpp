@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  if (!game::WriteFreshDatabase(out, &error)) {
+  engine::Log log;  // no engine runs here: SQLite's failures go to stderr
+  if (!game::WriteFreshDatabase(log, out, &error)) {
     std::fprintf(stderr, "cannot write %s: %s\n", out.c_str(), error.c_str());
     return 1;
   }

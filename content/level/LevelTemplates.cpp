@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "content/Sprites.h"
+#include "content/enemies/MeleeEnemies.h"
 #include "content/level/ColorTable.h"
 #include "content/level/LevelObjects.h"
 #include "content/player/PlayerBuilder.h"
@@ -148,6 +149,8 @@ LevelTemplates MakeLevelTemplates(engine::Engine& e) {
   Template start = e.CreateTemplate(Name(templates::kPlayerStart));
   start->AddBehaviour<PlayerStart>();
   out.byName[Name(templates::kPlayerStart)] = start;
+
+  out.byName.merge(MakeMeleeEnemyTemplates(e));
   return out;
 }
 

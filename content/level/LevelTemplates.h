@@ -17,7 +17,8 @@ struct LevelTemplates {
 };
 
 // Builds the cell templates: Ground, Wall, OWPlatform, Ladder, SlopeUpRight,
-// SlopeDownRight, Coin, FinishPoint, PlayerStart.
+// SlopeDownRight, Coin, FinishPoint, PlayerStart, Checkpoint, CheckpointReturn and the melee
+// enemies (content/enemies/MeleeEnemies.h).
 LevelTemplates MakeLevelTemplates(engine::Engine& engine);
 
 // Reads the colour table through the one table reader (content/level/ColorTable.h) and turns

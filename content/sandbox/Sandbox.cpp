@@ -3,7 +3,9 @@
 #include <cmath>
 #include <vector>
 
+#include "content/level/PlayerLook.h"
 #include "content/player/PlayerBuilder.h"
+#include "content/sandbox/Arena.h"
 #include "content/player/PlayerHealth.h"
 #include "engine/camera/CameraFollow.h"
 #include "engine/render/Camera.h"
@@ -99,7 +101,9 @@ void Coin(engine::Scene& scene, Vec2 at) {
 
 }  // namespace
 
-void BuildSandbox(engine::Scene& scene) {
+void BuildSandbox(engine::Scene& scene) { BuildSandboxWorld(scene, kSandboxStart).AddBehaviour<SandboxTracker>(); }
+
+engine::GameObject& BuildSandboxWorld(engine::Scene& scene, Vec2 start) {
   scene.CreateObject("Physics Config").AddBehaviour<game::PhysicsConfig>();
   // Every skill unlocked, so that all attack slots (and the dash) are shown.
   scene.CreateObject("Default Settings").AddBehaviourWith<game::DefaultSettings>([](game::DefaultSettings& s) {
@@ -112,7 +116,6 @@ void BuildSandbox(engine::Scene& scene) {
   Box(scene, "Ground", {{-6, -7}, {66, 0}}, "Ground");
   Box(scene, "Ground East", {{70, -7}, {90, 0}}, "Ground");
   Box(scene, "Left Edge", {{-7, 0}, {-6, 8}}, "Ground");
-  Box(scene, "Right Edge", {{90, 0}, {91, 8}}, "Ground");
 
   // A 30 degree hill: up, a plateau, down.
   float h30 = Rise(6, 30);
@@ -158,11 +161,16 @@ void BuildSandbox(engine::Scene& scene) {
   PlayerHud hud = AddPlayerHud(scene);
   AddGameOverController(scene, hud);
   AddCameraFader(scene);
-  auto& player = AddPlayer(scene, kSandboxStart, hud);
-  player.AddBehaviour<SandboxTracker>();
+  auto& player = AddPlayer(scene, start, hud);
+  AddPlayerLook(player);
+  LinkHurtFlash(player);
+
+  // East of the ground, the arena with its enemies.
+  BuildArena(scene);
 
   scene.CreateObject("Collider Drawer").AddBehaviour<ColliderDrawer>();
   AddSandboxCamera(scene);
+  return player;
 }
 
 void AddSandboxCamera(engine::Scene& scene) {
@@ -193,16 +201,19 @@ void ColliderDrawer::OnLateStep() {
     if (c->gameObject().tag == "Coin") col = engine::Color::Hex(0xffcd75);
     if (c->isTrigger) col.a = 0.6f;
     bool body = c->gameObject().tag == "Player";
+    // The player's body is filled while it has no picture of its own.
+    bool filled = body && !c->gameObject().transform().Find("Visual");
     if (c->IsCircle()) {
       Vec2 centre;
       float r;
       c->WorldCircle(centre, r);
       shapes.Circle(centre, r, col);
     } else {
-      shapes.Polygon(c->WorldPoints(), col, body);
+      shapes.Polygon(c->WorldPoints(), col, filled);
     }
     const std::string& name = c->gameObject().name;
-    if (labels && !body && name != "Ground" && name != "Ground East" && name != "Coin") {
+    if (labels && !body && name != "Ground" && name != "Ground East" && name != "Arena Floor" && name != "Coin" &&
+        c->gameObject().tag != "Enemy") {
       engine::Bounds b = c->bounds();
       shapes.Text({b.min.x, b.max.y + 0.6f}, name, col, 8);
     }

@@ -2,7 +2,8 @@
 // The character sandbox: a debug scene with every kind of surface the movement code handles
 // (flat ground, 30, 45 and 70 degree slopes, an 85 degree wall, a wall-layer block, one-way
 // platforms), a ladder up to a loft, coins, a checkpoint area and a pit whose bottom is a
-// soft-respawn zone, and the player built by content/player, steered through the action map.
+// soft-respawn zone, the arena of melee enemies east of it (content/sandbox/Arena.h), and the
+// player built by content/player, steered through the action map.
 #include <set>
 #include <string>
 #include <string_view>
@@ -44,8 +45,12 @@ class SandboxCoin : public engine::Behaviour {
 // others 1: 70 health, a 3 % shield) and the controls' transparencies.
 void PrepareSandboxProgress();
 
-// Builds the sandbox into a scene: surfaces, settings, HUD, camera fader, player, camera.
+// Builds the sandbox into a scene: surfaces, settings, HUD, camera fader, the player (with a
+// SandboxTracker) at kSandboxStart, the arena of content/sandbox/Arena.h, camera.
 void BuildSandbox(engine::Scene& scene);
+
+// The sandbox with the player's feet at `start`; returns the player.
+engine::GameObject& BuildSandboxWorld(engine::Scene& scene, engine::Vec2 start);
 
 // The built-in input script of a headless sandbox run: right across the slopes and walls, up
 // through the one-way platform and down through it again, a dash, into the pit (and back to
@@ -53,7 +58,7 @@ void BuildSandbox(engine::Scene& scene);
 std::string_view SandboxDemoScript();
 
 // Draws every collider of the scene as an outline in its layer's colour, and the names of
-// the surfaces; the sandbox has no sprites of its own.
+// the surfaces; the surfaces have no sprites of their own.
 class ColliderDrawer : public engine::Behaviour {
   QM_BEHAVIOUR(ColliderDrawer)
  public:

@@ -41,8 +41,8 @@ void Animator::AddParameter(std::string name, AnimatorParameterType type) {
 AnimatorParameter* Animator::ForWrite(std::string_view name, AnimatorParameterType type) {
   if (AnimatorParameter* p = Find(name)) {
     if (p->type == type) return p;
-    Log::Get().Warning("Animator parameter \"" + std::string(name) + "\" is a " + ToString(p->type) + ", not a " +
-                       ToString(type));
+    engine().log.Warning("Animator parameter \"" + std::string(name) + "\" is a " + ToString(p->type) + ", not a " +
+                         ToString(type));
     return nullptr;
   }
   AddParameter(std::string(name), type);

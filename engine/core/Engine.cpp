@@ -753,6 +753,7 @@ std::coroutine_handle<> Routine::ChildAwaiter::await_suspend(Handle parentHandle
 }
 
 namespace {
+// A routine resumed outside the scheduler has no entry, so no engine of its own: the running one.
 Engine& EngineOf(RoutineEntry* e) { return e && e->engine ? *e->engine : *Engine::Current(); }
 }  // namespace
 

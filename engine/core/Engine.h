@@ -100,7 +100,8 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The engine running on this thread (the last one constructed and not yet destroyed).
+  // The engine running on this thread (the last one constructed and not yet destroyed). Only
+  // for class-wide calls that hold no object; everything else uses the engine it belongs to.
   static Engine* Current();
 
   Time time;

@@ -3,15 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/core/Engine.h"
-
 namespace engine {
-
-Log& Log::Get() {
-  if (Engine* e = Engine::Current()) return e->log;
-  static Log processLog;
-  return processLog;
-}
 
 void Log::Write(LogLevel level, std::string_view text) {
   LogLine line{level, std::string(text)};

@@ -1,6 +1,8 @@
 #pragma once
 // The engine log: information, warning and error lines. Every line goes to the sinks of the
-// log; by default stderr. Tests attach a LogCapture to read the exact texts.
+// log; by default stderr. Each engine has its own (engine.log), and code writes to the log of
+// the engine it belongs to; a tool that runs no engine makes a Log of its own. Tests attach a
+// LogCapture to read the exact texts.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,9 +21,6 @@ struct LogLine {
 class Log {
  public:
   using Sink = std::function<void(const LogLine&)>;
-
-  // The log of the running engine, or a process log writing to stderr when none runs.
-  static Log& Get();
 
   void Info(std::string_view text) { Write(LogLevel::Info, text); }
   void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
@@ -45,15 +44,10 @@ class Log {
   int nextId_ = 1;
 };
 
-// Convenience: write to the current log.
-inline void LogInfo(std::string_view text) { Log::Get().Info(text); }
-inline void LogWarning(std::string_view text) { Log::Get().Warning(text); }
-inline void LogError(std::string_view text) { Log::Get().Error(text); }
-
 // Collects every line written to a log while it lives.
 class LogCapture {
  public:
-  explicit LogCapture(Log& log = Log::Get());
+  explicit LogCapture(Log& log);
   ~LogCapture();
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;

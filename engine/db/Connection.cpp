@@ -1,13 +1,13 @@
 #include "engine/db/Connection.h"
 
-#include "engine/core/Log.h"
+#include <cstdio>
 
 namespace engine::db {
 
 Connection::~Connection() { Close(); }
 
 Connection::Connection(Connection&& other) noexcept
-    : db_(other.db_), path_(std::move(other.path_)), label_(std::move(other.label_)) {
+    : db_(other.db_), log_(other.log_), path_(std::move(other.path_)), label_(std::move(other.label_)) {
   other.db_ = nullptr;
 }
 
@@ -15,6 +15,7 @@ Connection& Connection::operator=(Connection&& other) noexcept {
   if (this != &other) {
     Close();
     db_ = other.db_;
+    log_ = other.log_;
     path_ = std::move(other.path_);
     label_ = std::move(other.label_);
     other.db_ = nullptr;
@@ -30,8 +31,9 @@ void Connection::Close() {
   db_ = nullptr;
 }
 
-Connection Connection::Open(const std::string& path, std::string label, int flags) {
+Connection Connection::Open(Log& log, const std::string& path, std::string label, int flags) {
   Connection c;
+  c.log_ = &log;
   c.path_ = path;
   c.label_ = std::move(label);
   sqlite3* db = nullptr;
@@ -65,7 +67,9 @@ void Connection::Fail(std::string_view what) const {
 }
 
 void Connection::Fail(std::string_view what, std::string_view message) const {
-  LogError(label_ + ": " + std::string(what) + " failed: " + std::string(message) + " (" + path_ + ")");
+  std::string line = label_ + ": " + std::string(what) + " failed: " + std::string(message) + " (" + path_ + ")";
+  if (log_) log_->Error(line);
+  else std::fprintf(stderr, "[error] %s\n", line.c_str());  // a connection that was never opened
 }
 
 bool Connection::Begin(std::string_view what) { return Exec("BEGIN IMMEDIATE", what); }

@@ -1,13 +1,15 @@
 #pragma once
 // A connection to one SQLite database file and its prepared statements. Every failure is
-// written to the engine log as one error line naming the operation, and reported to the
-// caller; nothing throws.
+// written to the log the connection was opened with (its engine's) as one error line naming
+// the operation, and reported to the caller; nothing throws.
 #include <sqlite3.h>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "engine/core/Log.h"
 
 namespace engine::db {
 
@@ -29,9 +31,9 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   // Opens the file with `flags`, waits up to kBusyTimeoutMs on locks and syncs every commit
-  // to disk (synchronous=FULL). `label` names the operation in error lines. On failure the
-  // connection is closed (false) and an error line was written.
-  static Connection Open(const std::string& path, std::string label, int flags = kOpenFlags);
+  // to disk (synchronous=FULL). `label` names the operation in the error lines written to
+  // `log`. On failure the connection is closed (false) and an error line was written.
+  static Connection Open(Log& log, const std::string& path, std::string label, int flags = kOpenFlags);
 
   bool IsOpen() const { return db_ != nullptr; }
   explicit operator bool() const { return IsOpen(); }
@@ -60,6 +62,7 @@ class Connection {
 
  private:
   sqlite3* db_ = nullptr;
+  Log* log_ = nullptr;  // none only for a connection that was never opened
   std::string path_;
   std::string label_;
 };

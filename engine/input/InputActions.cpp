@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/Json.h"
 
 namespace engine {
 
@@ -130,14 +130,21 @@ bool UsedUnderMask(const InputBinding& binding, const std::optional<InputBinding
   return binding.Matches(m);
 }
 
-std::string Str(const nlohmann::json& j, const char* key) {
-  if (!j.contains(key) || j[key].is_null()) return {};
-  return j[key].get<std::string>();
+// A member that is missing or null reads as empty; one of another kind throws JsonError.
+std::string Str(const Json& j, const char* key) {
+  const Json& v = j[key];
+  return v.IsNull() ? std::string() : v.AsString();
 }
 
-bool Flag(const nlohmann::json& j, const char* key) {
-  if (!j.contains(key) || j[key].is_null()) return false;
-  return j[key].get<bool>();
+bool Flag(const Json& j, const char* key) {
+  const Json& v = j[key];
+  return v.IsNull() ? false : v.AsBool();
+}
+
+const std::vector<Json>& List(const Json& j, const char* key) {
+  static const std::vector<Json> kNone;
+  const Json& v = j[key];
+  return v.IsNull() ? kNone : v.Items();
 }
 
 }  // namespace
@@ -291,12 +298,8 @@ std::vector<const InputBinding*> InputAction::bindings() const {
 
 void InputAction::Enable() {
   if (enabled_) return;
-  Engine* engine = Engine::Current();
-  if (!engine) {
-    LogError("Input action '" + name_ + "' cannot be enabled without a running engine");
-    return;
-  }
-  system_ = &engine->Module<InputSystem>();
+  system_ = map_->asset_->system_;
+  if (!system_) return;  // the asset's engine is gone: nothing can drive the action any more
   enabled_ = true;
   ++epoch_;
   phase_ = InputActionPhase::Waiting;
@@ -523,6 +526,10 @@ bool InputActionMap::enabled() const {
 
 // ---------------------------------------------------------------- Asset
 
+InputActionAsset::InputActionAsset(Engine& engine) : system_(&engine.Module<InputSystem>()) {
+  system_->assets_.push_back(this);
+}
+
 InputActionAsset::~InputActionAsset() {
   // Actions leave the input system quietly: their handlers may belong to objects already gone.
   for (auto& m : maps_)
@@ -531,22 +538,23 @@ InputActionAsset::~InputActionAsset() {
         a->system_->Unregister(*a);
         a->system_ = nullptr;
       }
+  if (system_) std::erase(system_->assets_, this);
 }
 
-std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view text) {
-  auto asset = std::make_unique<InputActionAsset>();
-  nlohmann::json root;
+std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(Engine& engine, std::string_view text) {
+  auto asset = std::make_unique<InputActionAsset>(engine);
+  Json root;
   try {
-    root = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& e) {
+    root = Json::Parse(text);
+  } catch (const JsonError& e) {
     throw InputError(std::string("input action map is not valid JSON: ") + e.what());
   }
   std::string where = "input action map";
   try {
-    if (!root.is_object()) throw InputError("the text is not a JSON object");
+    if (!root.IsObject()) throw InputError("the text is not a JSON object");
     asset->name_ = Str(root, "name");
     where = "input action map '" + asset->name_ + "'";
-    for (const auto& jm : root.value("maps", nlohmann::json::array())) {
+    for (const auto& jm : List(root, "maps")) {
       std::string mapName = Str(jm, "name");
       if (mapName.empty()) throw InputError("a map has no name");
       if (asset->FindActionMap(mapName)) throw InputError("two maps are named '" + mapName + "'");
@@ -554,7 +562,7 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view te
       map->id_ = Str(jm, "id");
       where = "input action map '" + asset->name_ + "', map '" + mapName + "'";
 
-      for (const auto& ja : jm.value("actions", nlohmann::json::array())) {
+      for (const auto& ja : List(jm, "actions")) {
         std::string name = Str(ja, "name");
         if (name.empty()) throw InputError("an action has no name");
         if (map->FindAction(name)) throw InputError("two actions are named '" + name + "'");
@@ -578,7 +586,7 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view te
       }
 
       int composite = -1;  // the composite that part rows attach to
-      for (const auto& jb : jm.value("bindings", nlohmann::json::array())) {
+      for (const auto& jb : List(jm, "bindings")) {
         InputBinding b;
         b.name = Str(jb, "name");
         b.id = Str(jb, "id");
@@ -629,15 +637,15 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(std::string_view te
       asset->maps_.push_back(std::move(map));
     }
     where = "input action map '" + asset->name_ + "'";
-    for (const auto& js : root.value("controlSchemes", nlohmann::json::array())) {
+    for (const auto& js : List(root, "controlSchemes")) {
       InputControlScheme scheme;
       scheme.name = Str(js, "name");
       scheme.bindingGroup = Str(js, "bindingGroup");
-      for (const auto& jd : js.value("devices", nlohmann::json::array()))
+      for (const auto& jd : List(js, "devices"))
         scheme.deviceRequirements.push_back({Str(jd, "devicePath"), Flag(jd, "isOptional"), Flag(jd, "isOR")});
       asset->controlSchemes_.push_back(std::move(scheme));
     }
-  } catch (const nlohmann::json::exception& e) {
+  } catch (const JsonError& e) {
     throw InputError(where + ": " + e.what());
   } catch (const InputError& e) {
     throw InputError(where + ": " + e.what());

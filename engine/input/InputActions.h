@@ -44,6 +44,7 @@
 
 namespace engine {
 
+class Engine;
 class InputAction;
 class InputActionMap;
 class InputActionAsset;
@@ -200,6 +201,7 @@ class InputAction {
   std::vector<const InputBinding*> bindings() const;
 
   bool enabled() const { return enabled_; }
+  // Joins the input system of the engine its asset was loaded for.
   void Enable();
   void Disable();
   // Disabled, Waiting, or in progress: a value action rests in Started between performs, a
@@ -292,12 +294,15 @@ class InputActionMap {
   std::vector<BindingInfo> info_;
 };
 
+// An asset belongs to one engine: its actions are enabled with that engine's input system.
+// When the engine goes first, the actions fall back to disabled and cannot be enabled again.
 class InputActionAsset {
  public:
-  // Parses the JSON text; throws InputError naming what is wrong.
-  static std::unique_ptr<InputActionAsset> FromJson(std::string_view json);
+  // Parses the JSON text into an asset of `engine`; throws InputError naming what is wrong.
+  static std::unique_ptr<InputActionAsset> FromJson(Engine& engine, std::string_view json);
 
-  InputActionAsset() = default;
+  // An empty asset of `engine`.
+  explicit InputActionAsset(Engine& engine);
   ~InputActionAsset();
   InputActionAsset(const InputActionAsset&) = delete;
   InputActionAsset& operator=(const InputActionAsset&) = delete;
@@ -333,8 +338,10 @@ class InputActionAsset {
 
  private:
   friend class InputAction;
+  friend class InputSystem;
   void BindingsChanged();
 
+  InputSystem* system_;  // none once the engine is gone
   std::string name_;
   std::vector<std::unique_ptr<InputActionMap>> maps_;
   std::vector<InputControlScheme> controlSchemes_;

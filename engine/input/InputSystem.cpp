@@ -14,6 +14,7 @@ InputSystem::InputSystem(Engine& engine) : engine_(engine) {
 
 InputSystem::~InputSystem() {
   for (InputAction* a : actions_) a->Detach();
+  for (InputActionAsset* asset : assets_) asset->system_ = nullptr;
 }
 
 // ---------------------------------------------------------------- Devices

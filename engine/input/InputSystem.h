@@ -92,6 +92,7 @@ class InputSystem : public EngineModule {
   std::vector<std::unique_ptr<InputDevice>> devices_;
   int nextDeviceId_ = 1;
   uint64_t devicesVersion_ = 1;
+  std::vector<InputActionAsset*> assets_;  // loaded for this engine, told when it goes
   std::vector<InputAction*> actions_;   // enabled actions, in enabling order
   std::vector<InputAction*> pending_;   // to evaluate at the next input phase
   std::vector<QueuedEvent> queue_;

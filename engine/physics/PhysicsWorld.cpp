@@ -169,7 +169,8 @@ void PhysicsWorld::CreateFixture(Collider2D& c) {
     local.reserve(pts.size());
     for (auto& p : pts) local.push_back(FromB2(b2MulT(xf, ToB2(p))));
     if (!UsablePolygon(local)) {
-      LogError("Collider on \"" + c.gameObject().name + "\" has no usable shape (too small, flat or over 8 points)");
+      c.gameObject().engine().log.Error("Collider on \"" + c.gameObject().name +
+                                        "\" has no usable shape (too small, flat or over 8 points)");
       return;
     }
     std::vector<b2Vec2> bp;

@@ -23,9 +23,9 @@ void Preferences::Load() {
   std::string path = FilePath();
   auto bytes = ReadAllBytes(path);
   if (!bytes) return;  // no store yet
-  auto parsed = nlohmann::json::parse(bytes->begin(), bytes->end(), nullptr, false);
-  if (parsed.is_object()) {
-    values_ = std::move(parsed);
+  auto parsed = Json::TryParse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  if (parsed && parsed->IsObject()) {
+    values_ = std::move(*parsed);
     return;
   }
   // A damaged store is kept for inspection and the game starts from defaults.
@@ -37,45 +37,45 @@ void Preferences::Load() {
 
 bool Preferences::HasKey(std::string_view key) {
   Load();
-  return values_.contains(std::string(key));
+  return values_.Contains(key);
 }
 
 int Preferences::GetInt(std::string_view key, int defaultValue) {
   Load();
-  auto it = values_.find(std::string(key));
-  if (it == values_.end() || !it->is_number_integer()) return defaultValue;
-  return it->get<int>();
+  const Json* value = values_.Find(key);
+  if (!value || !value->IsInteger()) return defaultValue;
+  return static_cast<int>(value->AsInteger());
 }
 
 float Preferences::GetFloat(std::string_view key, float defaultValue) {
   Load();
-  auto it = values_.find(std::string(key));
-  if (it == values_.end() || !it->is_number_float()) return defaultValue;
-  return it->get<float>();
+  const Json* value = values_.Find(key);
+  if (!value || !value->IsFloat()) return defaultValue;
+  return static_cast<float>(value->AsDouble());
 }
 
 void Preferences::SetInt(std::string_view key, int value) {
   Load();
-  values_[std::string(key)] = value;
+  values_.Set(key, value);
   dirty_ = true;
 }
 
 void Preferences::SetFloat(std::string_view key, float value) {
   Load();
-  values_[std::string(key)] = static_cast<double>(value);
+  values_.Set(key, static_cast<double>(value));
   dirty_ = true;
 }
 
 void Preferences::DeleteKey(std::string_view key) {
   Load();
-  if (values_.erase(std::string(key)) > 0) dirty_ = true;
+  if (values_.Erase(key)) dirty_ = true;
 }
 
 bool Preferences::Save() {
   Load();
   std::string path = FilePath();
   std::string error;
-  if (!WriteAllText(path, values_.dump(2) + "\n", &error)) {
+  if (!WriteAllText(path, values_.Dump(2) + "\n", &error)) {
     engine_.log.Error("Preference store not saved: " + error);
     return false;
   }

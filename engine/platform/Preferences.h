@@ -5,9 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Engine.h"
+#include "engine/platform/Json.h"
 
 namespace engine {
 
@@ -37,7 +36,7 @@ class Preferences : public EngineModule {
   void Load();
 
   Engine& engine_;
-  nlohmann::json values_ = nlohmann::json::object();
+  Json values_ = Json::Object();
   std::string path_;
   bool loaded_ = false;
   bool dirty_ = false;

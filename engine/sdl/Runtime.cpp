@@ -66,7 +66,7 @@ bool Runtime::OpenWindow() {
     SDL_SetTextureScaleMode(target_, SDL_ScaleModeNearest);
     SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
   }
-  drawer_ = std::make_unique<SdlRenderer>(renderer_, engine_.Module<Resources>().ResolveFile("fonts/DejaVuSans.ttf"));
+  drawer_ = std::make_unique<SdlRenderer>(renderer_, engine_.Module<Resources>().ResolveFile("fonts/DejaVuSans.ttf"), engine_.log);
   lastCounter_ = SDL_GetPerformanceCounter();
   return true;
 }

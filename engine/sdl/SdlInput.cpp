@@ -25,7 +25,7 @@ InputSystem& SdlInput::input() { return engine_.Module<InputSystem>(); }
 void SdlInput::Init() {
   if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-      LogWarning(std::string("Game controllers are unavailable: ") + SDL_GetError());
+      engine_.log.Warning(std::string("Game controllers are unavailable: ") + SDL_GetError());
       return;
     }
     startedControllerSupport_ = true;
@@ -72,12 +72,12 @@ void SdlInput::OnControllerAdded(int deviceIndex) {
   if (instanceId < 0 || controllers_.count(instanceId)) return;
   SDL_GameController* handle = SDL_GameControllerOpen(deviceIndex);
   if (!handle) {
-    LogWarning(std::string("Could not open game controller: ") + SDL_GetError());
+    engine_.log.Warning(std::string("Could not open game controller: ") + SDL_GetError());
     return;
   }
   const char* name = SDL_GameControllerName(handle);
   controllers_[instanceId] = {handle, input().AddDevice(InputDeviceLayout::Gamepad, name ? name : "Gamepad").id()};
-  LogInfo(std::string("Gamepad connected: ") + (name ? name : "Gamepad"));
+  engine_.log.Info(std::string("Gamepad connected: ") + (name ? name : "Gamepad"));
 }
 
 int SdlInput::AttachController(int instanceId, std::string_view name) {
@@ -92,7 +92,7 @@ void SdlInput::OnControllerRemoved(int instanceId) {
   if (it->second.handle && SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_GameControllerClose(it->second.handle);
   input().RemoveDevice(it->second.deviceId);
   controllers_.erase(it);
-  LogInfo("Gamepad disconnected");
+  engine_.log.Info("Gamepad disconnected");
 }
 
 void SdlInput::OnControllerButton(int instanceId, int button, bool down) {

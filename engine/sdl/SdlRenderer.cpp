@@ -25,8 +25,8 @@ int Line(TextAlign a) { return static_cast<int>(a) / 3; }    // 0 upper, 1 middl
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile)
-    : renderer_(renderer), fontFile_(std::move(fontFile)) {}
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile, Log& log)
+    : renderer_(renderer), fontFile_(std::move(fontFile)), log_(log) {}
 
 SdlRenderer::~SdlRenderer() {
   for (auto& [key, e] : texts_) SDL_DestroyTexture(e.texture);
@@ -55,7 +55,7 @@ SDL_Texture* SdlRenderer::TextureFor(const std::shared_ptr<const Texture>& textu
   SDL_Texture* t =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
   if (!t) {
-    LogError("Cannot upload texture \"" + texture->Name() + "\": " + SDL_GetError());
+    log_.Error("Cannot upload texture \"" + texture->Name() + "\": " + SDL_GetError());
     return nullptr;
   }
   SDL_UpdateTexture(t, nullptr, img.pixels.data(), static_cast<int>(img.Stride()));
@@ -70,7 +70,7 @@ TTF_Font* SdlRenderer::FontFor(int size) {
   if (it != fonts_.end()) return it->second;
   if (!ttfStarted_) {
     if (TTF_Init() != 0) {
-      if (!fontErrorReported_) LogError(std::string("Cannot start the font renderer: ") + TTF_GetError());
+      if (!fontErrorReported_) log_.Error(std::string("Cannot start the font renderer: ") + TTF_GetError());
       fontErrorReported_ = true;
       return nullptr;
     }
@@ -78,7 +78,7 @@ TTF_Font* SdlRenderer::FontFor(int size) {
   }
   TTF_Font* font = TTF_OpenFont(fontFile_.string().c_str(), size);
   if (!font) {
-    if (!fontErrorReported_) LogError("Cannot open font " + fontFile_.string() + ": " + TTF_GetError());
+    if (!fontErrorReported_) log_.Error("Cannot open font " + fontFile_.string() + ": " + TTF_GetError());
     fontErrorReported_ = true;
     return nullptr;
   }

@@ -12,14 +12,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/render/DrawList.h"
 
 namespace engine::sdl {
 
 class SdlRenderer {
  public:
-  // `fontFile` is the TrueType font for every text.
-  SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile);
+  // `fontFile` is the TrueType font for every text; errors go to `log`.
+  SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile, Log& log);
   ~SdlRenderer();
   SdlRenderer(const SdlRenderer&) = delete;
   SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -50,6 +51,7 @@ class SdlRenderer {
 
   SDL_Renderer* renderer_;
   std::filesystem::path fontFile_;
+  Log& log_;
   bool ttfStarted_ = false;
   bool fontErrorReported_ = false;
   std::unordered_map<const Texture*, TextureEntry> textures_;

@@ -20,7 +20,8 @@ SoftwareTarget::SoftwareTarget(Engine& engine) : engine_(engine) {
     engine_.log.Error(std::string("Cannot create the software renderer: ") + SDL_GetError());
     return;
   }
-  drawer_ = std::make_unique<SdlRenderer>(renderer_, engine.Module<Resources>().ResolveFile("fonts/DejaVuSans.ttf"));
+  drawer_ = std::make_unique<SdlRenderer>(renderer_, engine.Module<Resources>().ResolveFile("fonts/DejaVuSans.ttf"),
+                                          engine.log);
 }
 
 SoftwareTarget::~SoftwareTarget() {

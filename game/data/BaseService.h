@@ -4,6 +4,7 @@
 // and closes it before it returns. A failing statement writes an error line naming the
 // operation and leaves the stored rows as they were; the operation then answers as for
 // "nothing" (0, none, an empty sequence).
+#include <cassert>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,9 +18,8 @@ namespace game {
 template <class T>
 class BaseService {
  public:
-  // Uses the given engine's data folders, else those of the running engine.
-  explicit BaseService(engine::Engine* engine = nullptr)
-      : engine_(engine ? engine : engine::Engine::Current()) {}
+  // A service of `engine` (not null): its data folders, its database file and its log.
+  explicit BaseService(engine::Engine* engine) : engine_((assert(engine), *engine)) {}
   virtual ~BaseService() = default;
 
   // The five operations, in this order: insert (the record gets the new Id; returns the rows
@@ -44,11 +44,7 @@ class BaseService {
 
   engine::db::Connection Connect(std::string_view operation) const {
     std::string label = std::string(ServiceName()) + "." + std::string(operation);
-    if (!engine_) {
-      engine::LogError(label + ": no engine running, so no data folder");
-      return {};
-    }
-    return engine_->Module<DatabaseFile>().Connect(label);
+    return engine_.Module<DatabaseFile>().Connect(label);
   }
 
   // Shared row-level effects.
@@ -75,18 +71,17 @@ class BaseService {
     q.template Where<&T::Id>(id);
     return FirstRow(std::move(q), operation);
   }
-  // A live sequence: every traversal opens its own connection to this database file.
+  // A live sequence: every traversal opens its own connection to this database file. It
+  // outlives the service but belongs to the service's engine: traverse it while that lives.
   engine::db::RecordSequence<T> LiveRows(engine::db::Query<T> query, std::string_view operation = "List") const {
-    if (!engine_) {
-      engine::LogError(std::string(ServiceName()) + "." + std::string(operation) + ": no engine running, so no data folder");
-      return {};
-    }
-    std::string path = engine_->Module<DatabaseFile>().Path();
+    std::string path = engine_.Module<DatabaseFile>().Path();
     std::string label = std::string(ServiceName()) + "." + std::string(operation);
-    return engine::db::LiveSelect<T>([path, label] { return DatabaseFile::ConnectAt(path, label); }, std::move(query));
+    engine::Engine* engine = &engine_;
+    return engine::db::LiveSelect<T>([engine, path, label] { return DatabaseFile::ConnectAt(*engine, path, label); },
+                                     std::move(query));
   }
 
-  engine::Engine* engine_;
+  engine::Engine& engine_;
 };
 
 }  // namespace game

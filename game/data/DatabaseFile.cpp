@@ -26,14 +26,14 @@ bool HasSqliteHeader(const std::vector<uint8_t>& bytes) {
 }
 
 // Leftover journals would be played back onto a file they do not belong to.
-void MoveCompanionsAside(const std::string& path) {
+void MoveCompanionsAside(engine::Log& log, const std::string& path) {
   for (const char* suffix : kCompanionSuffixes) {
     std::string companion = path + suffix;
     if (!engine::FileExists(companion)) continue;
     std::string error;
     auto aside = engine::MoveAside(companion, "stale", &error);
-    if (aside) engine::LogError("Database companion file " + companion + " moved aside to " + *aside);
-    else engine::LogError("Database companion file " + companion + " could not be moved aside: " + error);
+    if (aside) log.Error("Database companion file " + companion + " moved aside to " + *aside);
+    else log.Error("Database companion file " + companion + " could not be moved aside: " + error);
   }
 }
 
@@ -54,7 +54,7 @@ engine::db::Connection DatabaseFile::Connect(const std::string& label) {
   std::string path = Path();
   auto size = engine::FileSize(path);
   if (!size || *size == 0) {
-    if (!CopyPackaged(path)) return engine::db::Connection::Open(path, label);
+    if (!CopyPackaged(path)) return engine::db::Connection::Open(engine_.log, path, label);
     checked_.insert(path);  // just written from a checked copy
   } else if (!checked_.contains(path)) {
     std::string reason;
@@ -66,20 +66,19 @@ engine::db::Connection DatabaseFile::Connect(const std::string& label) {
       if (!engine::FileExists(path) && CopyPackaged(path)) checked_.insert(path);
     }
   }
-  return engine::db::Connection::Open(path, label);
+  return engine::db::Connection::Open(engine_.log, path, label);
 }
 
-engine::db::Connection DatabaseFile::ConnectAt(const std::string& path, const std::string& label) {
-  if (engine::Engine* e = engine::Engine::Current()) {
-    DatabaseFile& file = e->Module<DatabaseFile>();
-    if (file.Path() == path) return file.Connect(label);
-  }
-  return engine::db::Connection::Open(path, label);
+engine::db::Connection DatabaseFile::ConnectAt(engine::Engine& engine, const std::string& path,
+                                               const std::string& label) {
+  DatabaseFile& file = engine.Module<DatabaseFile>();
+  if (file.Path() == path) return file.Connect(label);
+  return engine::db::Connection::Open(engine.log, path, label);
 }
 
 bool DatabaseFile::CopyPackaged(const std::string& path) {
   engine_.log.Info("Database not in Persistent path");
-  MoveCompanionsAside(path);
+  MoveCompanionsAside(engine_.log, path);
   std::string location = PackagedLocation();
   std::string error;
   auto bytes = engine_.Module<engine::Platform>().ReadPackagedFile(location, &error);
@@ -89,7 +88,7 @@ bool DatabaseFile::CopyPackaged(const std::string& path) {
   } else {
     if (bytes) error = "the packaged copy " + location + " is not a SQLite database";
     engine_.log.Error("Packaged database unreadable (" + error + "); starting with an empty database");
-    written = WriteFreshDatabase(path, &error);
+    written = WriteFreshDatabase(engine_.log, path, &error);
   }
   if (!written) {
     engine_.log.Error("Database not written to " + path + ": " + error);
@@ -159,10 +158,10 @@ void DatabaseFile::MoveAsideDamaged(const std::string& path, const std::string& 
   }
   engine_.log.Error("Database " + path + " is damaged (" + reason + "); moved it aside to " + *aside +
                     " and replaced it with the packaged copy");
-  MoveCompanionsAside(path);
+  MoveCompanionsAside(engine_.log, path);
 }
 
-bool WriteFreshDatabase(const std::string& path, std::string* error) {
+bool WriteFreshDatabase(engine::Log& log, const std::string& path, std::string* error) {
   std::string temp = path + ".tmp-XXXXXX";
   int fd = ::mkstemp(temp.data());
   if (fd < 0) {
@@ -173,7 +172,7 @@ bool WriteFreshDatabase(const std::string& path, std::string* error) {
   ::close(fd);
   bool ok;
   {
-    engine::db::Connection c = engine::db::Connection::Open(temp, "Fresh database");
+    engine::db::Connection c = engine::db::Connection::Open(log, temp, "Fresh database");
     ok = c && engine::db::CreateTable<UserInfo>(c) && engine::db::CreateTable<Character>(c) &&
          engine::db::CreateTable<GameLevel>(c) && engine::db::CreateTable<ValueLabel>(c) &&
          engine::db::CreateTable<CharacterPowerLevel>(c);

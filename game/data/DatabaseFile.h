@@ -28,9 +28,9 @@ class DatabaseFile : public engine::EngineModule {
   // cannot be opened. Never call it inside a physics step: writes wait for the disk.
   engine::db::Connection Connect(const std::string& label);
 
-  // A connection to the database at `path` for code that holds no engine (live sequences):
-  // through the running engine's DatabaseFile when it serves that path, else a plain open.
-  static engine::db::Connection ConnectAt(const std::string& path, const std::string& label);
+  // A connection to the database at `path` for a live sequence of `engine`'s services: through
+  // the engine's DatabaseFile while it still serves that path, else a plain open.
+  static engine::db::Connection ConnectAt(engine::Engine& engine, const std::string& path, const std::string& label);
 
  private:
   // Puts the packaged copy (or a fresh database built from the record descriptions) at the
@@ -46,7 +46,8 @@ class DatabaseFile : public engine::EngineModule {
 };
 
 // Writes a database holding the five saved tables, empty, to `path` through a temporary file
-// renamed into place. Used for the packaged copy at build time and when that copy is missing.
-bool WriteFreshDatabase(const std::string& path, std::string* error = nullptr);
+// renamed into place. Used for the packaged copy at build time and when that copy is missing;
+// SQLite's failures go to `log`.
+bool WriteFreshDatabase(engine::Log& log, const std::string& path, std::string* error = nullptr);
 
 }  // namespace game

@@ -13,7 +13,7 @@
 #include "game/data/Enums.h"
 
 namespace engine {
-class AudioClip;
+struct AudioClip;
 class AudioMixer;
 class AudioMixerGroup;
 }  // namespace engine

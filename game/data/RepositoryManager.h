@@ -12,8 +12,8 @@ class RepositoryManager : public engine::Behaviour {
  public:
   void OnCreate() override;
 
-  // The start-up steps, for an engine (the running one when null).
-  static void StartUp(engine::Engine* engine = nullptr);
+  // The start-up steps, on the database of `engine` (not null).
+  static void StartUp(engine::Engine* engine);
 };
 
 }  // namespace game

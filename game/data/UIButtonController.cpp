@@ -9,6 +9,7 @@ namespace {
 
 // Time scale back to 1 first: this also resumes a paused level.
 void OpenScene(EnumScene scene) {
+  // The navigation calls are class-wide and take no object: they act on the running engine.
   engine::Engine* e = engine::Engine::Current();
   if (!e) return;
   e->SetTimeScale(1);

@@ -28,12 +28,14 @@ constexpr Slot kSlots[] = {
 
 }  // namespace
 
-InputMaster::InputMaster() : InputMaster(kInputMasterJson) {}
+std::string_view InputMaster::StoredJson() { return kInputMasterJson; }
 
-InputMaster::InputMaster(std::string_view actionMapJson) {
+InputMaster::InputMaster(engine::Engine& engine) : InputMaster(engine, kInputMasterJson) {}
+
+InputMaster::InputMaster(engine::Engine& engine, std::string_view actionMapJson) {
   m_KeyboardSchemeIndex = -1;
   m_GamepadSchemeIndex = -1;
-  asset_ = engine::InputActionAsset::FromJson(actionMapJson);
+  asset_ = engine::InputActionAsset::FromJson(engine, actionMapJson);
   actions_ = asset_->actions();
   m_Player = asset_->FindActionMap("Player", true);
   m_Player_Movement = m_Player->FindAction("Movement", true);

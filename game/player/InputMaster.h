@@ -58,10 +58,12 @@ class InputMaster {
     void SetCallbacks(IPlayerActions* instance) const;
   };
 
-  // Parses the stored action map.
-  InputMaster();
+  // Parses the stored action map into an asset of `engine`, whose input system drives it.
+  explicit InputMaster(engine::Engine& engine);
   // Parses the given text instead (tests of a broken map).
-  explicit InputMaster(std::string_view actionMapJson);
+  InputMaster(engine::Engine& engine, std::string_view actionMapJson);
+  // The stored action-map text.
+  static std::string_view StoredJson();
   ~InputMaster();
   InputMaster(const InputMaster&) = delete;
   InputMaster& operator=(const InputMaster&) = delete;

@@ -1,6 +1,7 @@
 #pragma once
 // The player's action map as the input system's JSON text: one map "Player" with its actions,
-// bindings, composites, processors and the two control schemes.
+// bindings, composites, processors and the two control schemes. Included by InputMaster.cpp
+// only; everything else reads it through InputMaster::StoredJson().
 #include <string_view>
 
 namespace game {

@@ -21,7 +21,7 @@ void PlayerController::OnCreate() {
   cameraController = engine::MakeRef(engine().FindOfType<CameraController>());
   if (!cameraController) engine().log.Error(kMissingCameraLine);
 
-  controls = std::make_unique<InputMaster>();
+  controls = std::make_unique<InputMaster>(engine());
   Subscribe();
 }
 

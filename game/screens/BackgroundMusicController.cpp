@@ -2,16 +2,19 @@
 
 namespace game {
 
+void BackgroundMusicController::VisitRefs(engine::RefVisitor& v) { v(bgMusic); }
+
 void BackgroundMusicController::BgMusicSelectAndPlay(int level) { StartRoutine(PlayAfterDelay(level)); }
 
 engine::Routine BackgroundMusicController::PlayAfterDelay(int level) {
   co_await engine::Wait{1.0f};
-  bgMusic = GetBehaviour<engine::AudioSource>();
-  if (!bgMusic) co_return;
+  bgMusic = engine::MakeRef(GetBehaviour<engine::AudioSource>());
+  engine::AudioSource* source = bgMusic.Get();
+  if (!source) co_return;
   int track = (level / 5) % 5;
   if (track < 0 || track >= static_cast<int>(audioClips.size())) co_return;
-  bgMusic->clip = audioClips[static_cast<size_t>(track)];
-  bgMusic->Play();
+  source->clip = audioClips[static_cast<size_t>(track)];
+  source->Play();
 }
 
 }  // namespace game

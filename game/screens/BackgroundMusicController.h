@@ -15,10 +15,11 @@ class BackgroundMusicController : public engine::Behaviour {
 
   // After one second, plays track (level / 5) mod 5 on the object's audio source.
   void BgMusicSelectAndPlay(int level);
+  void VisitRefs(engine::RefVisitor& v) override;
 
  private:
   engine::Routine PlayAfterDelay(int level);
-  engine::AudioSource* bgMusic = nullptr;
+  engine::Ref<engine::AudioSource> bgMusic;
 };
 
 }  // namespace game

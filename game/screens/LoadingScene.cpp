@@ -69,15 +69,17 @@ engine::Routine LoadingScene::FadeLoadingScreen(float target, float duration) {
   engine().Remove(gameObject());
 }
 
+void LoadingTextAnimation::VisitRefs(engine::RefVisitor& v) { v(textUI); }
+
 void LoadingTextAnimation::OnEnable() {
-  textUI = GetBehaviour<engine::UIText>();
+  textUI = engine::MakeRef(GetBehaviour<engine::UIText>());
   StartRoutine(Animate());
 }
 
 engine::Routine LoadingTextAnimation::Animate() {
   static const char* const kFrames[] = {"Loading", "Loading.", "Loading..", "Loading..."};
   for (int i = 0;; i = (i + 1) % 4) {
-    if (textUI) textUI->text = kFrames[i];
+    if (engine::UIText* text = textUI.Get()) text->text = kFrames[i];
     co_await engine::Wait{0.5f};
   }
 }

@@ -49,10 +49,11 @@ class LoadingTextAnimation : public engine::Behaviour {
   QM_BEHAVIOUR(LoadingTextAnimation)
  public:
   void OnEnable() override;
+  void VisitRefs(engine::RefVisitor& v) override;
 
  private:
   engine::Routine Animate();
-  engine::UIText* textUI = nullptr;
+  engine::Ref<engine::UIText> textUI;
 };
 
 }  // namespace game

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "app/LevelRun.h"
 #include "content/player/PlayerBuilder.h"
 
@@ -21,6 +19,7 @@
 #include "engine/core/Engine.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
+#include "engine/platform/Json.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Image.h"
 #include "engine/render/Resources.h"
@@ -184,11 +183,11 @@ BinaryRun RunGame(const testing_support::TestFolder& folder, int level, const st
   return r;
 }
 
-std::vector<nlohmann::json> TraceLines(const std::string& trace) {
-  std::vector<nlohmann::json> lines;
+std::vector<engine::Json> TraceLines(const std::string& trace) {
+  std::vector<engine::Json> lines;
   std::istringstream in(trace);
   std::string line;
-  while (std::getline(in, line)) lines.push_back(nlohmann::json::parse(line));
+  while (std::getline(in, line)) lines.push_back(engine::Json::Parse(line));
   return lines;
 }
 
@@ -264,17 +263,17 @@ TEST(LevelRunBinary, AFallIntoAPitComesBackAtTheLastCheckpoint) {
   double lowest = 100;
   size_t lowestAt = 0;
   for (size_t i = 0; i < lines.size(); ++i)
-    if (double y = lines[i]["pos"][1].get<double>(); y < lowest) lowest = y, lowestAt = i;
+    if (double y = lines[i]["pos"][1].AsDouble(); y < lowest) lowest = y, lowestAt = i;
   EXPECT_LT(lowest, 1.0) << "the player fell into the pit";
   // After the fall it stands at the post, feet on the floor (ground top at y = 3.5).
   auto& last = lines.back();
-  EXPECT_NEAR(last["pos"][0].get<double>(), 17.0, 1e-3);
-  EXPECT_NEAR(last["pos"][1].get<double>() - content::kPlayerSize.y / 2, 3.5, 0.02);
+  EXPECT_NEAR(last["pos"][0].AsDouble(), 17.0, 1e-3);
+  EXPECT_NEAR(last["pos"][1].AsDouble() - content::kPlayerSize.y / 2, 3.5, 0.02);
   EXPECT_GT(lines.size(), lowestAt + 1);
   // Exactly one return: once back it never falls again in this run.
   int returns = 0;
   for (size_t i = 1; i < lines.size(); ++i)
-    if (std::abs(lines[i]["pos"][0].get<double>() - lines[i - 1]["pos"][0].get<double>()) > 2.0) ++returns;
+    if (std::abs(lines[i]["pos"][0].AsDouble() - lines[i - 1]["pos"][0].AsDouble()) > 2.0) ++returns;
   EXPECT_EQ(returns, 1);
 }
 
@@ -293,8 +292,8 @@ TEST(LevelRunBinary, WallJumpsUpLevel100sLeftWallStayInsideTheLevel) {
   ASSERT_EQ(run.exitCode, 0);
   double highest = -100, leftmost = 100;
   for (auto& l : TraceLines(run.trace)) {
-    highest = std::max(highest, l["pos"][1].get<double>());
-    leftmost = std::min(leftmost, l["pos"][0].get<double>());
+    highest = std::max(highest, l["pos"][1].AsDouble());
+    leftmost = std::min(leftmost, l["pos"][0].AsDouble());
   }
   EXPECT_GT(highest, 26.0) << "the climb got above the map's own wall";
   EXPECT_GE(leftmost - content::kPlayerSize.x / 2, -0.5 - 1e-3);

@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "app/Trace.h"
+#include "engine/platform/Json.h"
 #include "engine/platform/TestFolder.h"
 #include "game/player/PlayerFixture.h"
 
@@ -56,15 +55,16 @@ TEST(SandboxRunTest, TheDemoWalksThroughAndTheTraceRepeatsByteForByte) {
   EXPECT_TRUE(traceA == ReadAll(b));
 
   // The walk-through: every coin, one soft respawn, the dash, the ladder, ending on the loft.
-  auto outcome = nlohmann::json::parse(first.out);
-  EXPECT_EQ(outcome["coins"], 4);
-  EXPECT_EQ(outcome["softRespawns"], 1);
-  auto touched = outcome["touched"].get<std::vector<std::string>>();
+  auto outcome = engine::Json::Parse(first.out);
+  EXPECT_EQ(outcome["coins"].AsInteger(), 4);
+  EXPECT_EQ(outcome["softRespawns"].AsInteger(), 1);
+  std::vector<std::string> touched;
+  for (const engine::Json& t : outcome["touched"].Items()) touched.push_back(t.AsString());
   for (const char* t : {"Slope 45", "One-Way Platform", "Checkpoint Area", "Soft-Respawn Zone", "Ladder", "Loft",
                         "(dashed)", "(on a ladder)"})
     EXPECT_NE(std::find(touched.begin(), touched.end(), t), touched.end()) << t;
-  EXPECT_GT(outcome["position"][0].get<double>(), 78.0);
-  EXPECT_GT(outcome["position"][1].get<double>(), 4.4);
+  EXPECT_GT(outcome["position"][0].AsDouble(), 78.0);
+  EXPECT_GT(outcome["position"][1].AsDouble(), 4.4);
 
   // One line per physics step, each a JSON object with the traced fields.
   std::istringstream lines(traceA);
@@ -72,13 +72,13 @@ TEST(SandboxRunTest, TheDemoWalksThroughAndTheTraceRepeatsByteForByte) {
   int count = 0;
   double lastT = 0;
   while (std::getline(lines, line)) {
-    auto j = nlohmann::json::parse(line);
-    double t = j["t"].get<double>();
+    auto j = engine::Json::Parse(line);
+    double t = j["t"].AsDouble();
     EXPECT_NEAR(t - lastT, 0.02, 1e-6);
     lastT = t;
     ++count;
   }
-  EXPECT_NEAR(count * 0.02, outcome["time"].get<double>(), 0.03);
+  EXPECT_NEAR(count * 0.02, outcome["time"].AsDouble(), 0.03);
 }
 
 TEST(SandboxRunTest, AnInputScriptDrivesThePlayer) {
@@ -89,12 +89,12 @@ TEST(SandboxRunTest, AnInputScriptDrivesThePlayer) {
                            "1.10 set <Gamepad>/leftStick/x 0\n";
   GameRun run = RunSandbox("--input \"" + script + "\"", folder.Path());
   ASSERT_EQ(run.exitCode, 0);
-  auto outcome = nlohmann::json::parse(run.out);
+  auto outcome = engine::Json::Parse(run.out);
   // About a second at full speed to the left of the start, stopped by the left edge at -6.
-  double x = outcome["position"][0].get<double>();
+  double x = outcome["position"][0].AsDouble();
   EXPECT_LT(x, -5.0);
   EXPECT_GT(x, -6.0);
-  EXPECT_TRUE(outcome["onGround"].get<bool>());
+  EXPECT_TRUE(outcome["onGround"].AsBool());
 
   std::ofstream(script) << "0.10 press <Keyboard>/nosuchkey\n";
   EXPECT_EQ(RunSandbox("--input \"" + script + "\"", folder.Path()).exitCode, 2);

@@ -283,7 +283,7 @@ TEST_F(CloneFixture, AFieldAddedToABehaviourCopiesWithoutFurtherCode) {
     g.addedRows = {{0.7f, engine::MakeRef(&slot)}};
     g.addedRef = slotObject.SelfRef();
   });
-  grown.controls = std::make_unique<game::InputMaster>();  // its own, never a copy's
+  grown.controls = std::make_unique<game::InputMaster>(engine);  // its own, never a copy's
 
   GameObject& copy = engine.Spawn(tpl, {0, 0});
   auto* g = copy.GetBehaviour<GrownController>();

@@ -18,7 +18,7 @@ TEST(LogTest, CaptureHoldsExactLinesWithTheirLevels) {
   Engine eng;
   eng.log.echoToStderr = false;
   LogCapture capture(eng.log);
-  engine::LogInfo("Database written");  // the free functions write to the running engine's log
+  eng.log.Info("Database written");
   eng.log.Warning("PhysicsConfig not found on the scene! Using default config.");
   eng.log.Error("Could not open Levels/level_3");
   EXPECT_EQ(capture.Lines(), (std::vector<LogLine>{{LogLevel::Info, "Database written"},

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/platform/TestFolder.h"
 
 namespace mappertest {
@@ -40,7 +40,7 @@ namespace db = engine::db;
 
 class MapperTest : public ::testing::Test {
  protected:
-  db::Connection Open(const std::string& label = "test") { return db::Connection::Open(path, label); }
+  db::Connection Open(const std::string& label = "test") { return db::Connection::Open(dbLog, path, label); }
   std::vector<std::vector<std::string>> Raw(const std::string& sql) {
     db::Connection c = Open();
     db::Statement s(c, sql, "raw");
@@ -60,8 +60,8 @@ class MapperTest : public ::testing::Test {
     return it;
   }
 
-  engine::Engine engine;
-  engine::LogCapture log{engine.log};
+  engine::Log dbLog;  // the mapper needs no engine, only a log for its error lines
+  engine::LogCapture log{dbLog};
   testing_support::TestFolder folder;
   std::string path = folder / "items.db";
 };
@@ -208,7 +208,7 @@ TEST_F(MapperTest, FailuresAreErrorLinesNamingTheOperationAndChangeNothing) {
     Item it = Make(Shade::Red, "stored", 1);
     ASSERT_TRUE(db::Insert(c, it));
   }
-  db::Connection ro = db::Connection::Open(path, "Shop.Buy", SQLITE_OPEN_READONLY);
+  db::Connection ro = db::Connection::Open(dbLog, path, "Shop.Buy", SQLITE_OPEN_READONLY);
   ASSERT_TRUE(ro);
   Item it = Make(Shade::Blue, "new", 2);
   it.Id = 1;
@@ -230,7 +230,7 @@ TEST_F(MapperTest, FailuresAreErrorLinesNamingTheOperationAndChangeNothing) {
   ASSERT_TRUE(c.Exec("DROP TABLE \"Item\"", "drop"));
   EXPECT_FALSE(db::Select<Item>(c));
   EXPECT_TRUE(log.ContainsPart(engine::LogLevel::Error, "no such table"));
-  db::Connection missing = db::Connection::Open(folder / "no/such/dir/x.db", "Open.Test");
+  db::Connection missing = db::Connection::Open(dbLog, folder / "no/such/dir/x.db", "Open.Test");
   EXPECT_FALSE(missing);
   EXPECT_TRUE(log.ContainsPart(engine::LogLevel::Error, "Open.Test: open failed"));
 }

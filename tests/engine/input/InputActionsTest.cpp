@@ -40,7 +40,7 @@ constexpr const char* kMap = R"json({
 struct InputActionsTest : ::testing::Test {
   Engine engine;
   InputSystem& input = engine.Module<InputSystem>();
-  std::unique_ptr<InputActionAsset> asset = InputActionAsset::FromJson(kMap);
+  std::unique_ptr<InputActionAsset> asset = InputActionAsset::FromJson(engine, kMap);
   InputAction& move = *asset->FindAction("Play/Move", true);
   InputAction& fire = *asset->FindAction("Fire", true);
   InputAction& aim = *asset->FindAction("Aim", true);
@@ -87,6 +87,7 @@ TEST(InputProcessors, DeadzonesRescaleBetweenMinAndMax) {
 }
 
 TEST(InputActionAssetText, MalformedTextFailsNamingTheProblem) {
+  Engine engine;
   auto withBinding = [](const std::string& binding) {
     return R"j({"name":"A","maps":[{"name":"M","actions":[{"name":"Go"}],"bindings":[)j" + binding + "]}]}";
   };
@@ -113,14 +114,14 @@ TEST(InputActionAssetText, MalformedTextFailsNamingTheProblem) {
   };
   for (const auto& c : cases) {
     try {
-      InputActionAsset::FromJson(c.text);
+      InputActionAsset::FromJson(engine, c.text);
       ADD_FAILURE() << "accepted: " << c.text;
     } catch (const InputError& e) {
       EXPECT_NE(std::string(e.what()).find(c.part), std::string::npos) << e.what();
     }
   }
   // Other devices than ours are not an error: such bindings simply drive nothing.
-  EXPECT_NO_THROW(InputActionAsset::FromJson(withBinding(R"j({"path":"<Mouse>/leftButton","action":"Go"})j")));
+  EXPECT_NO_THROW(InputActionAsset::FromJson(engine, withBinding(R"j({"path":"<Mouse>/leftButton","action":"Go"})j")));
 }
 
 TEST_F(InputActionsTest, ValueActionStartsPerformsOnEveryChangeAndCancelsAtZero) {
@@ -288,6 +289,31 @@ TEST_F(InputActionsTest, DestroyedAssetLeavesTheInputSystemQuietly) {
   asset.reset();
   Set("<Keyboard>/space", 0);
   Frame();
+  EXPECT_EQ(rec.Take(), Lines{});
+}
+
+// An asset is driven by the engine it was loaded for, whichever engine was made last, and
+// outliving that engine leaves its actions disabled for good.
+TEST(InputActionAssetEngine, ActionsFollowTheEngineOfTheirAsset) {
+  auto first = std::make_unique<Engine>();
+  auto asset = InputActionAsset::FromJson(*first, kMap);
+  Engine second;  // made later: not the asset's
+  InputAction& fire = *asset->FindAction("Fire", true);
+  Recorder rec;
+  rec.Listen(fire);
+  fire.Enable();
+  ASSERT_TRUE(second.Module<InputSystem>().Press("<Keyboard>/space"));
+  second.RunFrame(kFrame);
+  EXPECT_EQ(rec.Take(), Lines{});
+  ASSERT_TRUE(first->Module<InputSystem>().Press("<Keyboard>/space"));
+  first->RunFrame(kFrame);
+  EXPECT_EQ(rec.Take(), (Lines{"started 1.00", "performed 1.00"}));
+
+  first.reset();
+  EXPECT_FALSE(fire.enabled());
+  fire.Enable();
+  EXPECT_FALSE(fire.enabled());
+  second.RunFrame(kFrame);
   EXPECT_EQ(rec.Take(), Lines{});
 }
 

@@ -94,9 +94,9 @@ class CrashSafetyTest : public testing_support::DataFixture {
 };
 
 TEST_F(CrashSafetyTest, KilledDuringWritesLeavesTheOldOrTheNewState) {
-  game::RepositoryManager::StartUp();
+  game::RepositoryManager::StartUp(engine.get());
   game::CharacterPowerLevel heal{0, game::EnumPowerType::Heal, 1, 1};
-  ASSERT_EQ(game::CharacterPowerLevelService().Create(heal), 1);
+  ASSERT_EQ(game::CharacterPowerLevelService(engine.get()).Create(heal), 1);
 
   constexpr int kKills = 300;
   std::mt19937 random(20240601);

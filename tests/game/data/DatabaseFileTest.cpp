@@ -36,7 +36,7 @@ class DatabaseFileTest : public testing_support::DataFixture {
 };
 
 TEST_F(DatabaseFileTest, FirstStartCopiesThePackagedFileAndCreatesThePlayerOnce) {
-  game::RepositoryManager::StartUp();
+  game::RepositoryManager::StartUp(engine.get());
   EXPECT_EQ(log->Lines(), (std::vector<engine::LogLine>{{LogLevel::Info, "Database not in Persistent path"},
                                                        {LogLevel::Info, "Database written"}}));
   EXPECT_EQ(Query(kTables), kFiveTables);
@@ -47,7 +47,7 @@ TEST_F(DatabaseFileTest, FirstStartCopiesThePackagedFileAndCreatesThePlayerOnce)
   EXPECT_EQ(SetAside(), std::vector<std::string>{});  // no temporary files left
 
   // The same engine, then a restart: nothing is copied or added again.
-  game::RepositoryManager::StartUp();
+  game::RepositoryManager::StartUp(engine.get());
   StartEngine();
   game::GameManager::Reset();
   auto& manager = engine->CreateObject("Repository").AddBehaviour<game::RepositoryManager>();
@@ -59,22 +59,22 @@ TEST_F(DatabaseFileTest, FirstStartCopiesThePackagedFileAndCreatesThePlayerOnce)
 }
 
 TEST_F(DatabaseFileTest, AnExistingFileIsNeverReplacedByThePackagedCopy) {
-  game::RepositoryManager::StartUp();
-  game::UserInfo user = *game::UserInfoService().Get(0);
+  game::RepositoryManager::StartUp(engine.get());
+  game::UserInfo user = *game::UserInfoService(engine.get()).Get(0);
   user.Gold = 555;
-  ASSERT_EQ(game::UserInfoService().Update(user), 1);
+  ASSERT_EQ(game::UserInfoService(engine.get()).Update(user), 1);
   StartEngine();
-  game::RepositoryManager::StartUp();
+  game::RepositoryManager::StartUp(engine.get());
   EXPECT_EQ(Scalar("SELECT Gold FROM UserInfo"), "555");
   EXPECT_EQ(log->Count(LogLevel::Info, "Database not in Persistent path"), 0);
 }
 
 TEST_F(DatabaseFileTest, CreatingTablesTwiceChangesNothing) {
-  game::RepositoryManager::StartUp();
+  game::RepositoryManager::StartUp(engine.get());
   Rows schema = Query("SELECT type, name, sql FROM sqlite_master ORDER BY name");
-  game::RepositoryManager::StartUp();
-  game::UserInfoService().CreateDB();
-  game::GameLevelService().CreateDB();
+  game::RepositoryManager::StartUp(engine.get());
+  game::UserInfoService(engine.get()).CreateDB();
+  game::GameLevelService(engine.get()).CreateDB();
   EXPECT_EQ(Query("SELECT type, name, sql FROM sqlite_master ORDER BY name"), schema);
   EXPECT_EQ(Scalar("SELECT count(*) FROM UserInfo"), "1");
 }
@@ -90,7 +90,7 @@ TEST_F(DatabaseFileTest, AnOlderUserInfoTableGainsTheMissingColumnAndKeepsItsRow
               SQLITE_OK);
     sqlite3_close(db);
   }
-  game::RepositoryManager::StartUp();
+  game::RepositoryManager::StartUp(engine.get());
   EXPECT_EQ(ErrorCount(), 0);
   EXPECT_EQ(Query("SELECT name FROM pragma_table_info('UserInfo')"),
             (Rows{{"Id"}, {"Gold"}, {"TotalScore"}, {"LastSelectedCharacterId"}}));
@@ -103,10 +103,10 @@ TEST_F(DatabaseFileTest, DamagedFilesAreMovedAsideAndReplacedNeverDeleted) {
   // A real database with some pages of data, to truncate.
   std::vector<uint8_t> good;
   {
-    game::RepositoryManager::StartUp();
+    game::RepositoryManager::StartUp(engine.get());
     for (int i = 1; i <= 300; ++i) {
       game::GameLevel level{0, game::EnumGameType::Standart, 0, i, i * 10};
-      game::GameLevelService().Create(level);
+      game::GameLevelService(engine.get()).Create(level);
     }
     good = *engine::ReadAllBytes(dbPath);
     ASSERT_GT(good.size(), 8192u);
@@ -128,7 +128,7 @@ TEST_F(DatabaseFileTest, DamagedFilesAreMovedAsideAndReplacedNeverDeleted) {
     ASSERT_TRUE(engine::WriteAllBytes(dbPath, c.content));
     StartEngine();
     game::GameManager::Reset();
-    game::RepositoryManager::StartUp();
+    game::RepositoryManager::StartUp(engine.get());
 
     // The packaged copy took its place and the game started on it.
     EXPECT_EQ(Query(kTables), kFiveTables);
@@ -155,7 +155,7 @@ TEST_F(DatabaseFileTest, DamagedFilesAreMovedAsideAndReplacedNeverDeleted) {
 
 TEST_F(DatabaseFileTest, AStaleJournalIsNotPlayedBackOntoTheCopy) {
   ASSERT_TRUE(engine::WriteAllBytes(dbPath + "-journal", Bytes(std::string(2048, 'j'))));
-  game::RepositoryManager::StartUp();
+  game::RepositoryManager::StartUp(engine.get());
   EXPECT_EQ(Scalar("PRAGMA integrity_check"), "ok");
   EXPECT_EQ(Query(kTables), kFiveTables);
   auto aside = SetAside();
@@ -167,7 +167,7 @@ TEST_F(DatabaseFileTest, AnUnreadablePackagedCopyGivesAFreshDatabaseAndAnErrorLi
   auto& platform = engine->Module<engine::Platform>();
   platform.SetDataPath(folder / "empty-assets");
   platform.SetPackagedFolders({});
-  game::RepositoryManager::StartUp();
+  game::RepositoryManager::StartUp(engine.get());
   EXPECT_TRUE(log->Contains(LogLevel::Info, "Database not in Persistent path"));
   EXPECT_TRUE(log->Contains(LogLevel::Info, "Database written"));
   EXPECT_EQ(ErrorCount(), 1);
@@ -240,7 +240,7 @@ TEST_F(DatabaseFileTest, AReadOnlyDataFolderGivesErrorLinesNotACrash) {
   EXPECT_NE(fresh->find("levels=0"), std::string::npos) << *fresh;
 
   // An existing database that cannot be written: reads work, writes fail and change nothing.
-  game::RepositoryManager::StartUp();
+  game::RepositoryManager::StartUp(engine.get());
   auto existing = RunWithoutWriteAccess(folder.Path(), dataDir, [&] {
     engine::Engine e;
     e.Module<engine::Platform>().SetPersistentDataPath(dataDir);
@@ -266,7 +266,7 @@ TEST_F(DatabaseFileTest, AReadOnlyDataFolderGivesErrorLinesNotACrash) {
 }
 
 TEST_F(DatabaseFileTest, AFullDiskFailsTheWriteWithAnErrorLineAndKeepsEveryCommittedRow) {
-  game::RepositoryManager::StartUp();
+  game::RepositoryManager::StartUp(engine.get());
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   pid_t pid = ::fork();

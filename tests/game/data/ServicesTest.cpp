@@ -19,12 +19,12 @@ class ServicesTest : public testing_support::DataFixture {
  protected:
   void SetUp() override {
     DataFixture::SetUp();
-    game::RepositoryManager::StartUp();
+    game::RepositoryManager::StartUp(engine.get());
     log->Clear();
   }
   GameLevel AddLevel(int level, int score = 0, EnumGameType type = EnumGameType::Standart) {
     GameLevel g{0, type, 0, level, score};
-    EXPECT_EQ(game::GameLevelService().Create(g), 1);
+    EXPECT_EQ(game::GameLevelService(engine.get()).Create(g), 1);
     return g;
   }
   std::vector<int> Ids(const engine::db::RecordSequence<GameLevel>& seq) {
@@ -35,7 +35,7 @@ class ServicesTest : public testing_support::DataFixture {
 };
 
 TEST_F(ServicesTest, GetLevelGivesTheNextPlayableLevelOrTheOldestSavedRow) {
-  game::GameLevelService service;
+  game::GameLevelService service(engine.get());
   GameLevel first = service.GetLevel(EnumGameType::Standart, 7);
   EXPECT_EQ(first.Level, 1);
   EXPECT_EQ(first.Id, 0);
@@ -68,7 +68,7 @@ TEST_F(ServicesTest, GetLevelGivesTheNextPlayableLevelOrTheOldestSavedRow) {
 
 TEST_F(ServicesTest, GameLevelListFiltersByTypeAndLevelInStorageOrder) {
   int a = AddLevel(5).Id, b = AddLevel(3).Id, c = AddLevel(5).Id;
-  game::GameLevelService service;
+  game::GameLevelService service(engine.get());
   using V = std::vector<int>;
   EXPECT_EQ(Ids(service.List({})), (V{a, b, c}));
   EXPECT_EQ(Ids(service.List({0, EnumGameType::Standart, 0, 0, 0})), (V{a, b, c}));
@@ -79,7 +79,7 @@ TEST_F(ServicesTest, GameLevelListFiltersByTypeAndLevelInStorageOrder) {
 
 TEST_F(ServicesTest, CreatingAReadGameLevelAppendsARowAndGivesItTheNewId) {
   GameLevel saved = AddLevel(2, 40);
-  game::GameLevelService service;
+  game::GameLevelService service(engine.get());
   GameLevel read = *service.Get(saved.Id);
   read.LastScore = 75;
   ASSERT_EQ(service.Create(read), 1);
@@ -89,7 +89,7 @@ TEST_F(ServicesTest, CreatingAReadGameLevelAppendsARowAndGivesItTheNewId) {
 }
 
 TEST_F(ServicesTest, CommonOperationsGetUpdateAndDeleteById) {
-  game::CharacterPowerLevelService powers;
+  game::CharacterPowerLevelService powers(engine.get());
   game::CharacterPowerLevel heal{0, game::EnumPowerType::Heal, 1, 1};
   ASSERT_EQ(powers.Create(heal), 1);
   heal.PowerLevel = 3;
@@ -100,12 +100,12 @@ TEST_F(ServicesTest, CommonOperationsGetUpdateAndDeleteById) {
   EXPECT_EQ(powers.Delete(heal.Id), 1);  // none left: nothing deleted, still answers 1
   EXPECT_FALSE(powers.Get(heal.Id));
 
-  game::CharacterService characters;
+  game::CharacterService characters(engine.get());
   game::Character hero{0, 1234};
   ASSERT_EQ(characters.Create(hero), 1);
   EXPECT_EQ(characters.Get(hero.Id)->GUID, 1234);
 
-  game::UserInfoService users;
+  game::UserInfoService users(engine.get());
   game::UserInfo user = *users.Get(0);
   user.Gold -= 30;
   user.TotalScore += 30;
@@ -122,24 +122,24 @@ TEST_F(ServicesTest, CommonOperationsGetUpdateAndDeleteById) {
 }
 
 TEST_F(ServicesTest, LiveSequencesSeeRowsAddedAfterTheyWereMade) {
-  auto powers = game::CharacterPowerLevelService().List({});
-  auto fives = game::GameLevelService().List({0, EnumGameType::Standart, 0, 5, 0});
+  auto powers = game::CharacterPowerLevelService(engine.get()).List({});
+  auto fives = game::GameLevelService(engine.get()).List({0, EnumGameType::Standart, 0, 5, 0});
   EXPECT_TRUE(powers.ToVector().empty());
   EXPECT_TRUE(fives.ToVector().empty());
   game::GameManager::CharacterPowerLevels = powers;
   game::CharacterPowerLevel energy{0, game::EnumPowerType::Energy, 1, 1};
-  game::CharacterPowerLevelService().Create(energy);
+  game::CharacterPowerLevelService(engine.get()).Create(energy);
   AddLevel(5);
   AddLevel(4);
   EXPECT_EQ(powers.ToVector().size(), 1u);
   EXPECT_EQ(fives.ToVector().size(), 1u);
   energy.PowerLevel = 6;
-  game::CharacterPowerLevelService().Update(energy);
+  game::CharacterPowerLevelService(engine.get()).Update(energy);
   EXPECT_EQ(game::GameManager::PowerLevelOf(game::EnumPowerType::Energy)->PowerLevel, 6);
 }
 
 TEST_F(ServicesTest, KeyedValueLabelCreateChangesOnlyTheValueOfTheExistingRow) {
-  game::ValueLabelService labels;
+  game::ValueLabelService labels(engine.get());
   game::ValueLabel first{0, game::EnumKeyValueLabel::HasShowRateGame, "0", "rate panel"};
   EXPECT_EQ(labels.Create(first), 1);
   game::ValueLabel other{0, game::EnumKeyValueLabel::RemoveAds, "1", "ads"};
@@ -160,7 +160,7 @@ TEST_F(ServicesTest, KeyedValueLabelCreateChangesOnlyTheValueOfTheExistingRow) {
 }
 
 TEST_F(ServicesTest, GameTypesAreBuiltInAndCannotBeChanged) {
-  game::GameTypeService types;
+  game::GameTypeService types(engine.get());
   auto list = types.List({}).ToVector();
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].Name, "Maze Race");
@@ -178,7 +178,7 @@ TEST_F(ServicesTest, GameTypesAreBuiltInAndCannotBeChanged) {
 
 TEST_F(ServicesTest, EveryOperationOpensAndClosesItsOwnConnection) {
   // With no connection left open, the file can be swapped between calls.
-  game::UserInfoService users;
+  game::UserInfoService users(engine.get());
   ASSERT_TRUE(users.Get(0));
   std::filesystem::rename(dbPath, dbPath + ".moved");
   EXPECT_FALSE(std::filesystem::exists(dbPath));
@@ -192,7 +192,7 @@ class ReadsInPhysicsStep : public engine::Behaviour {
   QM_BEHAVIOUR(ReadsInPhysicsStep)
 
  public:
-  void OnPhysicsStep() override { game::UserInfoService().Get(0); }
+  void OnPhysicsStep() override { game::UserInfoService(&engine()).Get(0); }
 };
 
 TEST_F(ServicesTest, NoServiceCallInsideAPhysicsStep) {

@@ -7,7 +7,6 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/InputTestSupport.h"
 #include "game/player/InputMaster.h"
-#include "game/player/InputMasterJson.h"
 
 using namespace engine;
 using game::InputMaster;
@@ -21,7 +20,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 struct InputMasterTest : ::testing::Test {
   Engine engine;
   InputSystem& input = engine.Module<InputSystem>();
-  InputMaster controls;
+  InputMaster controls{engine};
   InputMaster::PlayerActions player = controls.Player();
   Recorder rec;
 
@@ -204,7 +203,8 @@ TEST_F(InputMasterTest, KeysThreeAndFourWorkWhateverTheScheme) {
 }
 
 TEST(InputMasterConstruction, MissingMapOrActionFailsLoudly) {
-  std::string text(game::kInputMasterJson);
+  Engine engine;
+  std::string text(InputMaster::StoredJson());
   auto replaced = [&](const std::string& from, const std::string& to) {
     std::string t = text;
     t.replace(t.find(from), from.size(), to);
@@ -219,7 +219,7 @@ TEST(InputMasterConstruction, MissingMapOrActionFailsLoudly) {
   };
   for (const auto& c : cases) {
     try {
-      InputMaster broken(c.text);
+      InputMaster broken(engine, c.text);
       ADD_FAILURE() << "constructed";
     } catch (const InputError& e) {
       EXPECT_EQ(std::string(e.what()), c.message);

@@ -1,0 +1,159 @@
+#include "content/sandbox/Arena.h"
+
+#include <map>
+#include <string>
+
+#include "content/enemies/MeleeEnemies.h"
+#include "content/sandbox/Sandbox.h"
+#include "engine/physics/Physics.h"
+#include "game/combat/EnemyHealManager.h"
+#include "game/data/GameManager.h"
+
+namespace content {
+
+using engine::Vec2;
+
+namespace {
+
+// The arena's floor runs from the course's east ground to its own east wall.
+constexpr float kArenaWest = 90.0f;
+constexpr float kArenaEast = 176.0f;
+// The first enemy's place and the room between two of them.
+constexpr float kFirstEnemy = 102.0f;
+constexpr float kEnemySpacing = 7.0f;
+// A ledge: two units high and four wide, the enemy on its middle.
+constexpr float kLedgeHeight = 2.0f;
+constexpr float kLedgeHalfWidth = 2.0f;
+
+engine::GameObject& Solid(engine::Scene& scene, const std::string& name, engine::Bounds b) {
+  auto& g = scene.CreateObject(name);
+  g.SetLayer(engine::NameToLayer("Ground"));
+  g.tag = "Ground";
+  g.transform().SetPosition(b.Center());
+  g.AddBehaviourWith<engine::BoxCollider2D>([&](engine::BoxCollider2D& c) { c.size = b.Size(); });
+  return g;
+}
+
+}  // namespace
+
+void BuildArena(engine::Scene& scene) {
+  engine::Engine& e = scene.engine();
+  Solid(scene, "Arena Floor", {{kArenaWest, -7}, {kArenaEast, 0}});
+  Solid(scene, "Right Edge", {{kArenaEast, 0}, {kArenaEast + 1, 8}});
+
+  auto& arena = scene.CreateObject("Arena");
+  std::map<std::string, engine::Template> templates = MakeMeleeEnemyTemplates(e);
+  float x = kFirstEnemy;
+  bool onLedge = false;
+  for (int number : MeleeEnemyKinds()) {
+    float floor = 0.0f;
+    if (onLedge) {
+      Solid(scene, "Ledge " + std::to_string(number), {{x - kLedgeHalfWidth, 0}, {x + kLedgeHalfWidth, kLedgeHeight}});
+      floor = kLedgeHeight;
+    }
+    // Enemies stand as the level's cells do: their position is the centre of the cell above
+    // the floor.
+    e.Spawn(templates.at(MeleeEnemyName(number)), Vec2{x, floor + 0.5f}, 0.0f, &arena.transform());
+    x += kEnemySpacing;
+    onLedge = !onLedge;
+  }
+}
+
+void BuildSandboxArena(engine::Scene& scene) {
+  engine::GameObject& player = BuildSandboxWorld(scene, kArenaStart);
+  player.AddBehaviourWith<ArenaTracker>([&](ArenaTracker& t) {
+    for (auto& o : scene.Objects())
+      if (o->name == "Arena")
+        for (engine::Transform* child : o->transform().Children())
+          if (auto* enemy = child->gameObject().GetBehaviour<game::BaseEnemyController>())
+            t.enemies.push_back({engine::MakeRef(enemy)});
+  });
+}
+
+void PrepareArenaProgress() {
+  PrepareSandboxProgress();
+  if (game::GameManager::GameLevel) game::GameManager::GameLevel->Level = kArenaLevel;
+  using game::EnumPowerType;
+  game::GameManager::CharacterPowerLevels = engine::db::RecordSequence<game::CharacterPowerLevel>::Of({
+      {1, EnumPowerType::Energy, 1, kArenaPowerLevel},
+      {2, EnumPowerType::Heal, 1, kArenaPowerLevel},
+      {3, EnumPowerType::Shield, 1, 1},
+      {4, EnumPowerType::Gold, 1, 1},
+      {5, EnumPowerType::DamagePower, 1, 1},
+      {6, EnumPowerType::Critic, 1, 1},
+  });
+}
+
+void ArenaTracker::OnFirstFrame() {
+  character = gameObject().RefTo(GetBehaviour<game::CharacterController2D>());
+  animator = gameObject().RefTo(GetBehaviour<engine::Animator>());
+  if (auto* ch = character.Get()) lastJumps_ = ch->extraJumps;
+  for (Watched& w : enemies)
+    if (auto* enemy = w.enemy.Get())
+      if (auto* heal = enemy->enemyHealManager.Get()) w.health = heal->CurrentHeal;
+}
+
+void ArenaTracker::OnLateStep() {
+  // The attack in use: a new attack number on the animator, a dash that began, an air jump.
+  if (auto* a = animator.Get()) {
+    int attack = a->GetInt(game::CharacterController2D::ANIMATION_ATTACK);
+    if (attack > 0 && attack != lastAttack_) current_ = attack;
+    lastAttack_ = attack;
+  }
+  if (auto* ch = character.Get()) {
+    if (ch->Dashing && !wasDashing_) current_ = 6;
+    wasDashing_ = ch->Dashing;
+    if (ch->extraJumps < lastJumps_ && !ch->collisions.onGround) current_ = 5;
+    lastJumps_ = ch->extraJumps;
+  }
+  // Every enemy whose health fell, or that died, since the last frame took a blow.
+  for (Watched& w : enemies) {
+    if (w.dead) continue;
+    auto* enemy = w.enemy.Get();
+    auto* heal = enemy ? enemy->enemyHealManager.Get() : nullptr;
+    if (!enemy || !heal) continue;
+    bool struck = heal->CurrentHeal < w.health || enemy->isDead;
+    w.health = heal->CurrentHeal;
+    if (!struck) continue;
+    ++hits[static_cast<size_t>(current_)];
+    if (enemy->isDead) {
+      w.dead = true;
+      ++kills;
+    }
+  }
+}
+
+std::string_view ArenaDemoScript() {
+  return R"(# The arena walk-through: each attack lands on the first four enemies, timed for their
+# approach. The walker comes to the gate and takes attack 1.
+2.50 press <Keyboard>/1
+2.60 release <Keyboard>/1
+# A few steps on: the skeleton flies down from its ledge and takes the blast (2), then the
+# stun shot (3).
+4.00 press <Keyboard>/rightArrow
+4.95 release <Keyboard>/rightArrow
+8.60 press <Keyboard>/2
+8.70 release <Keyboard>/2
+9.80 press <Keyboard>/3
+9.90 release <Keyboard>/3
+# Up to the next ledge: the wind shot (4) reaches the bandit before it notices the player.
+11.00 press <Keyboard>/rightArrow
+12.00 release <Keyboard>/rightArrow
+13.20 press <Keyboard>/4
+13.30 release <Keyboard>/4
+# Over the ledge, and a dash (attack 6) through the bandit coming on.
+15.00 press <Keyboard>/rightArrow
+15.00 press <Keyboard>/space
+15.40 release <Keyboard>/space
+15.80 release <Keyboard>/rightArrow
+16.10 press <Keyboard>/5
+16.30 release <Keyboard>/5
+# The ogre flies down from its ledge: a short hop and an air jump (attack 5) beside it.
+21.20 press <Keyboard>/space
+21.26 release <Keyboard>/space
+21.34 press <Keyboard>/space
+21.40 release <Keyboard>/space
+)";
+}
+
+}  // namespace content

@@ -1,0 +1,17 @@
+#include "game/enemies/Ememy_13_Controller.h"
+
+namespace game {
+
+void Ememy_13_Controller::Attack() {
+  EnemyAtttack();
+  StartRoutine(DoubleAttack());
+}
+
+void Ememy_13_Controller::EnemyAtttack() { Strike(MeleAttackOffset); }
+
+engine::Routine Ememy_13_Controller::DoubleAttack() {
+  co_await engine::Wait{kSecondStrikeDelay};
+  if (!isHurt && !isDead) EnemyAtttack();
+}
+
+}  // namespace game

@@ -1,0 +1,73 @@
+// Headless runs of the game binary against the melee enemies: a player who walks into level 9
+// and never attacks is struck down by its walker and its ogre, a player who does nothing in the
+// sandbox's arena loses to the walker at its gate, and the arena's built-in walk-through lands
+// every one of the six attacks.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Object.h"
+#include "engine/platform/TestFolder.h"
+
+namespace {
+
+// The outcome line of a headless run of the binary with `args`, or null when it failed.
+nlohmann::json RunGame(const std::string& args, const std::string& folder) {
+  std::string out = folder + "/out.json";
+  std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \"") + QM_BINARY + "\" --headless " + args +
+                    " >\"" + out + "\" 2>/dev/null";
+  int status = std::system(cmd.c_str());
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return nullptr;
+  std::ifstream in(out);
+  std::stringstream text;
+  text << in.rdbuf();
+  return nlohmann::json::parse(text.str(), nullptr, false);
+}
+
+TEST(MeleeRuns, APlayerWhoNeverAttacksLosesLevelNineToItsMeleeEnemies) {
+  testing_support::TestFolder folder;
+  std::string script = folder.Path() + "/walk.txt";
+  // Right, and nothing else: the walker at column 18 catches up and the ogre at column 28
+  // waits at the step the player cannot climb without jumping.
+  std::ofstream(script) << "0.10 press <Keyboard>/rightArrow\n";
+  nlohmann::json outcome =
+      RunGame("--level 9 --max-seconds 60 --input \"" + script + "\" --data-dir \"" + folder.Path() + "/data\"", folder.Path());
+  ASSERT_TRUE(outcome.is_object());
+  EXPECT_EQ(outcome["result"], "lost");
+  EXPECT_EQ(outcome["score"], 0);
+  EXPECT_LT(outcome["time"].get<double>(), 30.0);
+  EXPECT_GT(outcome["position"][0].get<double>(), 18.0);
+  EXPECT_LT(outcome["position"][0].get<double>(), 30.0);
+}
+
+TEST(MeleeRuns, APlayerWhoDoesNothingInTheArenaLoses) {
+  testing_support::TestFolder folder;
+  std::string script = folder.Path() + "/nothing.txt";
+  std::ofstream(script) << "# nothing\n";
+  nlohmann::json outcome = RunGame("--arena --input \"" + script + "\"", folder.Path());
+  ASSERT_TRUE(outcome.is_object());
+  EXPECT_EQ(outcome["scene"], "arena");
+  EXPECT_EQ(outcome["result"], "lost");
+  EXPECT_EQ(outcome["kills"], 0);
+  for (int a = 1; a <= 6; ++a) EXPECT_EQ(outcome["hits"]["Attack_" + std::to_string(a)], 0);
+}
+
+TEST(MeleeRuns, TheArenaWalkThroughLandsEveryAttack) {
+  bool attacks = false;
+  for (const engine::BehaviourType& t : engine::BehaviourTypes()) attacks = attacks || std::string(t.name) == "Attack_6";
+  if (!attacks) GTEST_SKIP() << "the player's attacks are not part of this build";
+  testing_support::TestFolder folder;
+  nlohmann::json outcome = RunGame("--arena", folder.Path());
+  ASSERT_TRUE(outcome.is_object());
+  for (int a = 1; a <= 6; ++a) EXPECT_GE(outcome["hits"]["Attack_" + std::to_string(a)], 1) << "Attack_" << a;
+  EXPECT_GE(outcome["kills"], 3);
+}
+
+}  // namespace
