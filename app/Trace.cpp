@@ -93,7 +93,8 @@ std::string Trace::EnemiesField(engine::Engine& engine) {
   std::string s = ",\"enemies\":[";
   bool first = true;
   for (game::BaseEnemyController* enemy : engine.FindAllOfType<game::BaseEnemyController>()) {
-    if (enemy->IsInert()) continue;
+    // Stand-ins for kinds still to come have no health: they are not listed.
+    if (enemy->IsInert() || !enemy->enemyHealManager) continue;
     if (!first) s += ',';
     first = false;
     engine::Vec2 p = enemy->transform().Position();

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "content/Sounds.h"
+#include "content/Sprites.h"
+#include "content/player/ScoreLabel.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -95,18 +97,36 @@ PlayerHud AddPlayerHud(engine::Scene& scene) {
     t.color = Color::Hex(0x73eff7);
   });
 
-  // The coin count, top right.
-  auto& coinObject = scene.CreateObject("Coin Text", &canvas.transform());
+  // The coin count and the level's score, top right on a chip that keeps them readable over
+  // any sky.
+  auto& purse = Image(scene, "Purse Back", &canvas.transform(), engine::UIAnchor::TopRight, {-8, -8}, {96, 34},
+                      Color::Hex(0x333c57, 0.85f));
+  auto& coinIcon = Image(scene, "Coin Icon", &purse.transform(), engine::UIAnchor::TopLeft, {4, -2}, {14, 14},
+                         Color::White());
+  coinIcon.sprite = SpriteLibrary::Of(scene.engine()).One("coin");
+  auto& coinObject = scene.CreateObject("Coin Text", &purse.transform());
   auto& coinRect = engine::UIRect::Of(coinObject);
   coinRect.SetAnchor(engine::UIAnchor::TopRight);
-  coinRect.anchoredPosition = {-8, -6};
-  coinRect.size = {60, 14};
+  coinRect.anchoredPosition = {-6, -2};
+  coinRect.size = {70, 14};
   auto& coinText = coinObject.AddBehaviourWith<engine::UIText>([](engine::UIText& t) {
     t.text = "0";
     t.fontSize = 12;
     t.alignment = engine::TextAlign::UpperRight;
     t.color = Color::Hex(0xffcd75);
   });
+  auto& scoreObject = scene.CreateObject("Score Text", &purse.transform());
+  auto& scoreRect = engine::UIRect::Of(scoreObject);
+  scoreRect.SetAnchor(engine::UIAnchor::TopRight);
+  scoreRect.anchoredPosition = {-6, -18};
+  scoreRect.size = {86, 14};
+  auto& scoreText = scoreObject.AddBehaviourWith<engine::UIText>([](engine::UIText& t) {
+    t.text = "Score 0";
+    t.fontSize = 12;
+    t.alignment = engine::TextAlign::UpperRight;
+    t.color = Color::Hex(0xf4f4f4);
+  });
+  scoreObject.AddBehaviourWith<ScoreLabel>([&](ScoreLabel& l) { l.text = engine::MakeRef(&scoreText); });
 
   // Attack buttons 1 to 4 and the dash button along the bottom right, each with an overlay.
   const float durations[5] = {0.3f, 0.6f, 0.5f, 0.5f, 0.4f};
