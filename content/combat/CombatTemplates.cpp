@@ -91,6 +91,10 @@ CombatTemplates::CombatTemplates(engine::Engine& e) {
   Sound(e, strikeEffect, "attack_1");
   hitEffect = OneShot(e, "Hit Effect", "fx_hit");
   slamEffect = OneShot(e, "Slam Effect", "fx_slam");
+  enemyHurtEffect = OneShot(e, "Enemy Hurt Effect", "fx_hit");
+  Sound(e, enemyHurtEffect, "enemy_hurt");
+  enemyDeathEffect = OneShot(e, "Enemy Death Effect", "fx_puff");
+  Sound(e, enemyDeathEffect, "enemy_death");
   Sound(e, slamEffect, "attack_2");
   // Removed by the dash attack 0.2 seconds after the dash.
   dashEffect = Strip(e, "Dash Effect", "fx_dash", true, kEffectOrder, 12.0f);

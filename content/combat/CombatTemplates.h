@@ -46,6 +46,9 @@ class CombatTemplates : public engine::EngineModule {
   engine::Template stunImpact;
   engine::Template stunStars;
   engine::Template stunFlash;
+  // What an enemy shows and plays when a blow hurts it, and when it dies.
+  engine::Template enemyHurtEffect;
+  engine::Template enemyDeathEffect;
   // The coin a killed enemy drops: "Coin", tagged and layered "Coin", a trigger the player counts.
   engine::Template coinDrop;
 };

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "content/combat/CombatTemplates.h"
 #include "content/enemies/EnemyLook.h"
 #include "content/enemies/EnemyParts.h"
 #include "engine/physics/Physics.h"
@@ -114,6 +115,9 @@ engine::Template MakeKind(engine::Engine& e, const MeleeKind& k) {
   c.EnemylayerMask = engine::LayerMask::FromNames({"Character"});
   c.AttackPoint = point.SelfRef();
   c.MeleAttackOffset = k.MeleAttackOffset;
+  // A spark and a cry on every blow it survives, a puff and its death cry on the last.
+  c.GetDamageParticleEffect = CombatTemplates::Of(e).enemyHurtEffect;
+  c.DeadEffect = CombatTemplates::Of(e).enemyDeathEffect;
   return t;
 }
 
