@@ -1,8 +1,10 @@
 #include "content/level/LevelObjects.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/physics/Physics.h"
+#include "game/data/GameManager.h"
 #include "game/level/LevelGenerator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/objects/CheckpointReturnTrigger.h"
@@ -77,6 +79,13 @@ void LevelBounds::OnFirstFrame() {
     c.isTrigger = true;
   });
   floor.AddBehaviour<game::CheckpointReturnTrigger>();
+}
+
+void SlopeTile::OnFirstFrame() {
+  auto* renderer = GetBehaviour<engine::SpriteRenderer>();
+  if (!renderer || worlds.empty() || !game::GameManager::GameLevel) return;
+  int level = std::max(game::GameManager::GameLevel->Level, 0);
+  renderer->sprite = worlds[static_cast<size_t>((level / 5) % static_cast<int>(worlds.size()))];
 }
 
 void GroundTile::OnFirstFrame() {

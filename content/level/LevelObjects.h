@@ -39,6 +39,16 @@ class GroundTile : public engine::Behaviour {
   void OnFirstFrame() override;
 };
 
+// A slope tile shows the slope picture of the level's world (the worlds change every five
+// levels and repeat from level 25).
+class SlopeTile : public engine::Behaviour {
+  QM_BEHAVIOUR(SlopeTile)
+ public:
+  // One picture per world.
+  std::vector<std::shared_ptr<engine::Sprite>> worlds;
+  void OnFirstFrame() override;
+};
+
 // A checkpoint's flag: furled until the player passes the checkpoint, then raised.
 class CheckpointFlag : public engine::Behaviour {
   QM_BEHAVIOUR(CheckpointFlag)

@@ -98,10 +98,16 @@ LevelTemplates MakeLevelTemplates(engine::Engine& e) {
 
   Template up = Cell(e, Name(templates::kSlopeUpRight), "Ground", "Ground", sprites.One("slope_up_0"));
   Triangle(up, {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}});
+  up->AddBehaviourWith<SlopeTile>([&](SlopeTile& s) {
+    for (int i = 0; i < 5; ++i) s.worlds.push_back(sprites.One("slope_up_" + std::to_string(i)));
+  });
   out.byName[Name(templates::kSlopeUpRight)] = up;
 
   Template down = Cell(e, Name(templates::kSlopeDownRight), "Ground", "Ground", sprites.One("slope_down_0"));
   Triangle(down, {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}});
+  down->AddBehaviourWith<SlopeTile>([&](SlopeTile& s) {
+    for (int i = 0; i < 5; ++i) s.worlds.push_back(sprites.One("slope_down_" + std::to_string(i)));
+  });
   out.byName[Name(templates::kSlopeDownRight)] = down;
 
   Template coin = Cell(e, Name(templates::kCoin), "Coin", "Coin", sprites.One("coin"), kPickupOrder);
