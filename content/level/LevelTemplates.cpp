@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "content/Sprites.h"
+#include "content/enemies/HitAndRunEnemies.h"
+#include "content/enemies/HoverEnemies.h"
 #include "content/enemies/MeleeEnemies.h"
 #include "content/level/ColorTable.h"
 #include "content/level/LevelObjects.h"
@@ -157,6 +159,9 @@ LevelTemplates MakeLevelTemplates(engine::Engine& e) {
   out.byName[Name(templates::kPlayerStart)] = start;
 
   out.byName.merge(MakeMeleeEnemyTemplates(e));
+  // The wisps summon walkers built above.
+  out.byName.merge(MakeHoverEnemyTemplates(e, out.byName));
+  out.byName.merge(MakeHitAndRunEnemyTemplates(e));
   return out;
 }
 

@@ -1,0 +1,12 @@
+#include "game/enemies/SpawnerHovererEnemyController.h"
+
+namespace game {
+
+void SpawnerHovererEnemyController::Attack() {
+  PrepareHit();
+  engine::Vec2 at = transform().Position();
+  if (engine::Template minion = ChooseSpawn()) engine().Spawn(minion, at, 0.0f);
+  if (AttackParticleEffect) engine().Spawn(AttackParticleEffect, at, 0.0f);
+}
+
+}  // namespace game
