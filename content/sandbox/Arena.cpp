@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+#include "content/enemies/HitAndRunEnemies.h"
+#include "content/enemies/HoverEnemies.h"
 #include "content/enemies/MeleeEnemies.h"
 #include "content/sandbox/Sandbox.h"
 #include "engine/physics/Physics.h"
@@ -17,7 +19,7 @@ namespace {
 
 // The arena's floor runs from the course's east ground to its own east wall.
 constexpr float kArenaWest = 90.0f;
-constexpr float kArenaEast = 176.0f;
+constexpr float kArenaEast = 228.0f;
 // The first enemy's place and the room between two of them.
 constexpr float kFirstEnemy = 102.0f;
 constexpr float kEnemySpacing = 7.0f;
@@ -57,6 +59,14 @@ void BuildArena(engine::Scene& scene) {
     x += kEnemySpacing;
     onLedge = !onLedge;
   }
+  // Past the walkers, the flyers: bats and wisps hovering, then the darting imps.
+  std::map<std::string, engine::Template> flyers = MakeHoverEnemyTemplates(e, templates);
+  flyers.merge(MakeHitAndRunEnemyTemplates(e));
+  for (const std::vector<int>* kinds : {&HoverEnemyKinds(), &HitAndRunEnemyKinds()})
+    for (int number : *kinds) {
+      e.Spawn(flyers.at("Enemy_" + std::to_string(number)), Vec2{x, 1.5f}, 0.0f, &arena.transform());
+      x += kEnemySpacing;
+    }
 }
 
 void BuildSandboxArena(engine::Scene& scene) {
