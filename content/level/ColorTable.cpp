@@ -127,6 +127,10 @@ int ColorTable::Match(uint8_t r, uint8_t g, uint8_t b) const {
   return -1;
 }
 
+bool IsHoveringEnemyTemplate(std::string_view templateName) {
+  return templateName == "Enemy_10" || templateName == "Enemy_11" || templateName == "Enemy_12";
+}
+
 int ColorTable::FindTemplate(std::string_view name) const {
   for (size_t i = 0; i < rows.size(); ++i)
     if (rows[i].templateName == name) return static_cast<int>(i);

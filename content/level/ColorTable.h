@@ -68,6 +68,8 @@ inline constexpr std::string_view kEnemyPrefix = "Enemy_";
 }  // namespace templates
 
 bool IsEnemyTemplate(std::string_view templateName);
+// The hovering enemies (bats and wisps: "Enemy_10" to "Enemy_12") fly and need no ground.
+bool IsHoveringEnemyTemplate(std::string_view templateName);
 
 // The description that marks the row whose template takes the world's ground picture.
 inline constexpr std::string_view kGroundDescription = "Ground";

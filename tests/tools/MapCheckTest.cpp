@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -41,7 +43,8 @@ Image Draw(const std::vector<std::string>& lines) {
   static const std::pair<char, std::string_view> legend[] = {
       {'#', t::kGround},       {'W', t::kWall},           {'=', t::kOneWayPlatform}, {'H', t::kLadder},
       {'/', t::kSlopeUpRight}, {'\\', t::kSlopeDownRight}, {'S', t::kPlayerStart},    {'F', t::kFinishPoint},
-      {'o', t::kCoin},         {'B', t::kBarrel},         {'e', "Enemy_1"},          {'m', t::kMovingPlatform}};
+      {'o', t::kCoin},         {'B', t::kBarrel},         {'e', "Enemy_1"},          {'m', t::kMovingPlatform},
+      {'b', "Enemy_10"}};
   Image image(static_cast<int>(lines[0].size()), static_cast<int>(lines.size()));
   for (int row = 0; row < image.height; ++row)
     for (int x = 0; x < image.width; ++x) {
@@ -165,9 +168,28 @@ TEST(MapCheck, RowsWithoutTemplateAndLaterLevelRows) {
 
 // Every committed map: one start, one finish, known colours, templates, reachable, no rows held
 // back; the set grows in size and uses every row of the table.
+TEST(MapCheck, EnemiesStandOnGroundAndFitUnderWhatIsAbove) {
+  // Walkers under a wall, on a one-way platform, over a gap and on ground; a bat over a gap.
+  MapReport report = tools::CheckMap(Draw({
+                                         "...................",
+                                         "....W..............",
+                                         ".S..e..b..e..e.e.F.",
+                                         "#######..#=##.#####",
+                                     }),
+                                     Table(), {.testReach = false});
+  EXPECT_EQ(report.floatingEnemies, (std::vector<tools::Cell>{{13, 1}}));
+  EXPECT_EQ(report.buriedEnemies, (std::vector<tools::Cell>{{4, 1}}));
+  EXPECT_EQ(report.EnemySummary(), "Enemy_1 x4, Enemy_10 x1");
+  std::vector<std::string> problems = report.Problems();
+  EXPECT_NE(std::find(problems.begin(), problems.end(), "1 enemy cell(s) stand over no ground: (13, 1)"),
+            problems.end());
+  EXPECT_NE(std::find(problems.begin(), problems.end(), "1 enemy cell(s) stand inside a wall: (4, 1)"), problems.end());
+}
+
 TEST(CommittedMaps, AllHundredPassTheChecker) {
   const ColorTable& table = Table();
   std::vector<int> used(table.rows.size(), 0);
+  std::map<std::string, int> levelsWithKind;
   int lastWidth = 0;
   for (int level = 1; level <= 100; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
@@ -179,6 +201,7 @@ TEST(CommittedMaps, AllHundredPassTheChecker) {
     EXPECT_TRUE(report.heldBack.empty());
     EXPECT_TRUE(report.reachable);
     for (size_t i = 0; i < used.size(); ++i) used[i] += report.rowCounts[i];
+    for (const auto& [name, count] : report.enemies) ++levelsWithKind[name];
 
     EXPECT_GE(map.width, lastWidth);
     lastWidth = map.width;
@@ -199,6 +222,11 @@ TEST(CommittedMaps, AllHundredPassTheChecker) {
   EXPECT_LE(std::abs(tools::ShapeOfLevel(1).width - 60), 5);
   EXPECT_LE(std::abs(lastWidth - 400), 10);
   for (size_t i = 0; i < used.size(); ++i) EXPECT_GT(used[i], 0) << table.rows[i].Description << " is in no map";
+  // Every enemy kind is met in at least three levels.
+  for (const tools::ColorRow& row : table.rows) {
+    if (!content::IsEnemyTemplate(row.templateName)) continue;
+    EXPECT_GE(levelsWithKind[row.templateName], 3) << row.templateName;
+  }
 }
 
 TEST(CommittedMaps, DefaultSeedReproducesThem) {

@@ -160,6 +160,7 @@ MapReport CheckMap(const Image& map, const ColorTable& table, const MapCheckOpti
 
   std::vector<CellKind> kinds(static_cast<size_t>(map.width) * map.height, CellKind::Empty);
   std::map<uint32_t, size_t> unknownIndex;
+  std::vector<std::pair<Cell, int>> enemyCells;  // cell and the row spawned there
   // Column by column, bottom to top: the order the level is built in.
   for (int x = 0; x < map.width; ++x) {
     for (int y = 0; y < map.height; ++y) {
@@ -185,8 +186,29 @@ MapReport CheckMap(const Image& map, const ColorTable& table, const MapCheckOpti
       if (spawned->templateName == content::templates::kPlayerStart) report.starts.push_back({x, y});
       if (spawned->templateName == content::templates::kFinishPoint) report.finishes.push_back({x, y});
       kinds[static_cast<size_t>(y) * map.width + x] = KindOfTemplate(spawned->templateName);
+      if (content::IsEnemyTemplate(spawned->templateName)) enemyCells.push_back({{x, y}, cell.spawned});
     }
   }
+
+  // Enemies stand on something (the hoverers fly) and fit under what is above them.
+  auto kindAt = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= map.width || y >= map.height) return CellKind::Empty;
+    return kinds[static_cast<size_t>(y) * map.width + x];
+  };
+  for (const auto& [at, row] : enemyCells) {
+    const std::string& name = table.rows[static_cast<size_t>(row)].templateName;
+    auto it = std::find_if(report.enemies.begin(), report.enemies.end(), [&](auto& e) { return e.first == name; });
+    if (it == report.enemies.end())
+      report.enemies.push_back({name, 1});
+    else
+      ++it->second;
+    if (kindAt(at.x, at.y + 1) == CellKind::Solid) report.buriedEnemies.push_back(at);
+    if (content::IsHoveringEnemyTemplate(name)) continue;
+    CellKind below = kindAt(at.x, at.y - 1);
+    if (below == CellKind::Empty || below == CellKind::Ladder) report.floatingEnemies.push_back(at);
+  }
+  std::sort(report.enemies.begin(), report.enemies.end(),
+            [&](auto& a, auto& b) { return table.FindTemplate(a.first) < table.FindTemplate(b.first); });
 
   if (options.testReach && report.starts.size() == 1 && report.finishes.size() == 1) {
     WalkTest walk(map.width, map.height, std::move(kinds), options);
@@ -207,10 +229,25 @@ std::vector<std::string> MapReport::Problems() const {
     out.push_back(finishes.empty() ? std::string("no finish point") : "more than one finish point: " + CellList(finishes));
   if (!noTemplate.empty())
     out.push_back(std::to_string(noTemplate.size()) + " cell(s) would hold no template: " + CellList(noTemplate));
+  if (!floatingEnemies.empty())
+    out.push_back(std::to_string(floatingEnemies.size()) + " enemy cell(s) stand over no ground: " +
+                  CellList(floatingEnemies));
+  if (!buriedEnemies.empty())
+    out.push_back(std::to_string(buriedEnemies.size()) + " enemy cell(s) stand inside a wall: " +
+                  CellList(buriedEnemies));
   if (reachTested && !reachable)
     out.push_back("the finish cannot be reached from the start (the walk got as far as column " +
                   std::to_string(farthestColumn) + ")");
   return out;
+}
+
+std::string MapReport::EnemySummary() const {
+  std::string out;
+  for (const auto& [name, count] : enemies) {
+    if (!out.empty()) out += ", ";
+    out += name + " x" + std::to_string(count);
+  }
+  return out.empty() ? "no enemies" : out;
 }
 
 std::vector<std::string> MapReport::Warnings() const {

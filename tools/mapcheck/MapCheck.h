@@ -65,7 +65,14 @@ struct MapReport {
   bool reachable = false;
   int farthestColumn = -1;  // rightmost column the walk test reached
   std::vector<int> rowCounts;  // cells per table row
+  // Enemies the level spawns, by template name, in table order.
+  std::vector<std::pair<std::string, int>> enemies;
+  // Enemies (hoverers excepted) with no footing in the cell below them, and enemies whose
+  // head (the cell above) is inside solid ground.
+  std::vector<Cell> floatingEnemies, buriedEnemies;
 
+  // "Enemy_1 x3, Enemy_7 x1": the enemies the level spawns.
+  std::string EnemySummary() const;
   std::vector<std::string> Problems() const;
   std::vector<std::string> Warnings() const;
   bool Ok() const { return Problems().empty(); }

@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> problems = report.Problems();
     for (const std::string& w : report.Warnings()) std::printf("%s: warning: %s\n", path.c_str(), w.c_str());
     for (const std::string& p : problems) std::printf("%s: %s\n", path.c_str(), p.c_str());
-    if (problems.empty()) std::printf("%s: ok (%dx%d)\n", path.c_str(), report.width, report.height);
+    if (problems.empty())
+      std::printf("%s: ok (%dx%d; %s)\n", path.c_str(), report.width, report.height, report.EnemySummary().c_str());
     failed = failed || !problems.empty();
   }
   if (coverage)

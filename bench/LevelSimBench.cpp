@@ -1,0 +1,104 @@
+// A level played headless, as automated play-throughs run it: the heaviest level (100) built
+// through the loading screen by the game's own set-up, then stepped frame by frame with no
+// input. Reports how many times faster than real time it runs, and the cost of one frame with
+// 0, 50 and 200 extra melee enemies spread over the level, as a ratio to the frame without them.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "app/LevelRun.h"
+#include "content/scenes/GameScenes.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Platform.h"
+#include "engine/sdl/SdlBackends.h"
+#include "game/data/DefaultSettings.h"
+#include "game/data/GameManager.h"
+#include "game/enemies/BaseEnemyController.h"
+#include "game/flow/LevelRunState.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float kFrame = 1.0f / 60.0f;
+
+// An engine with level 100 entered and built, progress in a fresh temporary folder.
+struct PlayedLevel {
+  std::filesystem::path data =
+      std::filesystem::temp_directory_path() / ("qm-bench-sim-" + std::to_string(::getpid()));
+  engine::Engine e;
+
+  explicit PlayedLevel(int extraEnemies) {
+    game::GameManager::Reset();
+    game::DefaultSettings::Reset();
+    e.log.echoToStderr = false;
+    engine::sdl::InstallBackends(e);
+    e.Module<engine::Platform>().SetPersistentDataPath(data.string());
+    content::RegisterGameScenes(e);
+    app::EnterLevel(e, 100);
+    for (int i = 0; i < 120 && !game::LevelRunState::Of(e).levelBuilt && !e.Find("Player"); ++i) e.RunFrame(kFrame);
+    for (int i = 0; i < 60; ++i) e.RunFrame(kFrame);  // the loading screen hands over and fades
+    SpawnEnemies(extraEnemies);
+    for (int i = 0; i < 180; ++i) e.RunFrame(kFrame);  // they land and become static
+  }
+  ~PlayedLevel() {
+    game::GameManager::Reset();
+    game::DefaultSettings::Reset();
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+  }
+
+  // Copies of the level's first real enemy, spread evenly over its width, dropped from the top.
+  void SpawnEnemies(int count) {
+    if (count <= 0) return;
+    game::BaseEnemyController* model = nullptr;
+    for (auto* enemy : e.FindAllOfType<game::BaseEnemyController>())
+      if (enemy->enemyHealManager) {
+        model = enemy;
+        break;
+      }
+    if (!model) return;
+    for (int i = 0; i < count; ++i) {
+      float x = 8.0f + 384.0f * static_cast<float>(i) / static_cast<float>(count);
+      e.Spawn(model->gameObject(), {x, 28.0f});
+    }
+  }
+
+  // Seconds of wall time for `frames` frames.
+  double Run(int frames) {
+    auto t0 = Clock::now();
+    for (int i = 0; i < frames; ++i) e.RunFrame(kFrame);
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+  }
+};
+
+void LevelSimulation(benchmark::State& state) {
+  PlayedLevel level(0);
+  double seconds = 0;
+  int frames = 0;
+  for (auto _ : state) {
+    seconds += level.Run(60);
+    frames += 60;
+  }
+  state.counters["times_real_time"] = frames * kFrame / seconds;
+  state.counters["enemies"] = static_cast<double>(level.e.FindAllOfType<game::BaseEnemyController>().size());
+}
+BENCHMARK(LevelSimulation)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void EnemiesStep(benchmark::State& state) {
+  PlayedLevel bare(0);
+  PlayedLevel crowded(static_cast<int>(state.range(0)));
+  double bareSeconds = 0, crowdedSeconds = 0;
+  for (auto _ : state) {
+    bareSeconds += bare.Run(30);
+    crowdedSeconds += crowded.Run(30);
+  }
+  double n = static_cast<double>(state.iterations()) * 30.0;
+  state.counters["frame_us_without"] = bareSeconds / n * 1e6;
+  state.counters["frame_us_with"] = crowdedSeconds / n * 1e6;
+  state.counters["ratio"] = crowdedSeconds / bareSeconds;
+}
+BENCHMARK(EnemiesStep)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
