@@ -11,6 +11,7 @@ void Ememy_10_Controller::OnFirstFrame() {
 }
 
 void Ememy_10_Controller::Attack() {
+  if (!AttackPoint.Get()) return;
   PrepareHit();
   engine::GameObject* target = player.Get();
   if (!target) return;

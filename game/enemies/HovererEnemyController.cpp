@@ -4,8 +4,9 @@ namespace game {
 
 void HovererEnemyController::OnFirstFrame() {
   BaseEnemyController::OnFirstFrame();
-  // Without its attack point the enemy still flies and strikes; only the point is not moved.
-  if (!AttackPoint.Get()) engine().log.Error(gameObject().name + ": " + TypeName() + " has no AttackPoint");
+  // Without its attack point the enemy still flies about; it only never attacks.
+  noAttackPoint_ = !AttackPoint.Get();
+  if (noAttackPoint_) engine().log.Error(gameObject().name + ": " + TypeName() + " has no AttackPoint");
 }
 
 void HovererEnemyController::OnFrameStep() {
@@ -26,7 +27,7 @@ void HovererEnemyController::OnFrameStep() {
   isEscape = false;
   if (!(d < MoveDistance)) return;
   if (d < EnemyAttackDistance) {
-    if (!IsStun && !isHurt && !hasAttack) {
+    if (!IsStun && !isHurt && !hasAttack && !noAttackPoint_) {
       hasAttack = true;
       StartRoutine(StartAttack(AttackSpeed));
     }

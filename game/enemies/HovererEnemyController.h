@@ -48,6 +48,9 @@ class HovererEnemyController : public BaseEnemyController {
   // The first part of every hit: draws EscapeOffset and moves the attack point to local
   // x = -(the x of the enemy's world right axis), its local y kept.
   void PrepareHit();
+
+ private:
+  bool noAttackPoint_ = false;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 namespace game {
 
 void SpawnerHovererEnemyController::Attack() {
+  if (!AttackPoint.Get()) return;
   PrepareHit();
   engine::Vec2 at = transform().Position();
   if (engine::Template minion = ChooseSpawn()) engine().Spawn(minion, at, 0.0f);

@@ -203,7 +203,7 @@ TEST_F(FlyerWorld, TheSummoningHitsSpawnTheirMinionsAtTheWisp) {
 }
 
 // A wisp without minions, or a bat without its attack point, names the object and the field once
-// and keeps flying; its hits spawn nothing (the bat's still strikes).
+// and keeps flying; the wisp's hits spawn nothing, the bat never winds up and its hit does nothing.
 TEST_F(FlyerWorld, HoverersMissingAPartSayWhichAndKeepFlying) {
   struct Case {
     int number;
@@ -233,7 +233,12 @@ TEST_F(FlyerWorld, HoverersMissingAPartSayWhichAndKeepFlying) {
     TargetHealth().CurrentHeal = TargetHealth().StartHeal = 70.0f;
     e.Attack();
     EXPECT_TRUE(NewEnemies(before).empty());
-    EXPECT_EQ(TargetHealth().CurrentHeal < 70.0f, c.number == 10);
+    EXPECT_EQ(TargetHealth().CurrentHeal, 70.0f);
+    if (c.number == 10) {
+      PlaceTarget((e.EscapeDistance + e.EnemyAttackDistance) * 0.5f);
+      Frame();
+      EXPECT_FALSE(e.hasAttack);
+    }
     engine.RemoveNow(e.gameObject());
   }
 }
