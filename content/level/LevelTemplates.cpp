@@ -5,6 +5,7 @@
 
 #include "content/Sprites.h"
 #include "content/enemies/MeleeEnemies.h"
+#include "content/enemies/ShooterEnemies.h"
 #include "content/level/ColorTable.h"
 #include "content/level/LevelObjects.h"
 #include "content/player/PlayerBuilder.h"
@@ -157,6 +158,7 @@ LevelTemplates MakeLevelTemplates(engine::Engine& e) {
   out.byName[Name(templates::kPlayerStart)] = start;
 
   out.byName.merge(MakeMeleeEnemyTemplates(e));
+  out.byName.merge(MakeShooterEnemyTemplates(e));
   return out;
 }
 

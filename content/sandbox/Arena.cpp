@@ -2,8 +2,10 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "content/enemies/MeleeEnemies.h"
+#include "content/enemies/ShooterEnemies.h"
 #include "content/sandbox/Sandbox.h"
 #include "engine/physics/Physics.h"
 #include "game/combat/EnemyHealManager.h"
@@ -17,7 +19,7 @@ namespace {
 
 // The arena's floor runs from the course's east ground to its own east wall.
 constexpr float kArenaWest = 90.0f;
-constexpr float kArenaEast = 176.0f;
+constexpr float kArenaEast = 197.0f;
 // The first enemy's place and the room between two of them.
 constexpr float kFirstEnemy = 102.0f;
 constexpr float kEnemySpacing = 7.0f;
@@ -43,9 +45,12 @@ void BuildArena(engine::Scene& scene) {
 
   auto& arena = scene.CreateObject("Arena");
   std::map<std::string, engine::Template> templates = MakeMeleeEnemyTemplates(e);
+  templates.merge(MakeShooterEnemyTemplates(e));
+  std::vector<int> kinds = MeleeEnemyKinds();
+  kinds.insert(kinds.end(), ShooterEnemyKinds().begin(), ShooterEnemyKinds().end());
   float x = kFirstEnemy;
   bool onLedge = false;
-  for (int number : MeleeEnemyKinds()) {
+  for (int number : kinds) {
     float floor = 0.0f;
     if (onLedge) {
       Solid(scene, "Ledge " + std::to_string(number), {{x - kLedgeHalfWidth, 0}, {x + kLedgeHalfWidth, kLedgeHeight}});
