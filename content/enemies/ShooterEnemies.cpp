@@ -44,7 +44,7 @@ ShooterEnemyController& Add(engine::GameObject& o) {
   return o.AddBehaviour<T>();
 }
 
-// The thrower's 1.5 per unit lands a stone thrown at a point 3 units above a player 3 to 7
+// The thrower's 1.4 per unit lands a stone thrown at a point 3 units above a player 2 to 7
 // units away close to the player's feet under the world's gravity.
 const std::vector<ShooterKind>& Kinds() {
   static const std::vector<ShooterKind> kinds = {
@@ -53,7 +53,7 @@ const std::vector<ShooterKind>& Kinds() {
        &EnemyBullets::arrow, Add<game::Ememy_3_Controller>},
       {4, "enemy_4", {0.6f, 0.85f}, 5, 15, 8.0f, 2.2f, 11, 0.35f, 0.25f, 0.50f, 1.4f, {0.45f, 0.15f}, 0.0f,
        &EnemyBullets::bolt, Add<game::Ememy_4_Controller>},
-      {14, "enemy_14", {0.7f, 0.85f}, 8, 25, 6.0f, 1.6f, 9, 0.50f, 0.35f, 0.70f, 2.0f, {0.55f, 0.6f}, 1.5f,
+      {14, "enemy_14", {0.7f, 0.85f}, 8, 25, 6.0f, 1.6f, 9, 0.50f, 0.35f, 0.70f, 2.0f, {0.55f, 0.6f}, 1.4f,
        &EnemyBullets::stone, Add<game::Ememy_14_Controller>},
   };
   return kinds;

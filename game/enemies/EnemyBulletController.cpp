@@ -1,5 +1,6 @@
 #include "game/enemies/EnemyBulletController.h"
 
+#include "engine/render/SpriteRenderer.h"
 #include "game/combat/HealManager.h"
 
 namespace game {
@@ -21,7 +22,13 @@ void EnemyBulletController::OnCollisionEnter(const engine::Collision2D& collisio
       heal->Damage(Damage);
       heal->DamageEffect(at);
     }
-  if (DestroyEffect) engine().Spawn(DestroyEffect, at, transform().Rotation());
+  if (DestroyEffect) {
+    engine::GameObject& effect = engine().Spawn(DestroyEffect, at, transform().Rotation());
+    // What is left of the projectile keeps its picture's mirror (an arrow shot leftwards).
+    auto* own = GetBehaviour<engine::SpriteRenderer>();
+    auto* left = effect.GetBehaviour<engine::SpriteRenderer>();
+    if (own && left) left->flipX = own->flipX;
+  }
   engine().RemoveNow(gameObject());
 }
 

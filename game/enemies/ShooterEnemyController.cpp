@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/render/SpriteRenderer.h"
 #include "game/enemies/EnemyBulletController.h"
 
 namespace game {
@@ -51,6 +52,8 @@ void ShooterEnemyController::Shoot(engine::Vec2 target, float impulse) {
   engine::Vec2 axis = at.Right();
   engine::GameObject& shot = engine().Spawn(Bullet, at.Position(), transform().Rotation());
   if (auto* bullet = shot.GetBehaviour<EnemyBulletController>()) bullet->Damage = Damage;
+  // Projectiles are drawn flying right; one shot leftwards is shown mirrored.
+  if (auto* picture = shot.GetBehaviour<engine::SpriteRenderer>()) picture->flipX = axis.x < 0.0f;
   if (!std::isfinite(impulse)) return;
   if (auto* body = shot.GetBehaviour<engine::Rigidbody2D>()) body->AddForce(axis * impulse, engine::ForceMode2D::Impulse);
 }

@@ -313,4 +313,22 @@ TEST_F(ShooterWorld, ATemplateMissingItsBulletOrMuzzleKeepsMovingWithoutShooting
   }
 }
 
+// The thrower's authored force lands its stone on a player anywhere from 2 units to its reach,
+// on either side.
+TEST_F(ShooterWorld, TheThrowersStoneReachesThePlayerAcrossItsReach) {
+  for (float d : {2.0f, 4.5f, -6.0f}) {
+    SCOPED_TRACE(d);
+    ShooterEnemyController& e = Spawn(14);
+    e.IsStun = true;
+    PlaceTarget(e, {d, 0});
+    Frame();
+    float before = TargetHealth().CurrentHeal;
+    e.Attack();
+    For(1.5f);
+    EXPECT_TRUE(Bullets().empty());
+    EXPECT_LT(TargetHealth().CurrentHeal, before);
+    engine.RemoveNow(e.gameObject());
+  }
+}
+
 }  // namespace
