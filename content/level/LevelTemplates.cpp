@@ -7,6 +7,7 @@
 #include "content/enemies/HitAndRunEnemies.h"
 #include "content/enemies/HoverEnemies.h"
 #include "content/enemies/MeleeEnemies.h"
+#include "content/enemies/ShooterEnemies.h"
 #include "content/level/ColorTable.h"
 #include "content/level/LevelObjects.h"
 #include "content/player/PlayerBuilder.h"
@@ -159,6 +160,7 @@ LevelTemplates MakeLevelTemplates(engine::Engine& e) {
   out.byName[Name(templates::kPlayerStart)] = start;
 
   out.byName.merge(MakeMeleeEnemyTemplates(e));
+  out.byName.merge(MakeShooterEnemyTemplates(e));
   // The wisps summon walkers built above.
   out.byName.merge(MakeHoverEnemyTemplates(e, out.byName));
   out.byName.merge(MakeHitAndRunEnemyTemplates(e));

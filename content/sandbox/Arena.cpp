@@ -2,10 +2,12 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "content/enemies/HitAndRunEnemies.h"
 #include "content/enemies/HoverEnemies.h"
 #include "content/enemies/MeleeEnemies.h"
+#include "content/enemies/ShooterEnemies.h"
 #include "content/sandbox/Sandbox.h"
 #include "engine/physics/Physics.h"
 #include "game/combat/EnemyHealManager.h"
@@ -19,7 +21,7 @@ namespace {
 
 // The arena's floor runs from the course's east ground to its own east wall.
 constexpr float kArenaWest = 90.0f;
-constexpr float kArenaEast = 228.0f;
+constexpr float kArenaEast = 248.0f;
 // The first enemy's place and the room between two of them.
 constexpr float kFirstEnemy = 102.0f;
 constexpr float kEnemySpacing = 7.0f;
@@ -45,9 +47,12 @@ void BuildArena(engine::Scene& scene) {
 
   auto& arena = scene.CreateObject("Arena");
   std::map<std::string, engine::Template> templates = MakeMeleeEnemyTemplates(e);
+  templates.merge(MakeShooterEnemyTemplates(e));
+  std::vector<int> kinds = MeleeEnemyKinds();
+  kinds.insert(kinds.end(), ShooterEnemyKinds().begin(), ShooterEnemyKinds().end());
   float x = kFirstEnemy;
   bool onLedge = false;
-  for (int number : MeleeEnemyKinds()) {
+  for (int number : kinds) {
     float floor = 0.0f;
     if (onLedge) {
       Solid(scene, "Ledge " + std::to_string(number), {{x - kLedgeHalfWidth, 0}, {x + kLedgeHalfWidth, kLedgeHeight}});
@@ -59,11 +64,11 @@ void BuildArena(engine::Scene& scene) {
     x += kEnemySpacing;
     onLedge = !onLedge;
   }
-  // Past the walkers, the flyers: bats and wisps hovering, then the darting imps.
+  // Past the walkers and shooters, the flyers: bats and wisps hovering, then the darting imps.
   std::map<std::string, engine::Template> flyers = MakeHoverEnemyTemplates(e, templates);
   flyers.merge(MakeHitAndRunEnemyTemplates(e));
-  for (const std::vector<int>* kinds : {&HoverEnemyKinds(), &HitAndRunEnemyKinds()})
-    for (int number : *kinds) {
+  for (const std::vector<int>* family : {&HoverEnemyKinds(), &HitAndRunEnemyKinds()})
+    for (int number : *family) {
       e.Spawn(flyers.at("Enemy_" + std::to_string(number)), Vec2{x, 1.5f}, 0.0f, &arena.transform());
       x += kEnemySpacing;
     }

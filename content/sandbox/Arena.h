@@ -1,10 +1,10 @@
 #pragma once
-// The sandbox's arena, east of the movement course: one enemy of each melee kind, taking turns
-// on the flat floor and on ledges, then the bats, wisps and imps in the air, so that every attack
-// can be tried on each of them. The arena scene is the same sandbox with the player starting at
-// the arena's gate. It plays as level kArenaLevel with the player's energy and health at
-// kArenaPowerLevel: enemies take a few blows, the player lasts long enough to try every attack,
-// and a player who does nothing still loses to the first enemy.
+// The sandbox's arena, east of the movement course: one enemy of each melee and shooting kind,
+// taking turns on the flat floor and on ledges, then the bats, wisps and imps in the air, so
+// that every attack can be tried on each of them. The arena scene is the same sandbox with the
+// player starting at the arena's gate. It plays as level kArenaLevel with the player's energy
+// and health at kArenaPowerLevel: enemies take a few blows, the player lasts long enough to try
+// every attack, and a player who does nothing still loses to the first enemy.
 #include <array>
 #include <string_view>
 #include <vector>
