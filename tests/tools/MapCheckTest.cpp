@@ -190,6 +190,7 @@ TEST(CommittedMaps, AllHundredPassTheChecker) {
   const ColorTable& table = Table();
   std::vector<int> used(table.rows.size(), 0);
   std::map<std::string, int> levelsWithKind;
+  double density[5] = {};  // enemies per 100 columns, summed over each block of 20 levels
   int lastWidth = 0;
   for (int level = 1; level <= 100; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
@@ -201,7 +202,9 @@ TEST(CommittedMaps, AllHundredPassTheChecker) {
     EXPECT_TRUE(report.heldBack.empty());
     EXPECT_TRUE(report.reachable);
     for (size_t i = 0; i < used.size(); ++i) used[i] += report.rowCounts[i];
-    for (const auto& [name, count] : report.enemies) ++levelsWithKind[name];
+    int enemies = 0;
+    for (const auto& [name, count] : report.enemies) ++levelsWithKind[name], enemies += count;
+    density[(level - 1) / 20] += 100.0 * enemies / map.width;
 
     EXPECT_GE(map.width, lastWidth);
     lastWidth = map.width;
@@ -222,6 +225,8 @@ TEST(CommittedMaps, AllHundredPassTheChecker) {
   EXPECT_LE(std::abs(tools::ShapeOfLevel(1).width - 60), 5);
   EXPECT_LE(std::abs(lastWidth - 400), 10);
   for (size_t i = 0; i < used.size(); ++i) EXPECT_GT(used[i], 0) << table.rows[i].Description << " is in no map";
+  // Enemies grow denser from one block of twenty levels to the next.
+  for (int block = 1; block < 5; ++block) EXPECT_GT(density[block], density[block - 1]) << "levels from " << block * 20 + 1;
   // Every enemy kind is met in at least three levels.
   for (const tools::ColorRow& row : table.rows) {
     if (!content::IsEnemyTemplate(row.templateName)) continue;
