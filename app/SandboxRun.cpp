@@ -48,6 +48,9 @@ engine::Json Outcome(engine::Engine& engine, engine::GameObject& player) {
     engine::Json hits = engine::Json::Object();
     for (int a = 1; a <= 6; ++a) hits.Set("Attack_" + std::to_string(a), arena->hits[static_cast<size_t>(a)]);
     j.Set("hits", std::move(hits));
+    engine::Json killed = engine::Json::Array();
+    for (const std::string& name : arena->killed) killed.Push(name);
+    j.Set("killed", std::move(killed));
     j.Set("kills", arena->kills);
   }
   j.Set("onGround", ch && ch->collisions.onGround);

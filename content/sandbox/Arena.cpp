@@ -134,13 +134,14 @@ void ArenaTracker::OnLateStep() {
     if (enemy->isDead) {
       w.dead = true;
       ++kills;
+      killed.push_back(enemy->gameObject().name);
     }
   }
 }
 
 std::string_view ArenaDemoScript() {
-  return R"(# The arena walk-through: each attack lands on the first four enemies, timed for their
-# approach. The walker comes to the gate and takes attack 1.
+  return R"(# The arena walk-through: each attack lands on the first enemies, timed for their
+# approach, and the first five kinds are killed. The walker comes to the gate and takes attack 1.
 2.50 press <Keyboard>/1
 2.60 release <Keyboard>/1
 # A few steps on: the skeleton flies down from its ledge and takes the blast (2), then the
@@ -168,6 +169,138 @@ std::string_view ArenaDemoScript() {
 21.26 release <Keyboard>/space
 21.34 press <Keyboard>/space
 21.40 release <Keyboard>/space
+# Then stand and fight: attacks 1, 3 and 4 at a steady pace, the energy refilling between
+# them, for the brute that comes down (kind 7).
+22.00 press <Keyboard>/1
+22.08 release <Keyboard>/1
+22.70 press <Keyboard>/1
+22.78 release <Keyboard>/1
+23.40 press <Keyboard>/3
+23.48 release <Keyboard>/3
+24.10 press <Keyboard>/1
+24.18 release <Keyboard>/1
+24.80 press <Keyboard>/4
+24.88 release <Keyboard>/4
+25.50 press <Keyboard>/1
+25.58 release <Keyboard>/1
+26.20 press <Keyboard>/1
+26.28 release <Keyboard>/1
+26.90 press <Keyboard>/3
+26.98 release <Keyboard>/3
+27.60 press <Keyboard>/1
+27.68 release <Keyboard>/1
+28.30 press <Keyboard>/4
+28.38 release <Keyboard>/4
+29.00 press <Keyboard>/1
+29.08 release <Keyboard>/1
+29.70 press <Keyboard>/1
+29.78 release <Keyboard>/1
+30.40 press <Keyboard>/3
+30.48 release <Keyboard>/3
+31.10 press <Keyboard>/1
+31.18 release <Keyboard>/1
+31.80 press <Keyboard>/4
+31.88 release <Keyboard>/4
+32.50 press <Keyboard>/1
+32.58 release <Keyboard>/1
+33.20 press <Keyboard>/1
+33.28 release <Keyboard>/1
+33.90 press <Keyboard>/3
+33.98 release <Keyboard>/3
+34.60 press <Keyboard>/1
+34.68 release <Keyboard>/1
+35.30 press <Keyboard>/4
+35.38 release <Keyboard>/4
+36.00 press <Keyboard>/1
+36.08 release <Keyboard>/1
+36.70 press <Keyboard>/1
+36.78 release <Keyboard>/1
+37.40 press <Keyboard>/3
+37.48 release <Keyboard>/3
+38.10 press <Keyboard>/1
+38.18 release <Keyboard>/1
+38.80 press <Keyboard>/4
+38.88 release <Keyboard>/4
+39.50 press <Keyboard>/1
+39.58 release <Keyboard>/1
+40.20 press <Keyboard>/1
+40.28 release <Keyboard>/1
+40.90 press <Keyboard>/3
+40.98 release <Keyboard>/3
+41.60 press <Keyboard>/1
+41.68 release <Keyboard>/1
+42.30 press <Keyboard>/4
+42.38 release <Keyboard>/4
+43.00 press <Keyboard>/1
+43.08 release <Keyboard>/1
+43.70 press <Keyboard>/1
+43.78 release <Keyboard>/1
+44.40 press <Keyboard>/3
+44.48 release <Keyboard>/3
+45.10 press <Keyboard>/1
+45.18 release <Keyboard>/1
+45.80 press <Keyboard>/4
+45.88 release <Keyboard>/4
+46.50 press <Keyboard>/1
+46.58 release <Keyboard>/1
+47.20 press <Keyboard>/1
+47.28 release <Keyboard>/1
+47.90 press <Keyboard>/3
+47.98 release <Keyboard>/3
+48.60 press <Keyboard>/1
+48.68 release <Keyboard>/1
+49.30 press <Keyboard>/4
+49.38 release <Keyboard>/4
+50.00 press <Keyboard>/1
+50.08 release <Keyboard>/1
+50.70 press <Keyboard>/1
+50.78 release <Keyboard>/1
+51.40 press <Keyboard>/3
+51.48 release <Keyboard>/3
+52.10 press <Keyboard>/1
+52.18 release <Keyboard>/1
+52.80 press <Keyboard>/4
+52.88 release <Keyboard>/4
+53.50 press <Keyboard>/1
+53.58 release <Keyboard>/1
+54.20 press <Keyboard>/1
+54.28 release <Keyboard>/1
+54.90 press <Keyboard>/3
+54.98 release <Keyboard>/3
+55.60 press <Keyboard>/1
+55.68 release <Keyboard>/1
+56.30 press <Keyboard>/4
+56.38 release <Keyboard>/4
+# On over the step to the next ledge, and attack 1 until the mirrored brute (kind 8) falls:
+# the first five kinds are down.
+56.88 press <Keyboard>/rightArrow
+57.18 press <Keyboard>/space
+57.58 release <Keyboard>/space
+58.08 release <Keyboard>/rightArrow
+58.38 press <Keyboard>/1
+58.46 release <Keyboard>/1
+59.08 press <Keyboard>/1
+59.16 release <Keyboard>/1
+59.78 press <Keyboard>/4
+59.86 release <Keyboard>/4
+60.48 press <Keyboard>/1
+60.56 release <Keyboard>/1
+61.18 press <Keyboard>/1
+61.26 release <Keyboard>/1
+61.88 press <Keyboard>/3
+61.96 release <Keyboard>/3
+62.58 press <Keyboard>/1
+62.66 release <Keyboard>/1
+63.28 press <Keyboard>/1
+63.36 release <Keyboard>/1
+63.98 press <Keyboard>/1
+64.06 release <Keyboard>/1
+64.68 press <Keyboard>/1
+64.76 release <Keyboard>/1
+65.38 press <Keyboard>/1
+65.46 release <Keyboard>/1
+66.08 press <Keyboard>/1
+66.16 release <Keyboard>/1
 )";
 }
 

@@ -7,6 +7,7 @@
 // every attack, and a player who does nothing still loses to the first enemy.
 #include <array>
 #include <string_view>
+#include <string>
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -40,6 +41,8 @@ class ArenaTracker : public engine::Behaviour {
   // Blows landed by attacks 1 to 6 (index 0 for blows before any attack), and enemies killed.
   std::array<int, 7> hits{};
   int kills = 0;
+  // The names of the enemies killed, in the order they died.
+  std::vector<std::string> killed;
 
   void OnFirstFrame() override;
   void OnLateStep() override;

@@ -6,10 +6,12 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -67,7 +69,11 @@ TEST(MeleeRuns, TheArenaWalkThroughLandsEveryAttack) {
   nlohmann::json outcome = RunGame("--arena", folder.Path());
   ASSERT_TRUE(outcome.is_object());
   for (int a = 1; a <= 6; ++a) EXPECT_GE(outcome["hits"]["Attack_" + std::to_string(a)], 1) << "Attack_" << a;
-  EXPECT_GE(outcome["kills"], 3);
+  // It wins against the first five kinds it meets, and the line names them.
+  EXPECT_GE(outcome["kills"], 5);
+  std::vector<std::string> killed = outcome["killed"].get<std::vector<std::string>>();
+  for (const char* kind : {"Enemy_1", "Enemy_2", "Enemy_5", "Enemy_7", "Enemy_8"})
+    EXPECT_NE(std::find(killed.begin(), killed.end(), kind), killed.end()) << kind;
 }
 
 }  // namespace
