@@ -25,93 +25,24 @@
 #include "game/enemies/Ememy_8_Controller.h"
 #include "game/enemies/MeleeEnemyController.h"
 #include "game/physics/PhysicsConfig.h"
+#include "game/enemies/EnemyWorld.h"
 
 namespace {
 
 using engine::Vec2;
 using game::MeleeEnemyController;
 
-constexpr float kFrame = engine::Time::kFixedDeltaTime;
+using enemytest::kFrame;
 
-// A level being played with one saved level of each power, as a fresh save's first run has.
-void PlayLevel(int level) {
-  game::GameLevel record;
-  record.GameTypeId = game::EnumGameType::Standart;
-  record.Level = level;
-  game::GameManager::GameLevel = record;
-  game::GameManager::CharacterPowerLevels = engine::db::RecordSequence<game::CharacterPowerLevel>::Of({
-      {1, game::EnumPowerType::Energy, 1, 1},
-      {2, game::EnumPowerType::Heal, 1, 1},
-      {3, game::EnumPowerType::Shield, 1, 1},
-      {4, game::EnumPowerType::Gold, 1, 1},
-      {5, game::EnumPowerType::DamagePower, 1, 1},
-      {6, game::EnumPowerType::Critic, 1, 1},
-  });
-}
-
-// A floor along y = 0, the ten melee templates, and a target standing in for the player: an
-// object tagged "Player" on the player's layer with the player's box and a HealManager, placed
-// by the tests (nothing moves it).
-struct MeleeWorld : ::testing::Test {
-  engine::Engine engine;
-  engine::LogCapture log{engine.log};
-  engine::Scene& scene = engine.CreateScene("Level");
-  std::map<std::string, engine::Template> templates;
-  engine::GameObject* target = nullptr;
-
-  MeleeWorld() {
-    game::GameManager::Reset();
-    game::DefaultSettings::Reset();
-    engine.log.echoToStderr = false;
-    engine::sdl::InstallBackends(engine);
-    PlayLevel(1);
-    scene.CreateObject("Physics Config").AddBehaviour<game::PhysicsConfig>();
-    auto& floor = scene.CreateObject("Floor");
-    floor.tag = "Ground";
-    floor.SetLayer(engine::NameToLayer("Ground"));
-    floor.transform().SetPosition({0, -1});
-    floor.AddBehaviourWith<engine::BoxCollider2D>([](engine::BoxCollider2D& c) { c.size = {80, 2}; });
-    templates = content::MakeMeleeEnemyTemplates(engine);
-    target = &scene.CreateObject("Player");
-    target->tag = "Player";
-    target->SetLayer(engine::NameToLayer("Character"));
-    target->transform().SetPosition({40, 0.5f});
-    target->AddBehaviourWith<engine::BoxCollider2D>([](engine::BoxCollider2D& c) { c.size = content::kPlayerSize; });
-    target->AddBehaviour<game::HealManager>();
-  }
-  ~MeleeWorld() override {
-    game::GameManager::Reset();
-    game::DefaultSettings::Reset();
-  }
-
-  void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) engine.RunFrame(kFrame);
-  }
-  void For(float seconds) { Frame(static_cast<int>(std::lround(seconds / kFrame))); }
+struct MeleeWorld : enemytest::EnemyWorld<MeleeEnemyController> {
+  MeleeWorld() : EnemyWorld(content::MakeMeleeEnemyTemplates) {}
 
   // Kind `number` standing on the floor at x = 0, settled with the target far away.
-  MeleeEnemyController& Spawn(int number) {
-    target->transform().SetPosition({40, 0.5f});
-    engine::GameObject& o = engine.Spawn(templates.at(content::MeleeEnemyName(number)), Vec2{0, 0.5f});
-    auto& enemy = *o.GetBehaviour<MeleeEnemyController>();
-    Frame(3);
-    return enemy;
-  }
+  MeleeEnemyController& Spawn(int number) { return SpawnNamed(content::MeleeEnemyName(number)); }
   // The target `dx` to the side of the enemy, level with it: the distance is exactly |dx|.
   void PlaceTarget(const MeleeEnemyController& enemy, float dx) {
     Vec2 at = enemy.transform().Position();
     target->transform().SetPosition({at.x + dx, at.y});
-  }
-  // Error lines other than the bare target's (it has no bar, game-over link or character).
-  int Errors() const {
-    int n = 0;
-    for (const engine::LogLine& line : log.Lines())
-      if (line.level == engine::LogLevel::Error && line.text.rfind("Player: ", 0) != 0) ++n;
-    return n;
-  }
-  game::HealManager& TargetHealth() { return *target->GetBehaviour<game::HealManager>(); }
-  static int Walks(MeleeEnemyController& e) {
-    return e.GetBehaviour<engine::Animator>()->TriggerCount(game::BaseEnemyController::ANIMATION_WALK);
   }
   static content::EnemyAnimation& Look(MeleeEnemyController& e) {
     return *static_cast<content::EnemyAnimation*>(e.GetBehaviour<engine::Animator>()->Controller());

@@ -21,6 +21,7 @@
 #include "game/enemies/EnemyBulletController.h"
 #include "game/enemies/ShooterEnemyController.h"
 #include "game/physics/PhysicsConfig.h"
+#include "game/enemies/EnemyWorld.h"
 
 namespace {
 
@@ -28,71 +29,13 @@ using engine::Vec2;
 using game::EnemyBulletController;
 using game::ShooterEnemyController;
 
-constexpr float kFrame = engine::Time::kFixedDeltaTime;
+using enemytest::kFrame;
 
-void PlayLevel(int level) {
-  game::GameLevel record;
-  record.GameTypeId = game::EnumGameType::Standart;
-  record.Level = level;
-  game::GameManager::GameLevel = record;
-  game::GameManager::CharacterPowerLevels = engine::db::RecordSequence<game::CharacterPowerLevel>::Of({
-      {1, game::EnumPowerType::Energy, 1, 1},
-      {2, game::EnumPowerType::Heal, 1, 1},
-      {3, game::EnumPowerType::Shield, 1, 1},
-      {4, game::EnumPowerType::Gold, 1, 1},
-      {5, game::EnumPowerType::DamagePower, 1, 1},
-      {6, game::EnumPowerType::Critic, 1, 1},
-  });
-}
-
-// A floor along y = 0, the three shooter templates, and a target standing in for the player:
-// an object tagged "Player" on the player's layer with the player's box and a HealManager,
-// placed by the tests.
-struct ShooterWorld : ::testing::Test {
-  engine::Engine engine;
-  engine::LogCapture log{engine.log};
-  engine::Scene& scene = engine.CreateScene("Level");
-  std::map<std::string, engine::Template> templates;
-  engine::GameObject* target = nullptr;
-
-  ShooterWorld() {
-    game::GameManager::Reset();
-    game::DefaultSettings::Reset();
-    engine.log.echoToStderr = false;
-    engine::sdl::InstallBackends(engine);
-    PlayLevel(1);
-    scene.CreateObject("Physics Config").AddBehaviour<game::PhysicsConfig>();
-    auto& floor = scene.CreateObject("Floor");
-    floor.tag = "Ground";
-    floor.SetLayer(engine::NameToLayer("Ground"));
-    floor.transform().SetPosition({0, -1});
-    floor.AddBehaviourWith<engine::BoxCollider2D>([](engine::BoxCollider2D& c) { c.size = {80, 2}; });
-    templates = content::MakeShooterEnemyTemplates(engine);
-    target = &scene.CreateObject("Player");
-    target->tag = "Player";
-    target->SetLayer(engine::NameToLayer("Character"));
-    target->transform().SetPosition({40, 0.5f});
-    target->AddBehaviourWith<engine::BoxCollider2D>([](engine::BoxCollider2D& c) { c.size = content::kPlayerSize; });
-    target->AddBehaviour<game::HealManager>();
-  }
-  ~ShooterWorld() override {
-    game::GameManager::Reset();
-    game::DefaultSettings::Reset();
-  }
-
-  void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) engine.RunFrame(kFrame);
-  }
-  void For(float seconds) { Frame(static_cast<int>(std::lround(seconds / kFrame))); }
+struct ShooterWorld : enemytest::EnemyWorld<ShooterEnemyController> {
+  ShooterWorld() : EnemyWorld(content::MakeShooterEnemyTemplates) {}
 
   // Kind `number` standing on the floor at x = 0, settled with the target far away.
-  ShooterEnemyController& Spawn(int number) {
-    target->transform().SetPosition({40, 0.5f});
-    engine::GameObject& o = engine.Spawn(templates.at("Enemy_" + std::to_string(number)), Vec2{0, 0.5f});
-    auto& enemy = *o.GetBehaviour<ShooterEnemyController>();
-    Frame(3);
-    return enemy;
-  }
+  ShooterEnemyController& Spawn(int number) { return SpawnNamed("Enemy_" + std::to_string(number)); }
   void PlaceTarget(const ShooterEnemyController& enemy, Vec2 offset) {
     target->transform().SetPosition(enemy.transform().Position() + offset);
   }
@@ -102,16 +45,6 @@ struct ShooterWorld : ::testing::Test {
     for (auto& o : scene.Objects())
       if (auto* b = o->GetBehaviour<EnemyBulletController>()) out.push_back(b);
     return out;
-  }
-  int Errors() const {
-    int n = 0;
-    for (const engine::LogLine& line : log.Lines())
-      if (line.level == engine::LogLevel::Error && line.text.rfind("Player: ", 0) != 0) ++n;
-    return n;
-  }
-  game::HealManager& TargetHealth() { return *target->GetBehaviour<game::HealManager>(); }
-  static int Walks(ShooterEnemyController& e) {
-    return e.GetBehaviour<engine::Animator>()->TriggerCount(game::BaseEnemyController::ANIMATION_WALK);
   }
 };
 
