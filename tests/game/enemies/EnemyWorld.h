@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -42,7 +43,9 @@ inline void PlayLevel(int level) {
 // `Controller` is the family's controller class; `make` builds the family's templates by name.
 template <class Controller>
 struct EnemyWorld : ::testing::Test {
-  using MakeTemplates = std::map<std::string, engine::Template> (*)(engine::Engine&);
+  using MakeTemplates = std::function<std::map<std::string, engine::Template>(engine::Engine&)>;
+  // Where the target waits while an enemy settles: far from it, on the floor.
+  const float home;
 
   engine::Engine engine;
   engine::LogCapture log{engine.log};
@@ -50,7 +53,8 @@ struct EnemyWorld : ::testing::Test {
   std::map<std::string, engine::Template> templates;
   engine::GameObject* target = nullptr;
 
-  explicit EnemyWorld(MakeTemplates make) {
+  explicit EnemyWorld(const MakeTemplates& make, float floorWidth = 80.0f, float targetHome = 40.0f)
+      : home(targetHome) {
     game::GameManager::Reset();
     game::DefaultSettings::Reset();
     engine.log.echoToStderr = false;
@@ -61,12 +65,12 @@ struct EnemyWorld : ::testing::Test {
     floor.tag = "Ground";
     floor.SetLayer(engine::NameToLayer("Ground"));
     floor.transform().SetPosition({0, -1});
-    floor.AddBehaviourWith<engine::BoxCollider2D>([](engine::BoxCollider2D& c) { c.size = {80, 2}; });
+    floor.AddBehaviourWith<engine::BoxCollider2D>([&](engine::BoxCollider2D& c) { c.size = {floorWidth, 2.0f}; });
     templates = make(engine);
     target = &scene.CreateObject("Player");
     target->tag = "Player";
     target->SetLayer(engine::NameToLayer("Character"));
-    target->transform().SetPosition({40, 0.5f});
+    target->transform().SetPosition({home, 0.5f});
     target->AddBehaviourWith<engine::BoxCollider2D>([](engine::BoxCollider2D& c) { c.size = content::kPlayerSize; });
     target->AddBehaviour<game::HealManager>();
   }
@@ -80,9 +84,9 @@ struct EnemyWorld : ::testing::Test {
   }
   void For(float seconds) { Frame(static_cast<int>(std::lround(seconds / kFrame))); }
 
-  // The template named `name` standing on the floor at x = 0, settled with the target far away.
+  // The template named `name` standing on the floor at x = 0, settled with the target at home.
   Controller& SpawnNamed(const std::string& name) {
-    target->transform().SetPosition({40, 0.5f});
+    target->transform().SetPosition({home, 0.5f});
     engine::GameObject& o = engine.Spawn(templates.at(name), engine::Vec2{0, 0.5f});
     auto& enemy = *o.template GetBehaviour<Controller>();
     Frame(3);

@@ -23,69 +23,31 @@
 #include "game/data/GameManager.h"
 #include "game/enemies/BaseEnemyController.h"
 #include "game/physics/PhysicsConfig.h"
+#include "game/enemies/EnemyWorld.h"
 
 namespace hover_test {
 
 using engine::Vec2;
 
-constexpr float kFrame = engine::Time::kFixedDeltaTime;
+using enemytest::kFrame;
 // Where the tests hold an enemy: in the air above the floor's middle.
 constexpr Vec2 kPost{0.0f, 3.0f};
 
-struct FlyerWorld : ::testing::Test {
-  engine::Engine engine;
-  engine::LogCapture log{engine.log};
-  engine::Scene& scene = engine.CreateScene("Level");
-  std::map<std::string, engine::Template> templates;
-  engine::GameObject* target = nullptr;
-
-  FlyerWorld() {
-    game::GameManager::Reset();
-    game::DefaultSettings::Reset();
-    engine.log.echoToStderr = false;
-    engine::sdl::InstallBackends(engine);
-    game::GameLevel record;
-    record.GameTypeId = game::EnumGameType::Standart;
-    record.Level = 1;
-    game::GameManager::GameLevel = record;
-    game::GameManager::CharacterPowerLevels = engine::db::RecordSequence<game::CharacterPowerLevel>::Of({
-        {1, game::EnumPowerType::Energy, 1, 1},
-        {2, game::EnumPowerType::Heal, 1, 1},
-        {3, game::EnumPowerType::Shield, 1, 1},
-        {4, game::EnumPowerType::Gold, 1, 1},
-        {5, game::EnumPowerType::DamagePower, 1, 1},
-        {6, game::EnumPowerType::Critic, 1, 1},
-    });
-    scene.CreateObject("Physics Config").AddBehaviour<game::PhysicsConfig>();
-    auto& floor = scene.CreateObject("Floor");
-    floor.tag = "Ground";
-    floor.SetLayer(engine::NameToLayer("Ground"));
-    floor.transform().SetPosition({0, -1});
-    floor.AddBehaviourWith<engine::BoxCollider2D>([](engine::BoxCollider2D& c) { c.size = {200, 2}; });
-    templates = content::MakeMeleeEnemyTemplates(engine);
-    templates.merge(content::MakeHoverEnemyTemplates(engine, templates));
-    templates.merge(content::MakeHitAndRunEnemyTemplates(engine));
-    target = &scene.CreateObject("Player");
-    target->tag = "Player";
-    target->SetLayer(engine::NameToLayer("Character"));
-    target->transform().SetPosition({60, 0.5f});
-    target->AddBehaviourWith<engine::BoxCollider2D>([](engine::BoxCollider2D& c) { c.size = content::kPlayerSize; });
-    target->AddBehaviour<game::HealManager>();
-  }
-  ~FlyerWorld() override {
-    game::GameManager::Reset();
-    game::DefaultSettings::Reset();
-  }
-
-  void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) engine.RunFrame(kFrame);
-  }
-  void For(float seconds) { Frame(static_cast<int>(std::lround(seconds / kFrame))); }
+struct FlyerWorld : enemytest::EnemyWorld<game::BaseEnemyController> {
+  FlyerWorld()
+      : EnemyWorld(
+            [](engine::Engine& e) {
+              auto templates = content::MakeMeleeEnemyTemplates(e);
+              templates.merge(content::MakeHoverEnemyTemplates(e, templates));
+              templates.merge(content::MakeHitAndRunEnemyTemplates(e));
+              return templates;
+            },
+            200.0f, 60.0f) {}
 
   // Kind `number` at kPost, settled with the target far away.
   template <class T>
   T& Spawn(int number) {
-    target->transform().SetPosition({60, 0.5f});
+    target->transform().SetPosition({home, 0.5f});
     engine::GameObject& o = engine.Spawn(templates.at("Enemy_" + std::to_string(number)), kPost);
     T* enemy = o.GetBehaviour<T>();
     EXPECT_NE(enemy, nullptr);
@@ -94,17 +56,6 @@ struct FlyerWorld : ::testing::Test {
   }
   // The target `dx` to the side of kPost, level with it: the distance is exactly |dx|.
   void PlaceTarget(float dx, float dy = 0.0f) { target->transform().SetPosition({kPost.x + dx, kPost.y + dy}); }
-  // Error lines other than the bare target's (it has no bar, game-over link or character).
-  int Errors() const {
-    int n = 0;
-    for (const engine::LogLine& line : log.Lines())
-      if (line.level == engine::LogLevel::Error && line.text.rfind("Player: ", 0) != 0) ++n;
-    return n;
-  }
-  game::HealManager& TargetHealth() { return *target->GetBehaviour<game::HealManager>(); }
-  static int Walks(game::BaseEnemyController& e) {
-    return e.GetBehaviour<engine::Animator>()->TriggerCount(game::BaseEnemyController::ANIMATION_WALK);
-  }
   // The enemies among the scene's objects from index `from` on (those spawned since).
   std::vector<game::BaseEnemyController*> NewEnemies(size_t from) const {
     std::vector<game::BaseEnemyController*> out;
