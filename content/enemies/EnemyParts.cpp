@@ -1,5 +1,7 @@
 #include "content/enemies/EnemyParts.h"
 
+#include "engine/physics/Physics.h"
+
 #include "engine/ui/UICanvas.h"
 #include "engine/ui/UICanvasGroup.h"
 #include "engine/ui/UIImage.h"
@@ -93,6 +95,23 @@ game::EnemyHealManager& AddEnemyHealth(engine::Template& enemy, float startHeal,
     h.healManagerDto.HealBarCanvas = engine::MakeRef(&canvas);
     h.healManagerDto.HealBar = engine::MakeRef(&bar);
   });
+}
+
+engine::Template MakeWalkingEnemy(engine::Engine& e, const std::string& name, engine::Vec2 size, float startHeal) {
+  engine::Template t = e.CreateTemplate(name);
+  t->tag = "Enemy";
+  t->SetLayer(engine::NameToLayer("Enemy"));
+  t->AddBehaviourWith<engine::BoxCollider2D>([&](engine::BoxCollider2D& c) {
+    c.size = size;
+    c.offset = {0.0f, size.y * 0.5f - 0.5f};
+    c.isTrigger = true;
+  });
+  t->AddBehaviourWith<engine::Rigidbody2D>([](engine::Rigidbody2D& b) {
+    b.bodyType = engine::BodyType::Dynamic;
+    b.freezeRotation = true;
+  });
+  AddEnemyHealth(t, startHeal, size.y - 0.5f + 0.3f);
+  return t;
 }
 
 }  // namespace content

@@ -5,8 +5,12 @@
 //
 // to get its health keeper with a bar over its head (a world-space canvas child "Heal Bar
 // Canvas" with a back and a red fill) and the pop-up number of critical hits.
+#include <string>
+
+#include "content/combat/CombatTemplates.h"
 #include "engine/core/Engine.h"
 #include "game/combat/EnemyHealManager.h"
+#include "game/enemies/BaseEnemyController.h"
 
 namespace content {
 
@@ -20,5 +24,26 @@ game::EnemyHealManager& AddEnemyHealth(engine::Template& enemy, float startHeal,
 // The pop-up of a critical hit: a world-space canvas with the number in yellow, rising and
 // fading for 0.8 seconds. One per engine, made on first use.
 engine::Template CriticPopUpTemplate(engine::Engine& e);
+
+// A walking enemy's template: tag and layer "Enemy", a trigger box of `size` standing on the
+// cell's floor (it falls through everything until its first touch of the ground, which makes
+// its body static), a dynamic body that does not turn, and its health with the bar over its head.
+engine::Template MakeWalkingEnemy(engine::Engine& e, const std::string& name, engine::Vec2 size, float startHeal);
+
+// The base behaviour's authored values, which every kind's table row gives under the same names,
+// and the spark and cry of a blow it survives and the puff and cry of its death.
+template <class Kind>
+void SetEnemyTuning(engine::Engine& e, game::BaseEnemyController& c, const Kind& k) {
+  c.EnemyShield = k.EnemyShield;
+  c.EnemyAttackDistance = k.EnemyAttackDistance;
+  c.MoveSpeed = k.MoveSpeed;
+  c.MoveDistance = k.MoveDistance;
+  c.AttackDelaySecondByAnimation = k.AttackDelaySecondByAnimation;
+  c.HurtDelaySecond = k.HurtDelaySecond;
+  c.AttackSpeed = k.AttackSpeed;
+  c.Damage = k.Damage;
+  c.GetDamageParticleEffect = CombatTemplates::Of(e).enemyHurtEffect;
+  c.DeadEffect = CombatTemplates::Of(e).enemyDeathEffect;
+}
 
 }  // namespace content

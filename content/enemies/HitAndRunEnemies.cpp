@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "content/combat/CombatTemplates.h"
+#include "content/enemies/EnemyParts.h"
 #include "content/enemies/HoverEnemies.h"
 #include "engine/physics/Layers.h"
 #include "game/enemies/Ememy_6_Controller.h"
@@ -77,14 +78,7 @@ std::map<std::string, engine::Template> MakeHitAndRunEnemyTemplates(engine::Engi
     std::string name = "Enemy_" + std::to_string(k.number);
     engine::Template t = MakeFlyingEnemy(e, name, k.sprite, {0.6f, 0.7f}, {0.0f, 0.0f}, k.startHeal, {k.MeleAttackOffset, -0.4f});
     HitAndRunEnemyController& c = k.add(*t);
-    c.EnemyShield = k.EnemyShield;
-    c.EnemyAttackDistance = k.EnemyAttackDistance;
-    c.MoveSpeed = k.MoveSpeed;
-    c.MoveDistance = k.MoveDistance;
-    c.AttackDelaySecondByAnimation = k.AttackDelaySecondByAnimation;
-    c.HurtDelaySecond = k.HurtDelaySecond;
-    c.AttackSpeed = k.AttackSpeed;
-    c.Damage = k.Damage;
+    SetEnemyTuning(e, c, k);
     c.attackRange = k.attackRange;
     c.EnemylayerMask = engine::LayerMask::FromNames({"Character"});
     c.AttackPoint = FlyingAttackPoint(t);
@@ -95,8 +89,6 @@ std::map<std::string, engine::Template> MakeHitAndRunEnemyTemplates(engine::Engi
     const CombatTemplates& fx = CombatTemplates::Of(e);
     // The claw's spark shows two units above the player it struck.
     c.AttackParticleEffect = fx.hitEffect;
-    c.GetDamageParticleEffect = fx.enemyHurtEffect;
-    c.DeadEffect = fx.enemyDeathEffect;
     out[name] = t;
   }
   return out;

@@ -114,22 +114,13 @@ std::map<std::string, engine::Template> MakeHoverEnemyTemplates(engine::Engine& 
   for (const HoverKind& k : Kinds()) {
     engine::Template t = MakeFlyingEnemy(e, Name(k.number), k.sprite, k.size, k.centre, k.startHeal, {0.0f, k.centre.y});
     HovererEnemyController& c = AddController(t, k.number, existing, out[Name(10)]);
-    c.EnemyShield = k.EnemyShield;
+    SetEnemyTuning(e, c, k);
     c.EscapeDistance = k.EscapeDistance;
-    c.EnemyAttackDistance = k.EnemyAttackDistance;
-    c.MoveSpeed = k.MoveSpeed;
-    c.MoveDistance = k.MoveDistance;
-    c.AttackDelaySecondByAnimation = k.AttackDelaySecondByAnimation;
-    c.HurtDelaySecond = k.HurtDelaySecond;
-    c.AttackSpeed = k.AttackSpeed;
-    c.Damage = k.Damage;
     c.EnemylayerMask = engine::LayerMask::FromNames({"Character"});
     c.AttackPoint = FlyingAttackPoint(t);
     const CombatTemplates& fx = CombatTemplates::Of(e);
     // The bat's strike sparks on the player; a wisp flashes where its minion appears.
     c.AttackParticleEffect = k.number == 10 ? fx.hitEffect : fx.stunFlash;
-    c.GetDamageParticleEffect = fx.enemyHurtEffect;
-    c.DeadEffect = fx.enemyDeathEffect;
     out[Name(k.number)] = t;
   }
   return out;

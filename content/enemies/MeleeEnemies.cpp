@@ -84,40 +84,16 @@ const std::vector<MeleeKind>& Kinds() {
 }
 
 engine::Template MakeKind(engine::Engine& e, const MeleeKind& k) {
-  engine::Template t = e.CreateTemplate(MeleeEnemyName(k.number));
-  t->tag = "Enemy";
-  t->SetLayer(engine::NameToLayer("Enemy"));
-  // A trigger: the enemy falls through everything until its first touch of the ground, which
-  // makes its body static.
-  t->AddBehaviourWith<engine::BoxCollider2D>([&](engine::BoxCollider2D& c) {
-    c.size = k.size;
-    c.offset = {0.0f, k.size.y * 0.5f - 0.5f};
-    c.isTrigger = true;
-  });
-  t->AddBehaviourWith<engine::Rigidbody2D>([](engine::Rigidbody2D& b) {
-    b.bodyType = engine::BodyType::Dynamic;
-    b.freezeRotation = true;
-  });
-  AddEnemyHealth(t, k.startHeal, k.size.y - 0.5f + 0.3f);
+  engine::Template t = MakeWalkingEnemy(e, MeleeEnemyName(k.number), k.size, k.startHeal);
   AddEnemyLook(t, k.sprite, k.framePixels, {.strikes = k.strikes});
   engine::GameObject& point = e.CreateTemplateChild(*t, "AttackPoint");
   point.transform().SetLocalPosition({k.MeleAttackOffset, k.attackHeight});
   MeleeEnemyController& c = k.add(*t);
-  c.EnemyShield = k.EnemyShield;
-  c.EnemyAttackDistance = k.EnemyAttackDistance;
-  c.MoveSpeed = k.MoveSpeed;
-  c.MoveDistance = k.MoveDistance;
-  c.AttackDelaySecondByAnimation = k.AttackDelaySecondByAnimation;
-  c.HurtDelaySecond = k.HurtDelaySecond;
-  c.AttackSpeed = k.AttackSpeed;
-  c.Damage = k.Damage;
+  SetEnemyTuning(e, c, k);
   c.attackRange = k.attackRange;
   c.EnemylayerMask = engine::LayerMask::FromNames({"Character"});
   c.AttackPoint = point.SelfRef();
   c.MeleAttackOffset = k.MeleAttackOffset;
-  // A spark and a cry on every blow it survives, a puff and its death cry on the last.
-  c.GetDamageParticleEffect = CombatTemplates::Of(e).enemyHurtEffect;
-  c.DeadEffect = CombatTemplates::Of(e).enemyDeathEffect;
   return t;
 }
 

@@ -62,36 +62,15 @@ const std::vector<ShooterKind>& Kinds() {
 std::string Name(int number) { return "Enemy_" + std::to_string(number); }
 
 engine::Template MakeKind(engine::Engine& e, const ShooterKind& k) {
-  engine::Template t = e.CreateTemplate(Name(k.number));
-  t->tag = "Enemy";
-  t->SetLayer(engine::NameToLayer("Enemy"));
-  t->AddBehaviourWith<engine::BoxCollider2D>([&](engine::BoxCollider2D& c) {
-    c.size = k.size;
-    c.offset = {0.0f, k.size.y * 0.5f - 0.5f};
-    c.isTrigger = true;
-  });
-  t->AddBehaviourWith<engine::Rigidbody2D>([](engine::Rigidbody2D& b) {
-    b.bodyType = engine::BodyType::Dynamic;
-    b.freezeRotation = true;
-  });
-  AddEnemyHealth(t, k.startHeal, k.size.y - 0.5f + 0.3f);
+  engine::Template t = MakeWalkingEnemy(e, Name(k.number), k.size, k.startHeal);
   AddEnemyLook(t, k.sprite, 16);
   engine::GameObject& muzzle = e.CreateTemplateChild(*t, "StartBulletPosition");
   muzzle.transform().SetLocalPosition(k.muzzle);
   ShooterEnemyController& c = k.add(*t);
-  c.EnemyShield = k.EnemyShield;
-  c.EnemyAttackDistance = k.EnemyAttackDistance;
-  c.MoveSpeed = k.MoveSpeed;
-  c.MoveDistance = k.MoveDistance;
-  c.AttackDelaySecondByAnimation = k.AttackDelaySecondByAnimation;
-  c.HurtDelaySecond = k.HurtDelaySecond;
-  c.AttackSpeed = k.AttackSpeed;
-  c.Damage = k.Damage;
+  SetEnemyTuning(e, c, k);
   c.Bullet = EnemyBullets::Of(e).*k.bullet;
   c.StartBulletPosition = muzzle.SelfRef();
   if (auto* thrower = dynamic_cast<game::Ememy_14_Controller*>(&c)) thrower->AddForce = k.AddForce;
-  c.GetDamageParticleEffect = CombatTemplates::Of(e).enemyHurtEffect;
-  c.DeadEffect = CombatTemplates::Of(e).enemyDeathEffect;
   return t;
 }
 
