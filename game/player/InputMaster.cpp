@@ -47,6 +47,7 @@ InputMaster::InputMaster(engine::Engine& engine, std::string_view actionMapJson)
   m_Player_Attack2 = m_Player->FindAction("Attack 2", true);
   m_Player_Attack3 = m_Player->FindAction("Attack 3", true);
   m_Player_Attack4 = m_Player->FindAction("Attack 4", true);
+  m_Player_Pause = m_Player->FindAction("Pause", true);
 }
 
 InputMaster::~InputMaster() { Dispose(); }
@@ -57,7 +58,7 @@ void InputMaster::Dispose() {
   m_Player = nullptr;
   m_PlayerActionsCallbackInterface = nullptr;
   m_Player_Movement = m_Player_Jump = m_Player_Dash = m_Player_Interact = m_Player_Attack1 = nullptr;
-  m_Player_Down = m_Player_Attack2 = m_Player_Attack3 = m_Player_Attack4 = nullptr;
+  m_Player_Down = m_Player_Attack2 = m_Player_Attack3 = m_Player_Attack4 = m_Player_Pause = nullptr;
 }
 
 const engine::InputControlScheme& InputMaster::Scheme(int& index, std::string_view name) {

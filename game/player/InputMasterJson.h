@@ -94,6 +94,15 @@ inline constexpr std::string_view kInputMasterJson = R"json(
           "processors": "",
           "interactions": "",
           "initialStateCheck": false
+        },
+        {
+          "name": "Pause",
+          "type": "Button",
+          "id": "5b0c7f3e-2d6a-4c1e-9f4b-8a1d2e3c4b5a",
+          "expectedControlType": "Button",
+          "processors": "",
+          "interactions": "",
+          "initialStateCheck": false
         }
       ],
       "bindings": [
@@ -457,6 +466,61 @@ inline constexpr std::string_view kInputMasterJson = R"json(
           "processors": "",
           "groups": "",
           "action": "Attack 4",
+          "isComposite": false,
+          "isPartOfComposite": false
+        },
+        {
+          "name": "",
+          "id": "a1f0c2d4-3e5b-4a6c-8d7e-9f0a1b2c3d41",
+          "path": "<Gamepad>/leftShoulder",
+          "interactions": "",
+          "processors": "",
+          "groups": "Gamepad",
+          "action": "Attack 2",
+          "isComposite": false,
+          "isPartOfComposite": false
+        },
+        {
+          "name": "",
+          "id": "a1f0c2d4-3e5b-4a6c-8d7e-9f0a1b2c3d42",
+          "path": "<Gamepad>/rightShoulder",
+          "interactions": "",
+          "processors": "",
+          "groups": "Gamepad",
+          "action": "Attack 3",
+          "isComposite": false,
+          "isPartOfComposite": false
+        },
+        {
+          "name": "",
+          "id": "a1f0c2d4-3e5b-4a6c-8d7e-9f0a1b2c3d43",
+          "path": "<Gamepad>/rightTrigger",
+          "interactions": "",
+          "processors": "",
+          "groups": "Gamepad",
+          "action": "Attack 4",
+          "isComposite": false,
+          "isPartOfComposite": false
+        },
+        {
+          "name": "",
+          "id": "a1f0c2d4-3e5b-4a6c-8d7e-9f0a1b2c3d44",
+          "path": "<Keyboard>/escape",
+          "interactions": "",
+          "processors": "",
+          "groups": "Keyboard",
+          "action": "Pause",
+          "isComposite": false,
+          "isPartOfComposite": false
+        },
+        {
+          "name": "",
+          "id": "a1f0c2d4-3e5b-4a6c-8d7e-9f0a1b2c3d45",
+          "path": "<Gamepad>/start",
+          "interactions": "",
+          "processors": "",
+          "groups": "Gamepad",
+          "action": "Pause",
           "isComposite": false,
           "isPartOfComposite": false
         }

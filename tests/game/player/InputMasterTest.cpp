@@ -39,7 +39,7 @@ TEST_F(InputMasterTest, HoldsThePlayerMapAsAuthored) {
       {"Dash", InputActionType::Value, true},     {"Interact", InputActionType::Value, true},
       {"Attack 1", InputActionType::Value, true}, {"Down", InputActionType::Button, false},
       {"Attack 2", InputActionType::Button, false}, {"Attack 3", InputActionType::Button, false},
-      {"Attack 4", InputActionType::Button, false},
+      {"Attack 4", InputActionType::Button, false}, {"Pause", InputActionType::Button, false},
   };
   auto mapActions = player.Get().actions();
   ASSERT_EQ(mapActions.size(), std::size(actions));
@@ -89,6 +89,12 @@ TEST_F(InputMasterTest, HoldsThePlayerMapAsAuthored) {
       {"Attack 2", "<Keyboard>/2", "", "Keyboard", ""},
       {"Attack 3", "<Keyboard>/3", "", "", ""},
       {"Attack 4", "<Keyboard>/4", "", "", ""},
+      // Added to the authored map: gamepad buttons for attacks 2 to 4, and the pause action.
+      {"Attack 2", "<Gamepad>/leftShoulder", "", "Gamepad", ""},
+      {"Attack 3", "<Gamepad>/rightShoulder", "", "Gamepad", ""},
+      {"Attack 4", "<Gamepad>/rightTrigger", "", "Gamepad", ""},
+      {"Pause", "<Keyboard>/escape", "", "Keyboard", ""},
+      {"Pause", "<Gamepad>/start", "", "Gamepad", ""},
   };
   auto bindings = controls.bindings();
   ASSERT_EQ(bindings.size(), std::size(rows));
