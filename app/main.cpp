@@ -1,9 +1,8 @@
-#include <cstdio>
 #include <cstdlib>
 
-#include "app/LevelRun.h"
 #include "app/Options.h"
 #include "app/SandboxRun.h"
+#include "app/Session.h"
 
 int main(int argc, char** argv) {
   app::Options options;
@@ -14,7 +13,9 @@ int main(int argc, char** argv) {
     if ((!d || !*d) && (!w || !*w)) options.headless = true;
   }
   if (options.sandbox || options.arena) return app::RunSandbox(options);
-  if (options.level) return app::RunLevel(options, *options.level);
-  // Until the menus exist the game opens on level 1; headless it plays the built-in demo.
-  return app::RunLevel(options, 1, options.headless ? app::DemoScript() : std::string());
+  app::Session session(options);
+  if (!session.Start()) return session.ExitCode();
+  while (session.Frame()) {
+  }
+  return session.Finish();
 }

@@ -122,26 +122,37 @@ float Runtime::MeasureFrame() {
   return static_cast<float>(std::clamp(dt, 0.0, 0.25));
 }
 
+bool Runtime::Frame() {
+  if (!ok_ || quit_) return false;
+  const bool fixed = options_.headless || options_.fixedFrameTime;
+  float dt = fixed ? options_.headlessFrameTime : static_cast<float>(framePeriod_);
+  if (!options_.headless) {
+    if (pacing_) {
+      float measured = MeasureFrame();  // also waits out the frame without vsync
+      if (!fixed) dt = measured;
+    } else {
+      lastCounter_ = SDL_GetPerformanceCounter();
+      pacing_ = true;
+    }
+  }
+  return Step(dt);
+}
+
+double Runtime::RunSeconds() const {
+  const bool fixed = options_.headless || options_.fixedFrameTime;
+  return fixed ? static_cast<double>(frames_) * options_.headlessFrameTime : elapsed_;
+}
+
 uint64_t Runtime::Run(const RunOptions& run) {
   if (!ok_) return 0;
   uint64_t start = frames_;
-  double startElapsed = elapsed_;
+  double startSeconds = RunSeconds();
   double limit = run.maxSeconds;
-  if (!options_.headless) lastCounter_ = SDL_GetPerformanceCounter();
-  const bool fixed = options_.headless || options_.fixedFrameTime;
+  pacing_ = false;
   while (!quit_) {
-    float dt = fixed ? options_.headlessFrameTime : static_cast<float>(framePeriod_);
-    if (!options_.headless && frames_ > start) {
-      float measured = MeasureFrame();  // also waits out the frame without vsync
-      if (!fixed) dt = measured;
-    }
-    if (!Step(dt)) break;
+    if (!Frame()) break;
     if (run.afterFrame && !run.afterFrame(*this)) break;
-    // Fixed time is counted in whole frames, so a limit is reached without drift.
-    if (limit > 0.0) {
-      double ran = fixed ? static_cast<double>(frames_ - start) * options_.headlessFrameTime : elapsed_ - startElapsed;
-      if (ran + 1e-9 >= limit) break;
-    }
+    if (limit > 0.0 && RunSeconds() - startSeconds + 1e-9 >= limit) break;
   }
   return frames_ - start;
 }

@@ -55,6 +55,13 @@ class Runtime {
 
   // Runs frames until quit, the time limit or afterFrame stops it. Returns the frames run.
   uint64_t Run(const RunOptions& options = {});
+  // One frame as Run steps it: the fixed frame time (headless or fixedFrameTime), or the
+  // measured one paced by the display. Returns false once quit has been requested. For a loop
+  // that someone else drives (a session stepped by its caller).
+  bool Frame();
+  // Seconds of frame time the fixed-time frames add up to, counted in whole frames so that a
+  // limit is reached without drift; the measured time in a window run without fixed time.
+  double RunSeconds() const;
   // One frame of `dt` seconds: pump events, engine.RunFrame(dt), then draw and present in a
   // window. Returns false once quit has been requested.
   bool Step(float dt);
@@ -97,6 +104,7 @@ class Runtime {
   bool quit_ = false;
   double elapsed_ = 0.0;
   uint64_t frames_ = 0;
+  bool pacing_ = false;  // a window frame has run, so the next one waits out the display period
 };
 
 }  // namespace engine::sdl

@@ -56,6 +56,8 @@ std::string SourceFile(const BehaviourType& type) {
   std::string root = std::string(QM_SOURCE_ASSETS);
   root.resize(root.size() - std::string("assets").size());
   if (file.rfind(root, 0) == 0) return file.substr(root.size());
+  // A compiler cache may record the header relative to the build folder ("../../game/...").
+  while (file.rfind("../", 0) == 0) file.erase(0, 3);
   return file;
 }
 

@@ -1,0 +1,275 @@
+#include "app/Session.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "app/LevelRun.h"
+#include "app/Trace.h"
+#include "content/scenes/GameScenes.h"
+#include "engine/core/Engine.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Platform.h"
+#include "engine/sdl/Runtime.h"
+#include "engine/sdl/SdlEvents.h"
+#include "engine/sdl/SdlInput.h"
+#include "game/combat/HealManager.h"
+#include "game/data/Enums.h"
+#include "game/data/GameLevelService.h"
+#include "game/data/GameManager.h"
+#include "game/data/RepositoryManager.h"
+#include "game/data/UIButtonController.h"
+#include "game/data/UserInfoService.h"
+#include "game/flow/GameController.h"
+#include "game/flow/LevelRunState.h"
+
+namespace app {
+
+namespace {
+
+// Seconds a headless run goes on after its level ended: the end sequence and a moment of the
+// results panel, so that the last screenshot shows them.
+constexpr double kAfterEnd = 5.5;
+// Seconds a headless run goes on after its script's last event.
+constexpr double kSettle = 2.0;
+constexpr double kDefaultHeadlessSeconds = 300.0;
+
+bool SceneOpen(engine::Engine& e, game::EnumScene id) {
+  for (engine::Scene* s : e.LoadedScenes())
+    if (s->BuildIndex() == static_cast<int>(id)) return true;
+  return false;
+}
+
+// A fresh folder for a demo run's progress, so the demo always starts as a new player and
+// leaves the player's own save alone. Empty when none can be made.
+std::string MakeDemoFolder() {
+  std::error_code ec;
+  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) return {};
+  std::string pattern = (base / "quillmark-demo-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return {};
+  return pattern;
+}
+
+}  // namespace
+
+Session::Session(Options options) : options_(std::move(options)) {}
+
+Session::~Session() {
+  if (!finished_ && runtime_) Finish();
+  runtime_.reset();
+  engine_.reset();
+  game::GameManager::Reset();
+  if (!demoFolder_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(demoFolder_, ec);
+  }
+}
+
+bool Session::Start() {
+  const Options& o = options_;
+  if (o.level) {
+    mode_ = Mode::Level;
+    level_ = *o.level;
+  } else if (o.demo || (o.headless && o.inputFile.empty())) {
+    // Headless with nothing to do would idle in the menu: it plays the demo instead.
+    mode_ = Mode::Demo;
+    level_ = 1;
+  }
+
+  game::GameManager::Reset();
+  engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{o.seed, o.headless});
+  engine::Engine& e = *engine_;
+  e.log.echoInfo = o.verbose;
+  std::string dataDir = o.dataDir;
+  if (mode_ == Mode::Demo && dataDir.empty()) {
+    demoFolder_ = MakeDemoFolder();
+    dataDir = demoFolder_;
+  }
+  if (!dataDir.empty()) e.Module<engine::Platform>().SetPersistentDataPath(dataDir);
+
+  // A scripted run steps the same fixed frame time in a window as headless, so that it plays the
+  // same and writes the same trace.
+  scripted_ = !o.inputFile.empty() || (o.headless && mode_ == Mode::Demo);
+  runtime_ = std::make_unique<engine::sdl::Runtime>(
+      e, engine::sdl::RuntimeOptions{.headless = o.headless, .title = "Quillmark", .fixedFrameTime = scripted_});
+  if (!runtime_->Ok()) {
+    std::fprintf(stderr, "quillmark: %s\n", runtime_->Error().c_str());
+    exitCode_ = 1;
+    return false;
+  }
+  content::RegisterGameScenes(e);
+
+  // A script plays headless and in a window alike (a person can watch a recorded run); while
+  // one plays, keyboard and gamepads stay out so the run goes as it would headless.
+  auto& input = e.Module<engine::InputSystem>();
+  if (scripted_) {
+    try {
+      if (!o.inputFile.empty())
+        input.PlayScript(engine::InputScript::LoadFile(o.inputFile));
+      else
+        input.PlayScript(engine::InputScript::Parse(DemoScript(), "built-in demo"));
+    } catch (const std::exception& ex) {
+      std::fprintf(stderr, "quillmark: %s\n", ex.what());
+      exitCode_ = 2;
+      return false;
+    }
+  } else if (!o.headless) {
+    engine::SdlInputInit(e);
+    e.Module<engine::sdl::SdlEvents>().AddHook([&e](const SDL_Event& ev) { engine::SdlInputHandleEvent(e, ev); });
+  }
+
+  if (!Trace::OpenFile(o.traceFile, traceFile_)) {
+    exitCode_ = 2;
+    return false;
+  }
+
+  if (mode_ == Mode::Menu) {
+    game::RepositoryManager::StartUp(&e);
+    game::UIButtonController::GOMenuScreen();
+  } else {
+    EnterLevel(e, level_);
+  }
+  limit_ = o.maxSeconds > 0 ? o.maxSeconds : (o.headless ? kDefaultHeadlessSeconds : 0.0);
+  return true;
+}
+
+void Session::FollowPlayer() {
+  // The trace follows the player of whichever level is open, from the frame it exists.
+  if (!traceFile_.is_open()) return;
+  engine::GameObject* player = engine_->Find("Player");
+  if (player == traced_.Get()) return;
+  auto& trace = engine_->Module<Trace>();
+  trace.Detach();
+  traced_ = {};
+  if (player) {
+    trace.Attach(*player, traceFile_);
+    traced_ = player->SelfRef();
+  }
+}
+
+bool Session::HeadlessRunIsOver() {
+  engine::Engine& e = *engine_;
+  auto& input = e.Module<engine::InputSystem>();
+  const double now = runtime_->RunSeconds();
+  if (scripted_ && !scriptDoneAt_ && input.ScriptDone()) scriptDoneAt_ = now;
+  const bool settled = !scripted_ || (scriptDoneAt_ && now - *scriptDoneAt_ >= kSettle);
+  if (!settled) return false;
+
+  auto& state = game::LevelRunState::Of(e);
+  const bool ended = state.won || state.lost;
+  if (SceneOpen(e, game::EnumScene::LOADING)) return false;
+  if (SceneOpen(e, game::EnumScene::STANDART)) return ended && e.time.time - state.endedAt >= kAfterEnd;
+  // Nothing is loading and no level is open: a level run that left its level is over, and so
+  // is a menu run whose script has played out.
+  return mode_ == Mode::Menu || ended || runtime_->FrameCount() > 2;
+}
+
+bool Session::Frame() {
+  if (finished_ || !runtime_ || !runtime_->Ok()) return false;
+  engine::Engine& e = *engine_;
+  if (!runtime_->Frame()) return false;
+  FollowPlayer();
+  const Options& o = options_;
+  if (o.headless && e.time.time - lastReport_ >= 1.0) {
+    lastReport_ = e.time.time;
+    if (engine::GameObject* p = e.Find("Player")) {
+      engine::Vec2 pos = p->transform().Position();
+      std::fprintf(stderr, "level %d t=%.1f player at (%.2f, %.2f)\n", level_, e.time.time, pos.x, pos.y);
+    }
+  }
+  if (!shot_ && o.screenshotAt && !o.screenshot.empty() && runtime_->ElapsedSeconds() >= *o.screenshotAt)
+    shot_ = runtime_->SaveScreenshot(o.screenshot);
+  if (limit_ > 0.0 && runtime_->RunSeconds() + 1e-9 >= limit_) return false;
+  if (o.headless && HeadlessRunIsOver()) return false;
+  return true;
+}
+
+std::string Session::LevelOutcome(const char* result, double time) {
+  // {"coins":C,"health":H,"kills":K,"level":N,"position":[x,y],"result":"R","score":S,"time":T},
+  // numbers with the trace's four decimals; "health" and "position" are null without a player.
+  engine::Engine& e = *engine_;
+  auto* game = e.FindOfType<game::GameController>();
+  std::string s = "{\"coins\":" + std::to_string(game ? game->GetTotalCoin() : 0);
+  s += ",\"health\":";
+  engine::GameObject* player = e.Find("Player");
+  if (auto* heal = player ? player->GetBehaviour<game::HealManager>() : nullptr)
+    Trace::AppendNumber(s, heal->CurrentHeal);
+  else
+    s += "null";
+  s += ",\"kills\":" + std::to_string(game::LevelRunState::Of(e).kills);
+  s += ",\"level\":" + std::to_string(game::GameManager::GameLevel ? game::GameManager::GameLevel->Level : level_);
+  s += ",\"position\":";
+  if (player) {
+    engine::Vec2 pos = player->transform().Position();
+    s += '[';
+    Trace::AppendNumber(s, pos.x);
+    s += ',';
+    Trace::AppendNumber(s, pos.y);
+    s += ']';
+  } else {
+    s += "null";
+  }
+  s += ",\"result\":\"";
+  s += result;
+  s += "\",\"score\":" + std::to_string(game::GameManager::GameLevel ? game::GameManager::GameLevel->LastScore : 0);
+  s += ",\"time\":";
+  Trace::AppendNumber(s, time);
+  s += '}';
+  return s;
+}
+
+std::string Session::MenuOutcome(double time) {
+  // {"best":B,"gold":G,"result":"R","scene":"S","score":S,"time":T}: what the save holds at the
+  // end (the highest completed standard level, the gold and the total score), the scene on
+  // screen and how the last level played ended ("none" when no level was played).
+  engine::Engine& e = *engine_;
+  game::RepositoryManager::StartUp(&e);
+  int best = 0;
+  game::GameLevel filter;
+  filter.GameTypeId = game::EnumGameType::Standart;
+  for (const game::GameLevel& row : game::GameLevelService(&e).List(filter))
+    if (row.Level > best) best = row.Level;
+  std::optional<game::UserInfo> user = game::UserInfoService(&e).Get(0);
+  std::string scene = "none";
+  if (engine::Scene* active = e.ActiveScene()) scene = active->Name();
+  auto& state = game::LevelRunState::Of(e);
+  const char* result = state.won ? "won" : state.lost ? "lost" : (SceneOpen(e, game::EnumScene::STANDART) ? "playing" : "none");
+  std::string s = "{\"best\":" + std::to_string(best);
+  s += ",\"gold\":" + std::to_string(user ? user->Gold : 0);
+  s += ",\"result\":\"";
+  s += result;
+  s += "\",\"scene\":\"" + scene + "\"";
+  s += ",\"score\":" + std::to_string(user ? user->TotalScore : 0);
+  s += ",\"time\":";
+  Trace::AppendNumber(s, time);
+  s += '}';
+  return s;
+}
+
+int Session::Finish() {
+  if (finished_) return exitCode_;
+  finished_ = true;
+  if (!runtime_ || !runtime_->Ok()) return exitCode_;
+  engine::Engine& e = *engine_;
+  const Options& o = options_;
+  if (!shot_ && !o.screenshot.empty()) runtime_->SaveScreenshot(o.screenshot);
+  if (traced_) e.Module<Trace>().Detach();
+  traceFile_.flush();
+  if (o.headless) {
+    auto& state = game::LevelRunState::Of(e);
+    const bool ended = state.won || state.lost;
+    const char* result = state.won ? "won" : state.lost ? "lost" : "timeout";
+    std::string line = mode_ == Mode::Menu ? MenuOutcome(e.time.unscaledTime)
+                                           : LevelOutcome(result, ended ? state.endedAt : e.time.time);
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  }
+  return exitCode_;
+}
+
+}  // namespace app
