@@ -26,6 +26,7 @@
 #include "game/data/UserInfoService.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelRunState.h"
+#include "game/screens/LoadingScene.h"
 
 namespace app {
 
@@ -162,7 +163,9 @@ bool Session::HeadlessRunIsOver() {
 
   auto& state = game::LevelRunState::Of(e);
   const bool ended = state.won || state.lost;
-  if (SceneOpen(e, game::EnumScene::LOADING)) return false;
+  // The loading screen stays loaded under the level once it has handed over; until then a
+  // level is on its way.
+  if (auto* loading = e.FindOfType<game::LoadingScene>(); loading && !loading->IsFinish()) return false;
   if (SceneOpen(e, game::EnumScene::STANDART)) return ended && e.time.time - state.endedAt >= kAfterEnd;
   // Nothing is loading and no level is open: a level run that left its level is over, and so
   // is a menu run whose script has played out.

@@ -44,6 +44,9 @@ void HealManager::OnFirstFrame() {
 }
 
 void HealManager::Damage(float damage) {
+  // Once the level has ended (the cage opened or the player fell), blows no longer land: the
+  // enemies still about cannot take health from a player who is watching the results.
+  if (auto* g = gameOverController.Get(); g && g->hasGameOver) return;
   // A shield of 100 % or more turns the blow into a gain, uncapped.
   float taken = damage - Shield * damage / 100.0f;
   CurrentHeal -= taken;
