@@ -42,8 +42,10 @@ TEST(SessionBinary, TheDemoWinsLevelOneFromAFreshSave) {
   engine::Json j = engine::Json::Parse(out);
   EXPECT_EQ(j["result"].AsString(), "won") << out;
   EXPECT_EQ(j["level"].AsInteger(), 1);
-  // Ten coins: the finish bonus of a fresh save.
+  // Ten coins: the finish bonus of a fresh save. Blows after the win do not count: the player
+  // keeps the health it finished with.
   EXPECT_EQ(j["coins"].AsInteger(), 10);
+  EXPECT_DOUBLE_EQ(j["health"].AsDouble(), 70.0) << out;
 }
 
 TEST(SessionBinary, AScriptedRunThatStartsInTheMenuReportsTheSave) {
