@@ -15,6 +15,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/sdl/Runtime.h"
+#include "engine/sdl/SdlBackends.h"
 #include "engine/sdl/SdlEvents.h"
 #include "engine/sdl/SdlInput.h"
 #include "game/combat/HealManager.h"
@@ -119,7 +120,9 @@ bool Session::Start() {
       exitCode_ = 2;
       return false;
     }
-  } else if (!o.headless) {
+  }
+  if (!o.headless) engine::sdl::InstallLinkOpener(e);
+  if (!scripted_ && !o.headless) {
     engine::SdlInputInit(e);
     e.Module<engine::sdl::SdlEvents>().AddHook([&e](const SDL_Event& ev) { engine::SdlInputHandleEvent(e, ev); });
   }
