@@ -180,6 +180,7 @@ bool Session::Frame() {
   engine::Engine& e = *engine_;
   if (!runtime_->Frame()) return false;
   FollowPlayer();
+  if (game::LevelRunState::Of(e).levelBuilt) sawLevel_ = true;
   const Options& o = options_;
   if (o.headless && e.time.time - lastReport_ >= 1.0) {
     lastReport_ = e.time.time;
@@ -188,8 +189,10 @@ bool Session::Frame() {
       std::fprintf(stderr, "level %d t=%.1f player at (%.2f, %.2f)\n", level_, e.time.time, pos.x, pos.y);
     }
   }
-  if (!shot_ && o.screenshotAt && !o.screenshot.empty() && runtime_->ElapsedSeconds() >= *o.screenshotAt)
-    shot_ = runtime_->SaveScreenshot(o.screenshot);
+  if (!shot_ && o.screenshotAt && !o.screenshot.empty() && runtime_->ElapsedSeconds() >= *o.screenshotAt) {
+    shot_ = true;
+    shotFailed_ = !runtime_->SaveScreenshot(o.screenshot);
+  }
   if (limit_ > 0.0 && runtime_->RunSeconds() + 1e-9 >= limit_) return false;
   if (o.headless && HeadlessRunIsOver()) return false;
   return true;
@@ -263,13 +266,31 @@ int Session::Finish() {
   if (!runtime_ || !runtime_->Ok()) return exitCode_;
   engine::Engine& e = *engine_;
   const Options& o = options_;
-  if (!shot_ && !o.screenshot.empty()) runtime_->SaveScreenshot(o.screenshot);
+  if (!shot_ && !o.screenshot.empty()) shotFailed_ = !runtime_->SaveScreenshot(o.screenshot);
   if (traced_) e.Module<Trace>().Detach();
-  traceFile_.flush();
+  if (traceFile_.is_open()) {
+    traceFile_.flush();
+    traceFile_.close();
+    if (traceFile_.fail()) {
+      std::fprintf(stderr, "quillmark: cannot write the trace \"%s\" (disk full?)\n", o.traceFile.c_str());
+      exitCode_ = 3;
+    }
+  }
+  if (shotFailed_) {
+    std::fprintf(stderr, "quillmark: cannot write the screenshot \"%s\"\n", o.screenshot.c_str());
+    exitCode_ = 3;
+  }
+  auto& state = game::LevelRunState::Of(e);
+  const bool ended = state.won || state.lost;
+  // A level that never came up (its map is missing or broken: the game went back to the menu)
+  // fails the run at once instead of idling to the time limit.
+  const bool failed = mode_ != Mode::Menu && !sawLevel_ && !ended && !SceneOpen(e, game::EnumScene::STANDART);
+  if (failed) {
+    std::fprintf(stderr, "quillmark: level %d could not be opened\n", level_);
+    exitCode_ = 1;
+  }
   if (o.headless) {
-    auto& state = game::LevelRunState::Of(e);
-    const bool ended = state.won || state.lost;
-    const char* result = state.won ? "won" : state.lost ? "lost" : "timeout";
+    const char* result = state.won ? "won" : state.lost ? "lost" : failed ? "failed" : "timeout";
     std::string line = mode_ == Mode::Menu ? MenuOutcome(e.time.unscaledTime)
                                            : LevelOutcome(result, ended ? state.endedAt : e.time.time);
     std::printf("%s\n", line.c_str());

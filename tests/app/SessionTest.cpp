@@ -85,3 +85,28 @@ TEST(Session, IsSteppedOneFrameAtATimeByItsCaller) {
   EXPECT_EQ(session.Finish(), 0);
   EXPECT_FALSE(game::LevelRunState::Of(session.engine()).won);
 }
+
+TEST(SessionBinary, ALevelThatCannotOpenOrAnOutputThatCannotBeWrittenFailsTheRun) {
+  testing_support::TestFolder folder;
+  const std::string data = " --data-dir \"" + (folder / "data") + "\"";
+  struct Case {
+    std::string args;
+    int exitCode;
+    std::string result;
+  };
+  for (const Case& c : {
+           // No map for level 101: the game goes back to the menu, and the run fails at once.
+           Case{"--level 101", 1, "failed"},
+           // A full disk: the outcome is still printed, but the exit code says the file is bad.
+           Case{"--level 1 --max-seconds 0.5 --trace /dev/full", 3, "timeout"},
+           Case{"--level 1 --max-seconds 0.5 --screenshot /dev/full", 3, "timeout"},
+       }) {
+    int code = -1;
+    std::string out = RunHeadless(folder, c.args + data, &code);
+    EXPECT_EQ(code, c.exitCode) << c.args;
+    EXPECT_EQ(engine::Json::Parse(out)["result"].AsString(), c.result) << c.args;
+    if (c.result == "failed") {
+      EXPECT_LT(engine::Json::Parse(out)["time"].AsDouble(), 1.0) << "no idling to the limit";
+    }
+  }
+}
