@@ -92,7 +92,16 @@ bool Session::Start() {
     demoFolder_ = MakeDemoFolder();
     dataDir = demoFolder_;
   }
-  if (!dataDir.empty()) e.Module<engine::Platform>().SetPersistentDataPath(dataDir);
+  auto& platform = e.Module<engine::Platform>();
+  if (!dataDir.empty()) platform.SetPersistentDataPath(dataDir);
+  // Progress that cannot be kept is not played for: a folder that cannot be made or searched
+  // stops the run before anything starts, with the reason (logged as an error line).
+  platform.PersistentDataPath();
+  if (!platform.PersistentDataPathReady()) {
+    std::fprintf(stderr, "quillmark: cannot use the data folder \"%s\"\n", platform.PersistentDataPath().c_str());
+    exitCode_ = 2;
+    return false;
+  }
 
   // A scripted run steps the same fixed frame time in a window as headless, so that it plays the
   // same and writes the same trace.

@@ -110,3 +110,14 @@ TEST(SessionBinary, ALevelThatCannotOpenOrAnOutputThatCannotBeWrittenFailsTheRun
     }
   }
 }
+
+TEST(SessionBinary, ADataFolderThatCannotBeUsedStopsTheRunWithItsReason) {
+  testing_support::TestFolder folder;
+  std::string longName(300, 'a');
+  for (const std::string& dir : {folder / longName, std::string("/dev/null/quillmark")}) {
+    int code = -1;
+    std::string out = RunHeadless(folder, "--level 1 --max-seconds 0.5 --data-dir \"" + dir + "\"", &code);
+    EXPECT_EQ(code, 2) << dir;
+    EXPECT_EQ(out, "") << "no run, no outcome";
+  }
+}
