@@ -23,7 +23,7 @@ using game::EnmSkil;
 
 namespace {
 
-constexpr Vec2 kButtonSize{104, 92};
+constexpr Vec2 kButtonSize{100, 92};
 constexpr float kPageWidth = 640.0f;
 
 // The skills in the order of their marks' frames in ui_skills.png.
@@ -120,7 +120,7 @@ engine::Template MakeLevelPage(engine::Engine& e) {
   rect.size = {kPageWidth, 220};
   t->AddBehaviourWith<LevelPageGrid>([](LevelPageGrid& g) {
     g.columns = 5;
-    g.cell = {120, 104};
+    g.cell = {112, 104};
   });
   return t;
 }
