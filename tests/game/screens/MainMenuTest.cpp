@@ -139,8 +139,9 @@ TEST_F(MainMenuTest, AWatchedVideoGrantsGoldThatCountsUpOneByOne) {
   ASSERT_EQ(engine->ActiveScene()->Name(), "LevelSelect");
   Open(game::EnumScene::MENU);
   auto& ads = *engine->FindOfType<game::Rewarded_Ads>();
-  ads.HandleUserEarnedReward();
-  ads.HandleUserEarnedReward();  // a second reward in one visit grants nothing
+  engine::Ad video(engine::Ad::Kind::Rewarded, "test");
+  ads.HandleUserEarnedReward(video, {});
+  ads.HandleUserEarnedReward(video, {});  // a second reward in one visit grants nothing
   Frames(1);
   int stored = std::stoi(StoredGold());
   int earned = stored - 100;
