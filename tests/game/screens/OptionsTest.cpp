@@ -2,6 +2,9 @@
 // the on-screen controls' transparencies through the sliders, and changes applied and saved.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "content/Sounds.h"
 #include "content/options/OptionsPanel.h"
 #include "engine/audio/AudioSource.h"
@@ -9,6 +12,10 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/TestFolder.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderFixture.h"
+#include "engine/sdl/Runtime.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICanvas.h"
 #include "game/data/DefaultSettings.h"
@@ -148,6 +155,31 @@ TEST_F(OptionsTest, OpenAndCloseWithAClickThatSounds) {
   ASSERT_EQ(recorder.Count("button_click"), 1);
   EXPECT_EQ(recorder.PlayedSounds().back().group, "Effect");
   EXPECT_TRUE(recorder.PlayedSounds().back().oneShot);
+}
+
+TEST_F(OptionsTest, TheOpenPanelIsDrawnOverTheScreenWithItsSliders) {
+  Start([](engine::Preferences& p) { p.SetFloat("Effect", -40.0f), p.SetFloat("Music", -60.0f); });
+  scene->CreateObject("Main Camera").AddBehaviourWith<engine::Camera>([](engine::Camera& c) {
+    c.backgroundColor = engine::Color::Hex(0x73eff7);
+  });
+  engine::sdl::Runtime rt(*e, {.headless = true});
+  rt.Run({.maxSeconds = 0.05});
+  options->controller.OpenOptionMenu();
+  rt.Run({.maxSeconds = 0.05});
+  std::string path = ::testing::TempDir() + "qm-options-panel.png";
+  ASSERT_TRUE(rt.SaveScreenshot(path));
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  engine::ImageResult shot = e->Module<engine::ImageIO>().DecodePng(bytes);
+  ASSERT_TRUE(shot) << shot.error;
+  using qmtest::Opaque;
+  using qmtest::ScreenPixel;
+  EXPECT_EQ(ScreenPixel(*shot.image, 160, 180), Opaque(0x333c57)) << "the panel's body";
+  EXPECT_EQ(ScreenPixel(*shot.image, 149, 180), Opaque(0x1a1c2c)) << "its outline";
+  EXPECT_NE(ScreenPixel(*shot.image, 20, 20), Opaque(0x73eff7)) << "the screen behind is shaded";
+  // The music slider (its track from x 285 to 395 at y 230) is filled to the saved -60 dB.
+  EXPECT_EQ(ScreenPixel(*shot.image, 288, 230), Opaque(0xffcd75));
+  EXPECT_EQ(ScreenPixel(*shot.image, 390, 230), Opaque(0x1a1c2c));
 }
 
 }  // namespace
