@@ -1,5 +1,6 @@
 #include <string>
 
+#include "content/Sounds.h"
 #include "content/Sprites.h"
 #include "content/menus/LevelPageGrid.h"
 #include "content/menus/MenuLook.h"
@@ -128,8 +129,11 @@ engine::Template MakeLevelPage(engine::Engine& e) {
 void BuildLevelSelect(engine::Scene& scene) {
   engine::Engine& e = scene.engine();
   scene.CreateObject("Repository").AddBehaviour<game::RepositoryManager>();
-  scene.CreateObject("Settings").AddBehaviourWith<game::DefaultSettings>(
-      [](game::DefaultSettings& s) { s._levelUnlockSkilMaps = SkillUnlockTable(); });
+  scene.CreateObject("Settings").AddBehaviourWith<game::DefaultSettings>([&](game::DefaultSettings& s) {
+    s._levelUnlockSkilMaps = SkillUnlockTable();
+    AuthorAudio(scene.engine(), s);
+  });
+  AddMenuMusic(scene);
   scene.CreateObject("Main Camera").AddBehaviourWith<engine::Camera>([](engine::Camera& c) {
     c.backgroundColor = kInk;
   });

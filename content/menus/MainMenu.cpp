@@ -1,9 +1,11 @@
 #include <string>
 
+#include "content/Sounds.h"
 #include "content/Sprites.h"
 #include "content/combat/CombatTemplates.h"
 #include "content/menus/MenuLook.h"
 #include "content/menus/Menus.h"
+#include "content/options/OptionsPanel.h"
 #include "content/player/PlayerBuilder.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UICanvas.h"
@@ -102,8 +104,11 @@ engine::GameObject& RankPanel(const MakeObject& make, engine::GameObject& canvas
 void BuildMainMenu(engine::Scene& scene) {
   engine::Engine& e = scene.engine();
   scene.CreateObject("Repository").AddBehaviour<game::RepositoryManager>();
-  scene.CreateObject("Settings").AddBehaviourWith<game::DefaultSettings>(
-      [](game::DefaultSettings& s) { s._levelUnlockSkilMaps = SkillUnlockTable(); });
+  scene.CreateObject("Settings").AddBehaviourWith<game::DefaultSettings>([&](game::DefaultSettings& s) {
+    s._levelUnlockSkilMaps = SkillUnlockTable();
+    AuthorAudio(e, s);
+  });
+  AddMenuMusic(scene);
   scene.CreateObject("Main Camera").AddBehaviourWith<engine::Camera>([](engine::Camera& c) {
     c.backgroundColor = kInk;
   });
@@ -153,8 +158,7 @@ void BuildMainMenu(engine::Scene& scene) {
   video.onClick.AddListener([adsRef] {
     if (game::Rewarded_Ads* a = adsRef.Get()) a->RequestAds();
   });
-  // Bound by the options panel when it is added to this scene.
-  Button(make, &actions, "OptionsButton", "Options", {0, -40}, {136, 44});
+  engine::UIButton& optionsButton = Button(make, &actions, "OptionsButton", "Options", {0, -40}, {136, 44});
 
   // The upgrade shop: two columns of three panels.
   engine::GameObject& shop = Panel(make, &canvas, "Shop", {84, -20}, {440, 250}).gameObject();
@@ -166,6 +170,12 @@ void BuildMainMenu(engine::Scene& scene) {
     float y = 62.0f - static_cast<float>(i / 2) * 66.0f;
     ShopPanel(make, shop, powers[i], {x, y});
   }
+
+  // The options, over everything else.
+  OptionsPanel options = AddOptionsPanel(scene, canvas);
+  optionsButton.onClick.AddListener([c = engine::MakeRef(&options.controller)] {
+    if (game::OptionsController* o = c.Get()) o->OpenOptionMenu();
+  });
 
   // Back (Escape, gamepad east): the toolkit's back handler is attached here; the main menu
   // has nothing to go back to yet.
