@@ -1,6 +1,7 @@
 #include "content/objects/ObjectTemplates.h"
 
 #include <cmath>
+#include <filesystem>
 
 #include "content/Sounds.h"
 #include "content/Sprites.h"
@@ -9,6 +10,7 @@
 #include "engine/anim/SpriteStates.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Resources.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/level/LevelGenerator.h"
 #include "game/objects/BarrelFeatureController.h"
@@ -93,8 +95,17 @@ void States(engine::Engine& e, Template& o, const std::string& strip, const std:
       std::make_unique<engine::SpriteStateMachine>(std::move(states), std::move(chooser)));
 }
 
+// The sound "sounds/<name>.wav" when it has been made; an object whose sound is still to come
+// stays silent rather than reporting it on every level.
+engine::AudioClipPtr SoundIfMade(engine::Engine& e, const std::string& name) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(e.Module<engine::Resources>().ResolveFile("sounds/" + name + ".wav"), ec))
+    return nullptr;
+  return GameSound(e, name);
+}
+
 void Sound(engine::Engine& e, Template& o, const std::string& name, bool onAppear) {
-  engine::AudioClipPtr clip = GameSound(e, name);
+  engine::AudioClipPtr clip = SoundIfMade(e, name);
   o->AddBehaviourWith<engine::AudioSource>([&](engine::AudioSource& s) {
     s.clip = clip;
     s.playOnAwake = onAppear;
@@ -124,7 +135,14 @@ Template Platform(engine::Engine& e, const std::string& name, const std::string&
   Template o = Object(e, name, "OWPlatform", "Untagged", SpriteLibrary::Of(e).One(strip), kObjectOrder);
   Kinematic(o);
   Box(o, {1.0f, 0.25f}, {0.0f, 0.375f}, false);
-  Box(o, {0.96f, 0.3f}, {0.0f, 0.62f}, true);
+  engine::GameObject& area = e.CreateTemplateChild(*o, "Rider Area");
+  area.SetLayer(engine::NameToLayer("Trigger"));
+  area.AddBehaviourWith<engine::BoxCollider2D>([](engine::BoxCollider2D& c) {
+    c.size = {0.96f, 0.3f};
+    c.offset = {0.0f, 0.62f};
+    c.isTrigger = true;
+  });
+  area.AddBehaviour<game::PlatformRiderArea>();
   return o;
 }
 
@@ -290,7 +308,6 @@ void ObjectTemplates::AddTo(std::map<std::string, Template>& byName) const {
 }
 
 void ConfigureLevelPhysics(game::PhysicsConfig& config) {
-  config.characterCollisionMask = engine::LayerMask::FromNames({"Ground", "Box"});
   config.interactableMask = engine::LayerMask::FromNames({"Box", "Interactable"});
 }
 
@@ -346,10 +363,10 @@ void MapPlatformRoute::OnCreate() {
   for (int d = 1; d <= t::kPlatformRouteReach && !found; ++d)
     if (IsRouteMarker(*generator, x, y + d)) end = {at.x, at.y + static_cast<float>(d)}, found = true;
   if (!found) return;
-  engine::Transform* parent = transform().Parent();
-  auto& home = engine().CreateObject(gameObject().name + " Route Start", parent);
+  // The markers stand apart from the level's cells: they are the route, not map content.
+  auto& home = engine().CreateObject(gameObject().name + " Route Start");
   home.transform().SetPosition(at);
-  auto& far = engine().CreateObject(gameObject().name + " Route End", parent);
+  auto& far = engine().CreateObject(gameObject().name + " Route End");
   far.transform().SetPosition(end);
   auto& a = home.AddBehaviour<game::PlatformWaypoint>();
   auto& b = far.AddBehaviour<game::PlatformWaypoint>();

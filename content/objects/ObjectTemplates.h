@@ -47,8 +47,8 @@ class ObjectTemplates : public engine::EngineModule {
   engine::Template coinEffect, manaEffect, healEffect, barrelEffect, chestEffect;
 };
 
-// The level's settings: crates are solid to characters and to each other (so they stack and
-// can be stood on), and switches as well as crates can be interacted with.
+// The level's settings: switches as well as crates can be interacted with. (Crates stay
+// passable to the player, as the map checker's walk test takes them.)
 void ConfigureLevelPhysics(game::PhysicsConfig& config);
 
 // The player's interaction system: reach, the key icon shown over what it can use, carrying

@@ -62,4 +62,27 @@ class PlatformController : public engine::Behaviour {
   void Fire(const char* trigger);
 };
 
+// The trigger area over a platform's top, on a child object of its own layer (so that rays
+// looking for ground never stand a rider on the area itself): bodies entering, staying in and
+// leaving it are handed to the platform above it in the hierarchy.
+class PlatformRiderArea : public engine::Behaviour {
+  QM_BEHAVIOUR(PlatformRiderArea)
+ public:
+  void OnTriggerEnter(engine::Collider2D& other) override {
+    if (auto* p = Platform()) p->AttachObject(other);
+  }
+  void OnTriggerStay(engine::Collider2D& other) override {
+    if (auto* p = Platform()) p->AttachObject(other);
+  }
+  void OnTriggerExit(engine::Collider2D& other) override {
+    if (auto* p = Platform()) p->OnTriggerExit(other);
+  }
+
+ private:
+  PlatformController* Platform() const {
+    engine::Transform* parent = transform().Parent();
+    return parent ? parent->gameObject().GetBehaviour<PlatformController>() : nullptr;
+  }
+};
+
 }  // namespace game
