@@ -10,6 +10,7 @@
 #include "content/enemies/ShooterEnemies.h"
 #include "content/level/ColorTable.h"
 #include "content/level/LevelObjects.h"
+#include "content/objects/ObjectTemplates.h"
 #include "content/player/PlayerBuilder.h"
 #include "engine/anim/SpriteStates.h"
 #include "engine/physics/Physics.h"
@@ -164,6 +165,8 @@ LevelTemplates MakeLevelTemplates(engine::Engine& e) {
   // The wisps summon walkers built above.
   out.byName.merge(MakeHoverEnemyTemplates(e, out.byName));
   out.byName.merge(MakeHitAndRunEnemyTemplates(e));
+  // The level objects; their coin replaces the plain one above.
+  ObjectTemplates::Of(e).AddTo(out.byName);
   return out;
 }
 

@@ -5,6 +5,7 @@
 #include "content/level/LevelTemplates.h"
 #include "content/level/PlayerLook.h"
 #include "content/menus/Menus.h"
+#include "content/objects/ObjectTemplates.h"
 #include "content/player/PlayerBuilder.h"
 #include "content/player/PlayerHealth.h"
 #include "engine/anim/Animator.h"
@@ -112,7 +113,7 @@ engine::GameObject& BuildLevelPlayer(engine::Scene& scene) {
 
 void BuildLevelScene(engine::Scene& scene) {
   engine::Engine& e = scene.engine();
-  scene.CreateObject("Physics Config").AddBehaviour<game::PhysicsConfig>();
+  ConfigureLevelPhysics(scene.CreateObject("Physics Config").AddBehaviour<game::PhysicsConfig>());
 
   engine::GameObject& player = BuildLevelPlayer(scene);
 
