@@ -95,14 +95,8 @@ void States(engine::Engine& e, Template& o, const std::string& strip, const std:
       std::make_unique<engine::SpriteStateMachine>(std::move(states), std::move(chooser)));
 }
 
-// The sound "sounds/<name>.wav" when it has been made; an object whose sound is still to come
-// stays silent rather than reporting it on every level.
-engine::AudioClipPtr SoundIfMade(engine::Engine& e, const std::string& name) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(e.Module<engine::Resources>().ResolveFile("sounds/" + name + ".wav"), ec))
-    return nullptr;
-  return GameSound(e, name);
-}
+// The sound "sounds/<name>.wav" (a missing one is reported by the loader).
+engine::AudioClipPtr SoundIfMade(engine::Engine& e, const std::string& name) { return GameSound(e, name); }
 
 void Sound(engine::Engine& e, Template& o, const std::string& name, bool onAppear) {
   engine::AudioClipPtr clip = SoundIfMade(e, name);
@@ -154,8 +148,8 @@ ObjectTemplates::ObjectTemplates(engine::Engine& e) {
   coinEffect = Effect(e, "Coin Sparkle", "sparkle", 0, engine::Color::Hex(0xffcd75), "coin", 0.4f);
   manaEffect = Effect(e, "Mana Sparkle", "sparkle", 0, engine::Color::Hex(0x41a6f6), "mana", 0.4f);
   healEffect = Effect(e, "Heal Sparkle", "sparkle", 0, engine::Color::Hex(0xff5277), "heal", 0.4f);
-  barrelEffect = Effect(e, "Barrel Staves", "barrel", 1, engine::Color::White(), "barrel", 0.6f);
-  chestEffect = Effect(e, "Chest Opened", "chest", 1, engine::Color::White(), "chest", 0.8f);
+  barrelEffect = Effect(e, "Barrel Staves", "barrel", 1, engine::Color::White(), "barrel_break", 0.6f);
+  chestEffect = Effect(e, "Chest Opened", "chest", 1, engine::Color::White(), "chest_open", 0.8f);
 
   // Coins spin and vanish in a sparkle; the player controller counts them by their tag.
   coin = Object(e, std::string(t::kCoin), "Coin", "Coin", sprites.One("coin"), kPickupOrder);
@@ -235,7 +229,7 @@ ObjectTemplates::ObjectTemplates(engine::Engine& e) {
         }));
   }
   jumpPad->AddBehaviourWith<game::JumpPad>([](game::JumpPad& p) { p.force = {0.0f, 45.0f}; });
-  Sound(e, jumpPad, "jumppad", false);
+  Sound(e, jumpPad, "jump_pad", false);
 
   movingPlatform = Platform(e, std::string(t::kMovingPlatform), "platform_moving");
   movingPlatform->AddBehaviour<MapPlatformRoute>();
