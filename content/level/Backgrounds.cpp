@@ -1,5 +1,6 @@
 #include "content/level/Backgrounds.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/Sprites.h"
@@ -10,8 +11,11 @@
 namespace content {
 
 namespace {
-// Layer pictures stand on their bottom row; the map's bottom edge is half a unit below y = 0.
-constexpr float kLayerFloor = -0.5f;
+// The map's bottom edge: cells sit on whole coordinates, one unit wide.
+constexpr float kMapBottom = -0.5f;
+// Layer pictures stand on their bottom row, this high with the view on the map's bottom edge:
+// a little below the usual ground line, so the hills rise behind it.
+constexpr float kLayerFloor = 1.5f;
 // Rate of the parallax shift: high enough that each frame takes the whole shift at any frame
 // rate the game runs at.
 constexpr float kShiftRate = 240.0f;
@@ -22,6 +26,14 @@ std::shared_ptr<engine::Sprite> LayerPicture(engine::Engine& e, int world, int l
       {0.5f, 0.0f});
 }
 }  // namespace
+
+void BackdropLift::OnLateStep() {
+  engine::Camera* cam = camera.Get();
+  if (!cam) return;
+  const float climb = cam->ViewBounds().min.y - kMapBottom;
+  const engine::Vec2 at = transform().Position();
+  transform().SetPosition({at.x, floor + rise * std::max(climb, 0.0f)});
+}
 
 std::vector<game::BackgroundImagesDto> WorldBackgroundSets(engine::Engine& engine) {
   std::vector<game::BackgroundImagesDto> sets;
@@ -47,6 +59,11 @@ game::BackgroundImagesController& AddBackdrop(engine::Scene& scene, engine::Came
       p.player = player.SelfRef();
       p.distanceX = kLayerCarry[i];
       p.smoothingX = kShiftRate;
+    });
+    holder.AddBehaviourWith<BackdropLift>([&](BackdropLift& l) {
+      l.camera = engine::MakeRef(&camera);
+      l.floor = kLayerFloor;
+      l.rise = -kLayerCarry[i];
     });
     auto& layer = scene.CreateObject("Background_" + std::to_string(i + 1), &holder.transform());
     layer.transform().SetLocalPosition({0.0f, 0.0f});

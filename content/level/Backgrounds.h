@@ -18,11 +18,26 @@ inline constexpr float kLayerCarry[3] = {-0.92f, -0.75f, -0.5f};
 // Drawing order of the layers, below everything else.
 inline constexpr int kLayerOrder[3] = {-300, -200, -100};
 
+// Lifts a backdrop layer as the camera rises, by a share of the camera's climb above the map's
+// bottom, so distant layers stay in view over tall levels and scroll past slower vertically too.
+class BackdropLift : public engine::Behaviour {
+  QM_BEHAVIOUR(BackdropLift)
+ public:
+  // Authored.
+  engine::Ref<engine::Camera> camera;
+  // The layer's height with the view on the map's bottom edge, and the share of the climb.
+  float floor = 0.0f;
+  float rise = 0.0f;
+
+  void OnLateStep() override;
+  void VisitRefs(engine::RefVisitor& v) override { v(camera); }
+};
+
 // The five sets: world N's layers "sprites/bg_N_1" to "bg_N_3", its surface tile and colour.
 std::vector<game::BackgroundImagesDto> WorldBackgroundSets(engine::Engine& engine);
 
 // Builds the backdrop (the controller on "Backgrounds" and the layers "Background_1" to
-// "Background_3", standing on the map's bottom edge) showing world 0 until the level picks.
+// "Background_3", standing near the level's ground) showing world 0 until the level picks.
 game::BackgroundImagesController& AddBackdrop(engine::Scene& scene, engine::Camera& camera, engine::GameObject& player);
 
 }  // namespace content

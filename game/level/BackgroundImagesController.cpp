@@ -76,12 +76,18 @@ void BackgroundImagesController::repositionChildObjects(engine::GameObject& laye
   const float c = transform().Position().x;
   const float s = screenBounds.x;
   const engine::Vec2 lastAt = last->Position(), firstAt = first->Position();
+  // A tile moves only once it has left the view: with tiles too few to span the view and both
+  // margins, the two rules would otherwise swap a visible tile from end to end every step.
   if (c + s + kRecycleMargin > lastAt.x + h) {
-    first->SetAsLastSibling();
-    first->SetPosition({lastAt.x + 2.0f * h, lastAt.y});
+    if (firstAt.x + h < c - s) {
+      first->SetAsLastSibling();
+      first->SetPosition({lastAt.x + 2.0f * h, lastAt.y});
+    }
   } else if (c - s - kRecycleMargin < firstAt.x - h) {
-    last->SetAsFirstSibling();
-    last->SetPosition({firstAt.x - 2.0f * h, firstAt.y});
+    if (lastAt.x - h > c + s) {
+      last->SetAsFirstSibling();
+      last->SetPosition({firstAt.x - 2.0f * h, firstAt.y});
+    }
   }
 }
 
