@@ -1,6 +1,8 @@
 #include "content/scenes/GameScenes.h"
 
 #include "content/Sprites.h"
+#include "content/camera/LevelCamera.h"
+#include "content/level/Backgrounds.h"
 #include "content/level/LevelObjects.h"
 #include "content/level/LevelTemplates.h"
 #include "content/level/PlayerLook.h"
@@ -39,9 +41,6 @@ namespace {
 constexpr Color kPanel = Color::Hex(0x333c57);
 constexpr Color kText = Color::Hex(0xf4f4f4);
 constexpr Color kHighlight = Color::Hex(0xffcd75);
-
-// The clear colours of the five worlds.
-constexpr uint32_t kWorldColours[5] = {0x73eff7, 0xffcd75, 0x94b0c2, 0x29366f, 0x5d275d};
 
 engine::GameObject& Canvas(engine::Scene& scene, const std::string& name, int order) {
   auto& g = scene.CreateObject(name);
@@ -122,27 +121,8 @@ void BuildLevelScene(engine::Scene& scene) {
     manager->AddBehaviourWith<game::DefaultSettings>(
         [](game::DefaultSettings& s) { s._levelUnlockSkilMaps = SkillUnlockTable(); });
 
-  auto& cameraObj = scene.CreateObject("Main Camera");
-  auto& camera = cameraObj.AddBehaviourWith<engine::Camera>(
-      [](engine::Camera& c) { c.backgroundColor = Color::Hex(kWorldColours[0]); });
-  cameraObj.AddBehaviourWith<engine::CameraFollow>([&](engine::CameraFollow& f) {
-    f.target = player.SelfRef();
-    f.offset = {0, 1.5f};
-    f.deadZoneWidth = 0.25f;
-    f.deadZoneHeight = 0.5f;
-  });
-
-  auto& backgrounds = scene.CreateObject("Backgrounds");
-  auto& bg = backgrounds.AddBehaviourWith<game::BackgroundImagesController>([&](game::BackgroundImagesController& b) {
-    b.mainCamera = engine::MakeRef(&camera);
-    SpriteLibrary& sprites = SpriteLibrary::Of(e);
-    for (int i = 0; i < 5; ++i) {
-      game::BackgroundImagesDto set;
-      set.Ground = sprites.One("ground_top_" + std::to_string(i));
-      set.BackgroundColor = Color::Hex(kWorldColours[i]);
-      b.BackGoundImages.push_back(set);
-    }
-  });
+  LevelCamera camera = AddLevelCamera(scene, player, Color::Hex(kWorldSkyColours[0]));
+  game::BackgroundImagesController& bg = AddBackdrop(scene, *camera.camera, player);
 
   auto& musicObj = scene.CreateObject("Level Music");
   musicObj.AddBehaviourWith<engine::AudioSource>([](engine::AudioSource& s) {

@@ -34,14 +34,23 @@ Vec2 CameraFollow::Desired(Vec2 current) const {
   return {KeepInZone(current.x, wanted.x, zone.x), followY ? KeepInZone(current.y, wanted.y, zone.y) : current.y};
 }
 
+Vec2 CameraFollow::ClampToBounds(Vec2 centre) const {
+  if (!clampToBounds) return centre;
+  Vec2 half = HalfView();
+  // The upper limit first, so that a region smaller than the view keeps its left and bottom.
+  auto clamp = [](float v, float lo, float hi) { return std::max(std::min(v, hi), lo); };
+  return {clamp(centre.x, bounds.min.x + half.x, bounds.max.x - half.x),
+          clamp(centre.y, bounds.min.y + half.y, bounds.max.y - half.y)};
+}
+
 void CameraFollow::SnapToTarget() {
-  transform().SetPosition(Desired(transform().Position() - appliedShake_));
+  transform().SetPosition(ClampToBounds(Desired(transform().Position() - appliedShake_)));
   appliedShake_ = {};
 }
 
 void CameraFollow::OnLateStep() {
   Vec2 current = transform().Position() - appliedShake_;
-  Vec2 desired = Desired(current);
+  Vec2 desired = ClampToBounds(Desired(current));
   float dt = engine().time.deltaTime;
   Vec2 next = current;
   if (smoothTime <= 0.0f) {
@@ -50,10 +59,13 @@ void CameraFollow::OnLateStep() {
     float k = 1.0f - std::exp(-dt / smoothTime);
     next = current + (desired - current) * k;
   }
+  next = ClampToBounds(next);
   Vec2 shake{};
   if (CameraImpulses* impulses = engine().FindModule<CameraImpulses>()) shake = impulses->Displacement();
-  transform().SetPosition(next + shake);
-  appliedShake_ = shake;
+  // Near an edge of the bounds the shake is cut off on that side rather than showing past it.
+  Vec2 shown = ClampToBounds(next + shake);
+  transform().SetPosition(shown);
+  appliedShake_ = shown - next;
 }
 
 }  // namespace engine

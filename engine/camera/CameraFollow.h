@@ -3,7 +3,9 @@
 // around the view's centre without moving the camera; beyond it the camera follows, smoothed.
 // Dead-zone sizes are fractions of half the view: 0 follows tightly, 2 spans the whole view
 // (the camera then moves only to keep the target on screen). Running camera impulses (screen
-// shake, CameraImpulse.h) are laid over the position it follows to.
+// shake, CameraImpulse.h) are laid over the position it follows to. With bounds set, the view
+// never shows anything outside them, shake included; where the bounds are narrower or lower
+// than the view, its left and bottom edges hold and the view reaches past the right or top.
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
@@ -21,6 +23,17 @@ class CameraFollow : public Behaviour {
   // Seconds to close most of the distance (about 63% per smoothTime); 0 moves at once.
   float smoothTime = 0.15f;
   bool followY = true;
+  // The world region the view stays inside, when clampToBounds is set.
+  bool clampToBounds = false;
+  Bounds bounds{};
+
+  // Sets the region the view stays inside.
+  void SetBounds(Bounds region) {
+    bounds = region;
+    clampToBounds = true;
+  }
+  // Where a camera centred at `centre` must stand for its view to lie inside the bounds.
+  Vec2 ClampToBounds(Vec2 centre) const;
 
   // Puts the camera where it would come to rest, at once (level start, respawn).
   void SnapToTarget();

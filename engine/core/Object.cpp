@@ -115,6 +115,20 @@ void Transform::TransformPoints(const Vec2* local, Vec2* world, int count) const
 }
 Vec2 Transform::InverseTransformPoint(Vec2 world) const { return WorldMatrix().Inverse().Apply(world); }
 
+void Transform::SetAsFirstSibling() {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  auto it = std::find(sib.begin(), sib.end(), this);
+  if (it != sib.end()) std::rotate(sib.begin(), it, it + 1);
+}
+
+void Transform::SetAsLastSibling() {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  auto it = std::find(sib.begin(), sib.end(), this);
+  if (it != sib.end()) std::rotate(it, it + 1, sib.end());
+}
+
 void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent == parent_) return;
   for (Transform* p = parent; p; p = p->parent_)

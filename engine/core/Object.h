@@ -69,6 +69,9 @@ class Transform {
   int ChildCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int i) const { return children_.at(static_cast<size_t>(i)); }
   Transform* Find(std::string_view childName) const;
+  // Moves this transform to the start or the end of its parent's children.
+  void SetAsFirstSibling();
+  void SetAsLastSibling();
 
  private:
   friend class GameObject;

@@ -236,6 +236,9 @@ void PhysicsWorld::SyncTransforms() {
     if (!rb->body_) continue;
     Transform& t = rb->transform();
     rb->body_->body->SetTransform(ToB2(t.Position()), t.Rotation() * kDeg2Rad);
+    // A moved body is woken: Box2D updates no contact between two sleeping bodies, so a body
+    // moved away from a resting one would otherwise never report leaving it.
+    rb->body_->body->SetAwake(true);
   }
   auto colliders = std::move(impl_->dirtyColliders);
   impl_->dirtyColliders.clear();

@@ -1,0 +1,50 @@
+#pragma once
+// The level's camera: an orthographic camera that follows the player inside the level's
+// bounds, shakes by impulses, and holds its frame while enemies are near the player.
+#include "engine/camera/CameraFollow.h"
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "game/camera/CameraEffectController.h"
+#include "game/camera/CameraForEnemyWaitController.h"
+
+namespace content {
+
+// Sets the follower's bounds to the level map's area once the level generator in the scene
+// has built it, and puts the camera there at once. The map's cells sit on whole coordinates,
+// one unit wide, so a map W x H spans -0.5 .. W - 0.5 by -0.5 .. H - 0.5.
+class CameraLevelBounds : public engine::Behaviour {
+  QM_BEHAVIOUR(CameraLevelBounds)
+ public:
+  bool applied = false;
+  void OnFrameStep() override;
+};
+
+// Shakes the camera whenever the watched character loses health.
+class ShakeOnHurt : public engine::Behaviour {
+  QM_BEHAVIOUR(ShakeOnHurt)
+ public:
+  // Authored.
+  engine::Ref<engine::GameObject> character;
+  engine::Ref<game::CameraEffectController> effects;
+  // Run-time: health at the last frame step (negative until read).
+  float lastHeal = -1.0f;
+
+  void OnFrameStep() override;
+  void VisitRefs(engine::RefVisitor& v) override { v(character, effects); }
+};
+
+struct LevelCamera {
+  engine::Camera* camera = nullptr;
+  engine::CameraFollow* follow = nullptr;
+  game::CameraEffectController* effects = nullptr;
+  game::CameraForEnemyWaitController* enemyFocus = nullptr;
+};
+
+// Size of the enemy-focus area around the player, world units.
+inline constexpr engine::Vec2 kEnemyFocusArea{12.0f, 7.0f};
+
+// Builds "Main Camera" following `player`, its shake and the enemy-focus area carried by the
+// player.
+LevelCamera AddLevelCamera(engine::Scene& scene, engine::GameObject& player, engine::Color clearColour);
+
+}  // namespace content
