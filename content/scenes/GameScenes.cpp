@@ -1,5 +1,6 @@
 #include "content/scenes/GameScenes.h"
 
+#include "content/Sounds.h"
 #include "content/Sprites.h"
 #include "content/camera/LevelCamera.h"
 #include "content/level/Backgrounds.h"
@@ -118,18 +119,15 @@ void BuildLevelScene(engine::Scene& scene) {
 
   // The settings object on "GameManager": the skill-unlock table.
   if (engine::GameObject* manager = FindIn(scene, "GameManager"))
-    manager->AddBehaviourWith<game::DefaultSettings>(
-        [](game::DefaultSettings& s) { s._levelUnlockSkilMaps = SkillUnlockTable(); });
+    manager->AddBehaviourWith<game::DefaultSettings>([&](game::DefaultSettings& s) {
+      s._levelUnlockSkilMaps = SkillUnlockTable();
+      AuthorAudio(e, s);
+    });
 
   LevelCamera camera = AddLevelCamera(scene, player, Color::Hex(kWorldSkyColours[0]));
   game::BackgroundImagesController& bg = AddBackdrop(scene, *camera.camera, player);
 
-  auto& musicObj = scene.CreateObject("Level Music");
-  musicObj.AddBehaviourWith<engine::AudioSource>([](engine::AudioSource& s) {
-    s.playOnAwake = false;
-    s.loop = true;
-  });
-  auto& music = musicObj.AddBehaviour<game::BackgroundMusicController>();
+  game::BackgroundMusicController& music = AddLevelMusic(scene);
 
   LevelTemplates templates = MakeLevelTemplates(e);
   std::vector<game::ColorToPrefab> table = LoadColorTableFile(e, templates);
