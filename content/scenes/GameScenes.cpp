@@ -1,6 +1,7 @@
 #include "content/scenes/GameScenes.h"
 
 #include "content/Sprites.h"
+#include "content/flow/LevelFlowScreens.h"
 #include "content/level/LevelObjects.h"
 #include "content/level/LevelTemplates.h"
 #include "content/level/PlayerLook.h"
@@ -114,7 +115,8 @@ void BuildLevelSelectScene(engine::Scene& scene) {
 
 engine::GameObject& BuildLevelPlayer(engine::Scene& scene) {
   PlayerHud hud = AddPlayerHud(scene);
-  AddGameOverController(scene, hud);
+  game::GameOverController& over = AddGameOverController(scene, hud);
+  AddLevelFlowScreens(scene, *hud.game, over);
   AddCameraFader(scene);
   engine::GameObject& player = AddPlayer(scene, {2, 2}, hud);
   AddPlayerLook(player);

@@ -235,7 +235,11 @@ void PhysicsWorld::SyncTransforms() {
     rb->dirty_ = false;
     if (!rb->body_) continue;
     Transform& t = rb->transform();
-    rb->body_->body->SetTransform(ToB2(t.Position()), t.Rotation() * kDeg2Rad);
+    b2Body* body = rb->body_->body;
+    body->SetTransform(ToB2(t.Position()), t.Rotation() * kDeg2Rad);
+    // A moved body is awake: Box2D updates no contact between two sleeping bodies, so a
+    // script-moved kinematic body (the player) would never touch a dynamic body at rest.
+    if (body->GetType() != b2_staticBody) body->SetAwake(true);
   }
   auto colliders = std::move(impl_->dirtyColliders);
   impl_->dirtyColliders.clear();

@@ -13,11 +13,11 @@ void GameController::OnCreate() {
 }
 
 void GameController::OnEnable() {
-  if (controls) controls->Player().Enable();
+  if (controls) controls->Player().Pause().Enable();
 }
 
 void GameController::OnDisable() {
-  if (controls) controls->Player().Disable();
+  if (controls) controls->Player().Pause().Disable();
 }
 
 void GameController::OnFirstFrame() {
