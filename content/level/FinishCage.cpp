@@ -42,7 +42,11 @@ engine::Template MakeFinishCageTemplate(engine::Engine& e) {
     c.size = {2.5f, 1.75f};
     c.offset = {0.0f, 0.375f};
   });
-  t->AddBehaviourWith<engine::Rigidbody2D>([](engine::Rigidbody2D& b) { b.freezeRotation = true; });
+  t->AddBehaviourWith<engine::Rigidbody2D>([](engine::Rigidbody2D& b) {
+    b.freezeRotation = true;
+    b.gravityScale = 0.0f;
+  });
+  t->AddBehaviour<HeldInPlace>();
   t->AddBehaviourWith<engine::AudioSource>([](engine::AudioSource& s) { s.playOnAwake = false; });
 
   std::vector<engine::Ref<engine::SpriteRenderer>> places;
@@ -71,6 +75,18 @@ engine::Template MakeFinishCageTemplate(engine::Engine& e) {
     r.captives = places;
   });
   return t;
+}
+
+void HeldInPlace::OnFirstFrame() {
+  body = engine::MakeRef(GetBehaviour<engine::Rigidbody2D>());
+  home = transform().Position();
+}
+
+void HeldInPlace::OnPhysicsStep() {
+  engine::Rigidbody2D* b = body.Get();
+  if (!b || b->GetBodyType() != engine::BodyType::Dynamic) return;
+  if (transform().Position() != home) b->MovePosition(home);
+  b->SetVelocity({});
 }
 
 void CageCaptivesRelease::OnFrameStep() {

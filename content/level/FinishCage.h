@@ -1,11 +1,13 @@
 #pragma once
 // The finish point of every level: a cage three cells wide standing on its cell's floor, with
 // five captives behind its bars, each picked from the people sprites when the level starts.
-// The cage is a dynamic body that settles on the ground; the player bumping into it opens it
+// The cage is a dynamic body, so that the player's script-moved body touches it, held at its
+// cell so that nothing walking into it shoves it away; the player bumping into it opens it
 // (game::FinishPointController), and the captives hop out of the open cage and fade away.
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/objects/FinishPointController.h"
 
@@ -13,6 +15,20 @@ namespace content {
 
 // The template "FinishPoint".
 engine::Template MakeFinishCageTemplate(engine::Engine& engine);
+
+// Keeps a dynamic body where it was placed: before each physics step it goes back there at
+// rest, whatever pushed it in the last one. A body made static stays as it is.
+class HeldInPlace : public engine::Behaviour {
+  QM_BEHAVIOUR(HeldInPlace)
+ public:
+  void OnFirstFrame() override;
+  void OnPhysicsStep() override;
+  void VisitRefs(engine::RefVisitor& v) override { v(body); }
+
+ private:
+  engine::Ref<engine::Rigidbody2D> body;
+  engine::Vec2 home{};
+};
 
 // The freeing of the captives once the cage is open: the cage's sound, then each captive in
 // turn hops out sideways and fades away.
