@@ -85,7 +85,13 @@ void HeldInPlace::OnFirstFrame() {
 void HeldInPlace::OnPhysicsStep() {
   engine::Rigidbody2D* b = body.Get();
   if (!b || b->GetBodyType() != engine::BodyType::Dynamic) return;
-  if (transform().Position() != home) b->MovePosition(home);
+  // Moved by a script since the last world step (its body is not there yet): that is its new
+  // place. Moved by the world step itself (pushed): back to its place.
+  const engine::Vec2 now = transform().Position();
+  if (now != b->position())
+    home = now;
+  else if (now != home)
+    b->MovePosition(home);
   b->SetVelocity({});
 }
 

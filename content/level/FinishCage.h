@@ -16,8 +16,9 @@ namespace content {
 // The template "FinishPoint".
 engine::Template MakeFinishCageTemplate(engine::Engine& engine);
 
-// Keeps a dynamic body where it was placed: before each physics step it goes back there at
-// rest, whatever pushed it in the last one. A body made static stays as it is.
+// Keeps a dynamic body where it was last placed: before each physics step it goes back there
+// at rest, whatever pushed it in the last one; a script that moves it gives it a new place. A
+// body made static stays as it is.
 class HeldInPlace : public engine::Behaviour {
   QM_BEHAVIOUR(HeldInPlace)
  public:
