@@ -15,6 +15,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/sdl/Runtime.h"
+#include "engine/sdl/SdlBackends.h"
 #include "engine/sdl/SdlEvents.h"
 #include "engine/sdl/SdlInput.h"
 #include "game/combat/HealManager.h"
@@ -26,6 +27,7 @@
 #include "game/data/UserInfoService.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelRunState.h"
+#include "game/screens/LoadingScene.h"
 
 namespace app {
 
@@ -90,7 +92,16 @@ bool Session::Start() {
     demoFolder_ = MakeDemoFolder();
     dataDir = demoFolder_;
   }
-  if (!dataDir.empty()) e.Module<engine::Platform>().SetPersistentDataPath(dataDir);
+  auto& platform = e.Module<engine::Platform>();
+  if (!dataDir.empty()) platform.SetPersistentDataPath(dataDir);
+  // Progress that cannot be kept is not played for: a folder that cannot be made or searched
+  // stops the run before anything starts, with the reason (logged as an error line).
+  platform.PersistentDataPath();
+  if (!platform.PersistentDataPathReady()) {
+    std::fprintf(stderr, "quillmark: cannot use the data folder \"%s\"\n", platform.PersistentDataPath().c_str());
+    exitCode_ = 2;
+    return false;
+  }
 
   // A scripted run steps the same fixed frame time in a window as headless, so that it plays the
   // same and writes the same trace.
@@ -118,7 +129,9 @@ bool Session::Start() {
       exitCode_ = 2;
       return false;
     }
-  } else if (!o.headless) {
+  }
+  if (!o.headless) engine::sdl::InstallLinkOpener(e);
+  if (!scripted_ && !o.headless) {
     engine::SdlInputInit(e);
     e.Module<engine::sdl::SdlEvents>().AddHook([&e](const SDL_Event& ev) { engine::SdlInputHandleEvent(e, ev); });
   }
@@ -162,7 +175,9 @@ bool Session::HeadlessRunIsOver() {
 
   auto& state = game::LevelRunState::Of(e);
   const bool ended = state.won || state.lost;
-  if (SceneOpen(e, game::EnumScene::LOADING)) return false;
+  // The loading screen stays loaded under the level once it has handed over; until then a
+  // level is on its way.
+  if (auto* loading = e.FindOfType<game::LoadingScene>(); loading && !loading->IsFinish()) return false;
   if (SceneOpen(e, game::EnumScene::STANDART)) return ended && e.time.time - state.endedAt >= kAfterEnd;
   // Nothing is loading and no level is open: a level run that left its level is over, and so
   // is a menu run whose script has played out.
@@ -174,6 +189,7 @@ bool Session::Frame() {
   engine::Engine& e = *engine_;
   if (!runtime_->Frame()) return false;
   FollowPlayer();
+  if (game::LevelRunState::Of(e).levelBuilt) sawLevel_ = true;
   const Options& o = options_;
   if (o.headless && e.time.time - lastReport_ >= 1.0) {
     lastReport_ = e.time.time;
@@ -182,8 +198,10 @@ bool Session::Frame() {
       std::fprintf(stderr, "level %d t=%.1f player at (%.2f, %.2f)\n", level_, e.time.time, pos.x, pos.y);
     }
   }
-  if (!shot_ && o.screenshotAt && !o.screenshot.empty() && runtime_->ElapsedSeconds() >= *o.screenshotAt)
-    shot_ = runtime_->SaveScreenshot(o.screenshot);
+  if (!shot_ && o.screenshotAt && !o.screenshot.empty() && runtime_->ElapsedSeconds() >= *o.screenshotAt) {
+    shot_ = true;
+    shotFailed_ = !runtime_->SaveScreenshot(o.screenshot);
+  }
   if (limit_ > 0.0 && runtime_->RunSeconds() + 1e-9 >= limit_) return false;
   if (o.headless && HeadlessRunIsOver()) return false;
   return true;
@@ -257,13 +275,31 @@ int Session::Finish() {
   if (!runtime_ || !runtime_->Ok()) return exitCode_;
   engine::Engine& e = *engine_;
   const Options& o = options_;
-  if (!shot_ && !o.screenshot.empty()) runtime_->SaveScreenshot(o.screenshot);
+  if (!shot_ && !o.screenshot.empty()) shotFailed_ = !runtime_->SaveScreenshot(o.screenshot);
   if (traced_) e.Module<Trace>().Detach();
-  traceFile_.flush();
+  if (traceFile_.is_open()) {
+    traceFile_.flush();
+    traceFile_.close();
+    if (traceFile_.fail()) {
+      std::fprintf(stderr, "quillmark: cannot write the trace \"%s\" (disk full?)\n", o.traceFile.c_str());
+      exitCode_ = 3;
+    }
+  }
+  if (shotFailed_) {
+    std::fprintf(stderr, "quillmark: cannot write the screenshot \"%s\"\n", o.screenshot.c_str());
+    exitCode_ = 3;
+  }
+  auto& state = game::LevelRunState::Of(e);
+  const bool ended = state.won || state.lost;
+  // A level that never came up (its map is missing or broken: the game went back to the menu)
+  // fails the run at once instead of idling to the time limit.
+  const bool failed = mode_ != Mode::Menu && !sawLevel_ && !ended && !SceneOpen(e, game::EnumScene::STANDART);
+  if (failed) {
+    std::fprintf(stderr, "quillmark: level %d could not be opened\n", level_);
+    exitCode_ = 1;
+  }
   if (o.headless) {
-    auto& state = game::LevelRunState::Of(e);
-    const bool ended = state.won || state.lost;
-    const char* result = state.won ? "won" : state.lost ? "lost" : "timeout";
+    const char* result = state.won ? "won" : state.lost ? "lost" : failed ? "failed" : "timeout";
     std::string line = mode_ == Mode::Menu ? MenuOutcome(e.time.unscaledTime)
                                            : LevelOutcome(result, ended ? state.endedAt : e.time.time);
     std::printf("%s\n", line.c_str());

@@ -66,6 +66,8 @@ class Session {
   double limit_ = 0.0;
   double lastReport_ = 0.0;
   bool shot_ = false;
+  bool shotFailed_ = false;
+  bool sawLevel_ = false;  // the level was built: its player appeared
   bool finished_ = false;
   int exitCode_ = 0;
 };

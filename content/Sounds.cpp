@@ -2,19 +2,89 @@
 
 #include <filesystem>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Resources.h"
+#include "game/data/DefaultSettings.h"
+#include "game/screens/BackgroundMusicController.h"
+#include "game/screens/UIBackgroundMusicManager.h"
 
 namespace content {
 
+namespace fs = std::filesystem;
+
+GameAudio::GameAudio(engine::Engine& engine) : mixer(engine::AudioMixer::Create("GameMixer")) {
+  effect = mixer->AddGroup("Effect");
+  music = mixer->AddGroup("Music");
+  mixer->ExposeVolume(effect->Name(), effect);
+  mixer->ExposeVolume(music->Name(), music);
+  effect->SetVolumeDecibels(kEffectDecibels);
+  music->SetVolumeDecibels(kMusicDecibels);
+  engine::AudioSystem::Of(engine).SetDefaultGroup(effect);
+}
+
 engine::AudioClipPtr GameSound(engine::Engine& e, const std::string& name) {
-  std::filesystem::path path = e.Module<engine::Resources>().ResolveFile("sounds/" + name + ".wav");
+  GameAudio::Of(e);
+  fs::path path = e.Module<engine::Resources>().ResolveFile("sounds/" + name + ".wav");
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
+  if (!fs::is_regular_file(path, ec)) {
     e.log.Error("Sound \"" + name + "\" is missing: " + path.string());
     return nullptr;
   }
   return engine::AudioSystem::Of(e).LoadClip(path.string());
+}
+
+engine::AudioClipPtr GameMusic(engine::Engine& e, const std::string& name) {
+  GameAudio::Of(e);
+  const std::string relative = "music/" + name + ".wav";
+  std::vector<fs::path> places = {e.Module<engine::Resources>().ResolveFile(relative)};
+  for (const std::string& folder : e.Module<engine::Platform>().PackagedFolders()) places.push_back(fs::path(folder) / relative);
+  std::error_code ec;
+  for (const fs::path& path : places)
+    if (!path.empty() && fs::is_regular_file(path, ec)) return engine::AudioSystem::Of(e).LoadClip(path.string());
+  e.log.Error("Music \"" + name + "\" is missing: " + places.front().string());
+  return nullptr;
+}
+
+void AuthorAudio(engine::Engine& e, game::DefaultSettings& settings) {
+  GameAudio& audio = GameAudio::Of(e);
+  settings._AudioMixer = audio.mixer;
+  settings._Effect = audio.effect;
+  settings._Music = audio.music;
+  if (engine::AudioClipPtr click = GameSound(e, "button_click"))
+    settings._ButtonClickSoundEffect = std::const_pointer_cast<engine::AudioClip>(click);
+}
+
+engine::GameObject& AddMenuMusic(engine::Scene& scene) {
+  engine::Engine& e = scene.engine();
+  auto& g = scene.CreateObject(game::UIBackgroundMusicManager::kTag);
+  g.tag = game::UIBackgroundMusicManager::kTag;
+  // The manager goes first: a duplicate silences its source before the source starts.
+  g.AddBehaviour<game::UIBackgroundMusicManager>();
+  engine::AudioClipPtr clip = GameMusic(e, kMenuMusic);
+  engine::AudioMixerGroupPtr music = GameAudio::Of(e).music;
+  g.AddBehaviourWith<engine::AudioSource>([&](engine::AudioSource& s) {
+    s.clip = clip;
+    s.loop = true;
+    s.playOnAwake = true;
+    s.outputAudioMixerGroup = music;
+  });
+  return g;
+}
+
+game::BackgroundMusicController& AddLevelMusic(engine::Scene& scene) {
+  engine::Engine& e = scene.engine();
+  auto& g = scene.CreateObject("Level Music");
+  engine::AudioMixerGroupPtr music = GameAudio::Of(e).music;
+  g.AddBehaviourWith<engine::AudioSource>([&](engine::AudioSource& s) {
+    s.playOnAwake = false;
+    s.loop = true;
+    s.outputAudioMixerGroup = music;
+  });
+  return g.AddBehaviourWith<game::BackgroundMusicController>([&](game::BackgroundMusicController& c) {
+    for (const std::string& name : WorldMusicNames()) c.audioClips.push_back(GameMusic(e, name));
+  });
 }
 
 }  // namespace content

@@ -63,6 +63,11 @@ inline constexpr std::string_view kCrumblingPlatform = "CrumblingPlatform";
 inline constexpr std::string_view kPowerUp = "PowerUp";
 inline constexpr std::string_view kPickUp = "PickUp";
 inline constexpr std::string_view kSwitch = "Switch";
+// A moving platform's route marker: the platform shuttles between its cell and the nearest
+// marker to its right in its row (or above it in its column).
+inline constexpr std::string_view kPlatformWaypoint = "PlatformWaypoint";
+// How many cells from its platform a route marker may stand.
+inline constexpr int kPlatformRouteReach = 12;
 // Enemy kinds are "Enemy_N".
 inline constexpr std::string_view kEnemyPrefix = "Enemy_";
 }  // namespace templates

@@ -11,6 +11,7 @@
 #include "content/level/ColorTable.h"
 #include "content/level/FinishCage.h"
 #include "content/level/LevelObjects.h"
+#include "content/objects/ObjectTemplates.h"
 #include "content/player/PlayerBuilder.h"
 #include "engine/anim/SpriteStates.h"
 #include "engine/physics/Physics.h"
@@ -162,6 +163,8 @@ LevelTemplates MakeLevelTemplates(engine::Engine& e) {
   // The wisps summon walkers built above.
   out.byName.merge(MakeHoverEnemyTemplates(e, out.byName));
   out.byName.merge(MakeHitAndRunEnemyTemplates(e));
+  // The level objects; their coin replaces the plain one above.
+  ObjectTemplates::Of(e).AddTo(out.byName);
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/combat/CombatTemplates.h"
+#include "content/objects/ObjectTemplates.h"
 #include "engine/camera/CameraImpulse.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Physics.h"
@@ -55,9 +56,10 @@ engine::SpriteRenderer& FacingSprite(GameObject& player) {
 // and the authored values `init` sets.
 template <class A, class Init>
 A& AddAttack(GameObject& player, const std::string& name, engine::SpriteRenderer& sprite, Init&& init) {
-  const CombatTemplates& fx = CombatTemplates::Of(player.engine());
   GameObject& holder = Child(player, name);
-  holder.AddBehaviourWith<game::EnemyDropObjects>([&](game::EnemyDropObjects& d) { d.Features = {fx.coinDrop}; });
+  const ObjectTemplates& objects = ObjectTemplates::Of(player.engine());
+  holder.AddBehaviourWith<game::EnemyDropObjects>(
+      [&](game::EnemyDropObjects& d) { d.Features = {objects.coin, objects.mana, objects.heal}; });
   return holder.AddBehaviourWith<A>([&](A& a) {
     a.EnemylayerMask = engine::LayerMask::FromNames({"Enemy"});
     a.renderer = engine::MakeRef(&sprite);

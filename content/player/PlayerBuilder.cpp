@@ -13,6 +13,7 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIText.h"
+#include "content/objects/ObjectTemplates.h"
 #include "content/player/PlayerAttacks.h"
 #include "content/player/PlayerHealth.h"
 #include "game/camera/ScreenFader.h"
@@ -206,6 +207,7 @@ engine::GameObject& AddPlayer(engine::Scene& scene, Vec2 feet, const PlayerHud& 
   });
   AddPlayerHealth(g, hud);
   AddPlayerAttacks(g);
+  AddPlayerInteraction(g);
   return g;
 }
 

@@ -5,6 +5,8 @@
 #include "content/level/LevelObjects.h"
 #include "content/level/LevelTemplates.h"
 #include "content/level/PlayerLook.h"
+#include "content/menus/Menus.h"
+#include "content/objects/ObjectTemplates.h"
 #include "content/player/PlayerBuilder.h"
 #include "content/player/PlayerHealth.h"
 #include "engine/anim/Animator.h"
@@ -87,15 +89,6 @@ void PlainCamera(engine::Scene& scene, const std::string& name, Color clear, int
   });
 }
 
-// A screen that only says what it will become.
-void PlaceholderScreen(engine::Scene& scene, const std::string& title, const std::string& note) {
-  PlainCamera(scene, "Main Camera", Color::Hex(0x1a1c2c));
-  auto& canvas = Canvas(scene, "Canvas", 0);
-  Panel(scene, canvas, "Panel", {0, 0}, {420, 130}, kPanel);
-  Text(scene, canvas, "Title", title, {0, 30}, {400, 30}, 24, kHighlight);
-  Text(scene, canvas, "Note", note, {0, -15}, {400, 40}, 12);
-}
-
 }  // namespace
 
 void RegisterGameScenes(engine::Engine& engine) {
@@ -105,13 +98,9 @@ void RegisterGameScenes(engine::Engine& engine) {
   engine.RegisterScene(static_cast<int>(game::EnumScene::LOADING), "Loading", BuildLoadingScene);
 }
 
-void BuildMenuScene(engine::Scene& scene) {
-  PlaceholderScreen(scene, "Quillmark", "Main menu placeholder: the menus are not built yet. Start a level with --level N.");
-}
+void BuildMenuScene(engine::Scene& scene) { menus::BuildMainMenu(scene); }
 
-void BuildLevelSelectScene(engine::Scene& scene) {
-  PlaceholderScreen(scene, "Level select", "Level select placeholder: the menus are not built yet.");
-}
+void BuildLevelSelectScene(engine::Scene& scene) { menus::BuildLevelSelect(scene); }
 
 engine::GameObject& BuildLevelPlayer(engine::Scene& scene) {
   PlayerHud hud = AddPlayerHud(scene);
@@ -126,7 +115,7 @@ engine::GameObject& BuildLevelPlayer(engine::Scene& scene) {
 
 void BuildLevelScene(engine::Scene& scene) {
   engine::Engine& e = scene.engine();
-  scene.CreateObject("Physics Config").AddBehaviour<game::PhysicsConfig>();
+  ConfigureLevelPhysics(scene.CreateObject("Physics Config").AddBehaviour<game::PhysicsConfig>());
 
   engine::GameObject& player = BuildLevelPlayer(scene);
 

@@ -46,9 +46,14 @@ AudioClipPtr AudioSystem::FindClip(std::string_view name) const {
   return nullptr;
 }
 
+const AudioMixerGroupPtr& AudioSystem::GroupOf(const AudioSource& source) const {
+  return source.outputAudioMixerGroup ? source.outputAudioMixerGroup : defaultGroup_;
+}
+
 float AudioSystem::VolumeOf(const AudioSource& source, float volumeScale) const {
   if (source.mute) return 0.0f;
-  float gain = source.outputAudioMixerGroup ? source.outputAudioMixerGroup->Gain() : 1.0f;
+  const AudioMixerGroupPtr& group = GroupOf(source);
+  float gain = group ? group->Gain() : 1.0f;
   float v = source.volume * volumeScale * gain;
   return v > 0.0f ? v : 0.0f;
 }
@@ -61,7 +66,7 @@ int AudioSystem::Play(AudioSource& source, const AudioClipPtr& clip, float volum
   p.loop = loop;
   p.oneShot = oneShot;
   p.source = source.gameObject().name;
-  if (source.outputAudioMixerGroup) p.group = source.outputAudioMixerGroup->Name();
+  if (const AudioMixerGroupPtr& group = GroupOf(source)) p.group = group->Name();
   int id = backend_->Play(p);
   if (id > 0) voices_.push_back({id, source.weak_from_this(), &source, volumeScale, p.volume});
   return id;

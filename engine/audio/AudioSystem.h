@@ -26,6 +26,10 @@ class AudioSystem : public EngineModule {
   // The recording backend when it is the one in use, else null.
   HeadlessAudioBackend* Recorder() { return dynamic_cast<HeadlessAudioBackend*>(backend_.get()); }
 
+  // The group of sources that name none (none by default: they play at their own volume).
+  void SetDefaultGroup(AudioMixerGroupPtr group) { defaultGroup_ = std::move(group); }
+  const AudioMixerGroupPtr& DefaultGroup() const { return defaultGroup_; }
+
   // A clip by file path, loaded once. A file the backend cannot load gives an error line
   // naming the path and null.
   AudioClipPtr LoadClip(const std::string& path);
@@ -53,11 +57,13 @@ class AudioSystem : public EngineModule {
     float applied;
   };
   float VolumeOf(const AudioSource& source, float volumeScale) const;
+  const AudioMixerGroupPtr& GroupOf(const AudioSource& source) const;
 
   Engine& engine_;
   std::unique_ptr<AudioBackend> backend_;
   std::vector<AudioClipPtr> clips_;
   std::vector<Voice> voices_;
+  AudioMixerGroupPtr defaultGroup_;
 };
 
 }  // namespace engine

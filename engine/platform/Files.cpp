@@ -156,7 +156,9 @@ std::optional<std::string> MoveAside(const std::string& path, const std::string&
 bool MakeFolders(const std::string& path, std::string* error) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
-  if (std::filesystem::is_directory(path)) return true;
+  std::error_code statError;  // a name too long, a folder that cannot be searched, a loop
+  if (std::filesystem::is_directory(path, statError)) return true;
+  if (!ec) ec = statError;
   if (error) *error = "cannot create folder " + path + ": " + ec.message();
   return false;
 }

@@ -22,6 +22,8 @@ class Platform : public EngineModule {
   // ~/.local/share/quillmark. The folder is created when first asked for.
   void SetPersistentDataPath(std::string folder);
   const std::string& PersistentDataPath();
+  // Whether the folder exists (or could be made) the last time it was asked for.
+  bool PersistentDataPathReady() const { return dataFolderMade_; }
   // The per-user folder the rules above give without --data-dir and QUILLMARK_DATA_DIR.
   static std::string UserDataFolder();
 

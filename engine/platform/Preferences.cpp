@@ -1,5 +1,9 @@
 #include "engine/platform/Preferences.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
 
@@ -22,7 +26,18 @@ void Preferences::Load() {
   loaded_ = true;
   std::string path = FilePath();
   auto bytes = ReadAllBytes(path);
-  if (!bytes) return;  // no store yet
+  if (!bytes) {
+    // Nothing under the name: no store yet. Something there that cannot be read (no read
+    // permission, a folder, a link loop) is kept aside like a damaged store, never overwritten.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 && errno == ENOENT) return;
+    std::string error;
+    auto aside = MoveAside(path, "unreadable", &error);
+    if (!aside) saveBlocked_ = true;
+    engine_.log.Error("Preference store " + path + " cannot be read; " +
+                      (aside ? "moved aside to " + *aside : "could not move it aside, so it is not saved over: " + error));
+    return;
+  }
   auto parsed = Json::TryParse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
   if (parsed && parsed->IsObject()) {
     values_ = std::move(*parsed);
@@ -75,6 +90,10 @@ bool Preferences::Save() {
   Load();
   std::string path = FilePath();
   std::string error;
+  if (saveBlocked_) {
+    engine_.log.Error("Preference store not saved: " + path + " could not be read or moved aside");
+    return false;
+  }
   if (!WriteAllText(path, values_.Dump(2) + "\n", &error)) {
     engine_.log.Error("Preference store not saved: " + error);
     return false;

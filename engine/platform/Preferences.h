@@ -1,7 +1,8 @@
 #pragma once
 // The preference store: small named int and float values kept in "preferences.json" in the
 // persistent data folder. Changes live in memory until Save(), which writes a temporary file
-// and renames it over the old one. One per engine: engine.Module<engine::Preferences>().
+// and renames it over the old one. A store that cannot be parsed or read is moved aside (never
+// deleted nor written over) and the values start empty. One per engine: engine.Module<engine::Preferences>().
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,8 @@ class Preferences : public EngineModule {
   std::string path_;
   bool loaded_ = false;
   bool dirty_ = false;
+  // The file could not be read nor moved aside: saving would destroy it.
+  bool saveBlocked_ = false;
 };
 
 }  // namespace engine

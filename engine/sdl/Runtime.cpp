@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Resources.h"
 #include "engine/render/Screen.h"
+#include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlBackends.h"
 #include "engine/sdl/SdlEvents.h"
 
@@ -21,6 +23,9 @@ Runtime::Runtime(Engine& engine, RuntimeOptions options) : engine_(engine), opti
   }
   sdlSystems_ = systems;
   ok_ = options_.headless || OpenWindow();
+  // A window plays through the sound device; headless runs keep the recording backend.
+  if (ok_ && !options_.headless)
+    if (auto audio = SdlAudioBackend::Open(engine_.log)) AudioSystem::Of(engine_).SetBackend(std::move(audio));
 }
 
 Runtime::~Runtime() {

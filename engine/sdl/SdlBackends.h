@@ -6,5 +6,7 @@
 namespace engine::sdl {
 
 void InstallBackends(Engine& engine);
+// Links open in the system's browser (window runs only: headless runs just record them).
+void InstallLinkOpener(Engine& engine);
 
 }  // namespace engine::sdl

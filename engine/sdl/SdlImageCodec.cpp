@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace engine::sdl {
 
@@ -34,9 +37,59 @@ std::string SdlImageCodec::EncodePng(const Image& image, const std::string& path
       SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.pixels.data()), image.width, image.height, 32,
                                          static_cast<int>(image.Stride()), SDL_PIXELFORMAT_RGBA32);
   if (!s) return SDL_GetError();
-  int rc = IMG_SavePNG(s, path.c_str());
+  std::string error = WritePngFile(s, path);
   SDL_FreeSurface(s);
-  return rc == 0 ? std::string{} : std::string("cannot write PNG: ") + IMG_GetError();
+  return error;
+}
+
+namespace {
+
+// An SDL stream that appends what is written to a byte vector.
+Sint64 GrowSize(SDL_RWops* rw) { return static_cast<Sint64>(static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1)->size()); }
+Sint64 GrowSeek(SDL_RWops* rw, Sint64 offset, int whence) {
+  auto* bytes = static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1);
+  Sint64 size = static_cast<Sint64>(bytes->size());
+  if (whence == RW_SEEK_END && offset == 0) return size;
+  if ((whence == RW_SEEK_CUR && offset == 0) || (whence == RW_SEEK_SET && offset == size)) return size;
+  return SDL_SetError("the PNG buffer only appends");
+}
+size_t GrowRead(SDL_RWops*, void*, size_t, size_t) { return 0; }
+size_t GrowWrite(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+  auto* bytes = static_cast<std::vector<uint8_t>*>(rw->hidden.unknown.data1);
+  const auto* p = static_cast<const uint8_t*>(data);
+  bytes->insert(bytes->end(), p, p + size * count);
+  return count;
+}
+int GrowClose(SDL_RWops* rw) {
+  SDL_FreeRW(rw);
+  return 0;
+}
+
+}  // namespace
+
+std::string WritePngFile(SDL_Surface* surface, const std::string& path) {
+  std::vector<uint8_t> bytes;
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return SDL_GetError();
+  rw->size = GrowSize;
+  rw->seek = GrowSeek;
+  rw->read = GrowRead;
+  rw->write = GrowWrite;
+  rw->close = GrowClose;
+  rw->hidden.unknown.data1 = &bytes;
+  if (IMG_SavePNG_RW(surface, rw, 1) != 0) return std::string("cannot encode PNG: ") + IMG_GetError();
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return std::string("cannot open for writing: ") + std::strerror(errno);
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  int writeErrno = ok ? 0 : errno;
+  ok = std::fflush(f) == 0 && ok;
+  if (!ok && writeErrno == 0) writeErrno = errno;
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    writeErrno = errno;
+  }
+  if (!ok) return std::string("cannot write: ") + std::strerror(writeErrno);
+  return {};
 }
 
 }  // namespace engine::sdl

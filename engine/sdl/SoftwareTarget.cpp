@@ -8,6 +8,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/Resources.h"
 #include "engine/render/Screen.h"
+#include "engine/sdl/SdlImageCodec.h"
 #include "engine/sdl/SdlBackends.h"
 
 namespace engine::sdl {
@@ -56,8 +57,8 @@ bool SoftwareTarget::SavePng(const std::string& path) {
   std::error_code ec;
   auto folder = std::filesystem::path(path).parent_path();
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-  if (IMG_SavePNG(surface_, path.c_str()) != 0) {
-    engine_.log.Error("Cannot save screenshot " + path + ": " + IMG_GetError());
+  if (std::string error = WritePngFile(surface_, path); !error.empty()) {
+    engine_.log.Error("Cannot save screenshot " + path + ": " + error);
     return false;
   }
   return true;

@@ -1,8 +1,12 @@
 #pragma once
 // The full-screen advertisement shown while a level's end sequence shows its loading screen.
-// This build has no advertising network: a request shows nothing and is counted, so that the
-// end sequence can be checked.
-#include "engine/core/Object.h"
+// The ad is created and loaded on the first frame step, once per life of the behaviour; a
+// request shows it 0.1 s later if it has loaded by then, and is not retried otherwise.
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Cloning.h"
+#include "engine/platform/Ads.h"
 #include "game/ads/IBaseAds.h"
 
 namespace game {
@@ -14,10 +18,16 @@ class Interstitial_Ads : public engine::Behaviour, public IBaseAds {
   // Authored; nothing reads it.
   bool testModu = false;
 
-  void RequestAds() override { ++requests; }
+  void RequestAds() override;
+  void OnFrameStep() override;
 
   // How often an advertisement was asked for.
   int requests = 0;
+  engine::Ad* CurrentAd() const { return interstitial.get().get(); }
+
+ private:
+  engine::Routine ShowWhenLoaded();
+  engine::NotCloned<std::shared_ptr<engine::Ad>> interstitial;
 };
 
 }  // namespace game

@@ -1,10 +1,15 @@
 #pragma once
-// The rewarded video of the main menu: once a viewer has earned the reward, the listeners of
-// `EarnCoin` are told on the next frame step, at most once per instance. This build has no
-// advertising network, so a request shows nothing and no reward arrives.
+// The rewarded video of the main menu. The ad is created and loaded on the first frame step;
+// a request shows it 0.5 s later if it has loaded. Once the viewer has earned the reward, the
+// listeners of `EarnCoin` are told on the next frame step, at most once per instance: the
+// network's notice only sets the two flags (this build's network delivers it on the main
+// thread, inside a frame).
 #include <functional>
+#include <memory>
 
-#include "engine/core/Object.h"
+#include "engine/core/Cloning.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Ads.h"
 #include "engine/ui/UIEvent.h"
 #include "game/ads/IBaseAds.h"
 
@@ -21,13 +26,19 @@ class Rewarded_Ads : public engine::Behaviour, public IBaseAds {
   bool hasEarnCoin = true;
   bool ChangeStatus = false;
 
-  void RequestAds() override { ++requests; }
-  // The network's notice that the viewer earned the reward.
-  void HandleUserEarnedReward();
+  void RequestAds() override;
+  // The network's notice that the viewer earned the reward; its amount and type are ignored.
+  void HandleUserEarnedReward(engine::Ad& sender, const engine::AdReward& reward);
 
   void OnFrameStep() override;
 
+  // How often a video was asked for.
   int requests = 0;
+  engine::Ad* CurrentAd() const { return rewardedAd.get().get(); }
+
+ private:
+  engine::Routine ShowWhenLoaded();
+  engine::NotCloned<std::shared_ptr<engine::Ad>> rewardedAd;
 };
 
 }  // namespace game

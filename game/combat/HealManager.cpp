@@ -5,6 +5,7 @@
 
 #include "game/data/DefaultSettings.h"
 #include "game/data/GameManager.h"
+#include "game/flow/LevelRunState.h"
 
 namespace game {
 
@@ -44,6 +45,9 @@ void HealManager::OnFirstFrame() {
 }
 
 void HealManager::Damage(float damage) {
+  // Once the level is won, blows no longer land: the enemies still about cannot take health
+  // from a player who has freed the captives and is watching the results.
+  if (LevelRunState::Of(engine()).won) return;
   // A shield of 100 % or more turns the blow into a gain, uncapped.
   float taken = damage - Shield * damage / 100.0f;
   CurrentHeal -= taken;

@@ -5,6 +5,7 @@
 #include "game/data/GameManager.h"
 #include "game/data/UIButtonController.h"
 #include "game/enemies/BaseEnemyController.h"
+#include "game/flow/LevelRunState.h"
 #include "game/level/ColorMatch.h"
 
 namespace game {
@@ -54,6 +55,7 @@ void LevelGenerator::OnFirstFrame() {
     return;
   }
   GameManager::GameLevel->LastScore = 0;
+  LevelRunState::Of(engine()).levelBuilt = true;
   if (BackgroundMusicController* music = backgroundMusicController.Get()) music->BgMusicSelectAndPlay(level);
 }
 

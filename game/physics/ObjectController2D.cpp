@@ -161,10 +161,14 @@ engine::Vec2 ObjectController2D::Move(Vec2 d) {
     speed.x = 0.0f;
     collisions.hHit = Cast(raycastOrigins.bottomRight, Vec2{-collisions.groundDirection, 0.0f}, 1.0f, collisionMask);
   }
+  // A carrier lifts what stands on it before its own vertical collisions shorten the rise.
+  const bool carriedEarly = d.y > 0.0f;
+  if (carriedEarly) CarryAbove(d);
   if (d.y > 0.0f || (d.y < 0.0f && (!collisions.onSlope() || d.x == 0.0f))) VerticalCollisions(d);
   if (collisions.onGround && d.x != 0.0f && speed.y <= 0.0f) HandleSlopeChange(d);
 
   transform().Translate(d);
+  if (!carriedEarly) CarryAbove(d);
 
   float vy = speed.y + externalForce.y;
   if (collisions.vHit && ((collisions.below && vy < 0.0f) || (collisions.above && vy > 0.0f)) &&

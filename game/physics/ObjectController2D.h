@@ -111,6 +111,9 @@ class ObjectController2D : public engine::Behaviour {
   float Dt() const { return engine::Time::kFixedDeltaTime; }
   // Bounds the rays of one move of `deltaMove` stay inside.
   engine::Bounds MoveRegion(engine::Vec2 deltaMove) const;
+  // Called once per move with the displacement: before the vertical collisions when rising,
+  // after the translation otherwise. A body that carries what stands on it moves it here.
+  virtual void CarryAbove(engine::Vec2 /*deltaMove*/) {}
   // Whether the set-up found what a move needs.
   bool Ready() const { return myCollider.Get() != nullptr && pConfig.Get() != nullptr; }
   engine::PhysicsWorld* physics_ = nullptr;

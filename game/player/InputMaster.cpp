@@ -48,6 +48,7 @@ InputMaster::InputMaster(engine::Engine& engine, std::string_view actionMapJson)
   m_Player_Attack3 = m_Player->FindAction("Attack 3", true);
   m_Player_Attack4 = m_Player->FindAction("Attack 4", true);
   m_Player_Pause = m_Player->FindAction("Pause", true);
+  m_Player_Throw = m_Player->FindAction("Throw", true);
 }
 
 InputMaster::~InputMaster() { Dispose(); }
@@ -59,6 +60,7 @@ void InputMaster::Dispose() {
   m_PlayerActionsCallbackInterface = nullptr;
   m_Player_Movement = m_Player_Jump = m_Player_Dash = m_Player_Interact = m_Player_Attack1 = nullptr;
   m_Player_Down = m_Player_Attack2 = m_Player_Attack3 = m_Player_Attack4 = m_Player_Pause = nullptr;
+  m_Player_Throw = nullptr;
 }
 
 const engine::InputControlScheme& InputMaster::Scheme(int& index, std::string_view name) {

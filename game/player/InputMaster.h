@@ -3,7 +3,7 @@
 // accessors. The player controller creates one, subscribes to the actions and enables the map
 // while it is active.
 //
-// Construction parses the stored text and looks up the map and each of its ten actions by
+// Construction parses the stored text and looks up the map and each of its eleven actions by
 // name; a missing name throws engine::InputError ("Cannot find action 'Jump' in map
 // 'Player'"), so a broken map never yields a half-built wrapper.
 #include <memory>
@@ -51,6 +51,9 @@ class InputMaster {
     // Pauses and resumes a level. Not one of the receiver's slots: the level's run listens to
     // it, not the player.
     engine::InputAction& Pause() const { return *m_Wrapper->m_Player_Pause; }
+    // Throws what the player carries. Not one of the receiver's slots either: the player
+    // controller subscribes to it directly.
+    engine::InputAction& Throw() const { return *m_Wrapper->m_Player_Throw; }
     engine::InputActionMap& Get() const { return *m_Wrapper->m_Player; }
     void Enable() const { Get().Enable(); }
     void Disable() const { Get().Disable(); }
@@ -117,6 +120,7 @@ class InputMaster {
   engine::InputAction* m_Player_Attack3 = nullptr;
   engine::InputAction* m_Player_Attack4 = nullptr;
   engine::InputAction* m_Player_Pause = nullptr;
+  engine::InputAction* m_Player_Throw = nullptr;
   int m_KeyboardSchemeIndex = -1;
   int m_GamepadSchemeIndex = -1;
 };

@@ -103,6 +103,15 @@ inline constexpr std::string_view kInputMasterJson = R"json(
           "processors": "",
           "interactions": "",
           "initialStateCheck": false
+        },
+        {
+          "name": "Throw",
+          "type": "Button",
+          "id": "7d2e9a41-6c3b-4f58-a0e1-3b9c5d7f2a16",
+          "expectedControlType": "Button",
+          "processors": "",
+          "interactions": "",
+          "initialStateCheck": false
         }
       ],
       "bindings": [
@@ -521,6 +530,28 @@ inline constexpr std::string_view kInputMasterJson = R"json(
           "processors": "",
           "groups": "Gamepad",
           "action": "Pause",
+          "isComposite": false,
+          "isPartOfComposite": false
+        },
+        {
+          "name": "",
+          "id": "e4b81c27-95d3-4a6f-b2c0-81f7a3d9e512",
+          "path": "<Keyboard>/q",
+          "interactions": "",
+          "processors": "",
+          "groups": "Keyboard",
+          "action": "Throw",
+          "isComposite": false,
+          "isPartOfComposite": false
+        },
+        {
+          "name": "",
+          "id": "e4b81c27-95d3-4a6f-b2c0-81f7a3d9e513",
+          "path": "<Gamepad>/leftTrigger",
+          "interactions": "",
+          "processors": "",
+          "groups": "Gamepad",
+          "action": "Throw",
           "isComposite": false,
           "isPartOfComposite": false
         }

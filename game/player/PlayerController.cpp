@@ -2,13 +2,14 @@
 
 #include "game/data/DefaultSettings.h"
 #include "game/data/GameManager.h"
+#include "game/objects/InteractSystem.h"
 
 namespace game {
 
 using Context = InputMaster::CallbackContext;
 
 void PlayerController::VisitRefs(engine::RefVisitor& v) {
-  v(character, cameraController, checkpoint, attack_1, attack_2, attack_3, attack_4, energyController, gameController);
+  v(character, cameraController, checkpoint, interact, attack_1, attack_2, attack_3, attack_4, energyController, gameController);
   v.Each(attackDurationDto, &AttackDurationDto::attackController);
 }
 
@@ -17,6 +18,7 @@ void PlayerController::VisitRefs(engine::RefVisitor& v) {
 void PlayerController::OnCreate() {
   character = engine::MakeRef(GetBehaviour<CharacterController2D>());
   checkpoint = engine::MakeRef(GetBehaviour<CheckpointSystem>());
+  interact = engine::MakeRef(GetBehaviour<InteractSystem>());
 
   cameraController = engine::MakeRef(engine().FindOfType<CameraController>());
   if (!cameraController) engine().log.Error(kMissingCameraLine);
@@ -35,6 +37,7 @@ void PlayerController::Subscribe() {
   player.Dash().started.Add([this](const Context&) { Dash(); }, owner);
   player.Dash().performed.Add([this](const Context&) { DashPerformed(); }, owner);
   player.Interact().started.Add([this](const Context&) { Interact(); }, owner);
+  player.Throw().started.Add([this](const Context&) { Throw(); }, owner);
   player.Attack1().started.Add([this](const Context&) { Attack(); }, owner);
   player.Attack2().started.Add([this](const Context&) { Attack2(); }, owner);
   player.Attack3().started.Add([this](const Context&) { Attack3(); }, owner);
@@ -55,6 +58,7 @@ void PlayerController::OnFirstFrame() {
   // A scene built with the controller added before the character still finds it.
   if (!character) character = engine::MakeRef(GetBehaviour<CharacterController2D>());
   if (!checkpoint) checkpoint = engine::MakeRef(GetBehaviour<CheckpointSystem>());
+  if (!interact) interact = engine::MakeRef(GetBehaviour<InteractSystem>());
 
   if (!GameManager::GameLevel) return;
   // Exactly one saved level of the gold power sets the coin value; otherwise coins add nothing.
@@ -96,7 +100,11 @@ void PlayerController::EndDown() {
 }
 
 void PlayerController::Interact() {
-  // The interaction system is not part of the game yet; without one "Interact" does nothing.
+  if (InteractSystem* system = interact.Get()) system->Interact();
+}
+
+void PlayerController::Throw() {
+  if (InteractSystem* system = interact.Get()) system->Throw();
 }
 
 bool PlayerController::PaySlot(size_t entry, float requiredEnergy) {

@@ -43,8 +43,8 @@ class PlayerController : public engine::Behaviour {
   engine::Ref<CharacterController2D> character;
   engine::Ref<CameraController> cameraController;
   engine::Ref<CheckpointSystem> checkpoint;
-  // The interaction system on this object; none yet, so "Interact" does nothing. (Its class is
-  // still to come: add it to VisitRefs once it exists.)
+  // The interaction system on this object, found on creation; without one "Interact" and
+  // "Throw" do nothing.
   engine::Ref<InteractSystem> interact;
   // Authored: the four attacks the attack buttons start.
   engine::Ref<Attack_1> attack_1;
@@ -71,6 +71,7 @@ class PlayerController : public engine::Behaviour {
   void Dash() {}
   void DashPerformed();
   void Interact();
+  void Throw();
   void Attack();
   void Attack2();
   void Attack3();

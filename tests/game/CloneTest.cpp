@@ -189,11 +189,7 @@ class GrownController : public game::PlayerController {
 };
 
 // References a class cannot list yet because the class they point at is still to come.
-int NotYetListable(Behaviour& b) {
-  int n = 0;
-  if (dynamic_cast<game::PlayerController*>(&b)) ++n;  // interact
-  return n;
-}
+int NotYetListable(Behaviour&) { return 0; }
 
 struct CloneFixture : ::testing::Test {
   CloneFixture() {

@@ -40,6 +40,17 @@ CellKind KindOfTemplate(std::string_view name) {
   return CellKind::Empty;
 }
 
+bool IsLevelObjectTemplate(std::string_view name) {
+  namespace t = content::templates;
+  for (std::string_view o : {t::kBarrel, t::kChest, t::kMana, t::kHealth, t::kCheckpoint, t::kHazard, t::kSpikes,
+                             t::kJumpPad, t::kMovingPlatform, t::kPlatformWaypoint, t::kCrumblingPlatform, t::kPowerUp,
+                             t::kPickUp, t::kSwitch})
+    if (name == o) return true;
+  return false;
+}
+
+int PlatformRouteReach() { return content::templates::kPlatformRouteReach; }
+
 namespace {
 
 // The walk test: a flood fill over the places the player can stand, joined by jumps that a
@@ -161,6 +172,7 @@ MapReport CheckMap(const Image& map, const ColorTable& table, const MapCheckOpti
   std::vector<CellKind> kinds(static_cast<size_t>(map.width) * map.height, CellKind::Empty);
   std::map<uint32_t, size_t> unknownIndex;
   std::vector<std::pair<Cell, int>> enemyCells;  // cell and the row spawned there
+  std::vector<std::string> spawnedNames(static_cast<size_t>(map.width) * map.height);
   // Column by column, bottom to top: the order the level is built in.
   for (int x = 0; x < map.width; ++x) {
     for (int y = 0; y < map.height; ++y) {
@@ -186,6 +198,15 @@ MapReport CheckMap(const Image& map, const ColorTable& table, const MapCheckOpti
       if (spawned->templateName == content::templates::kPlayerStart) report.starts.push_back({x, y});
       if (spawned->templateName == content::templates::kFinishPoint) report.finishes.push_back({x, y});
       kinds[static_cast<size_t>(y) * map.width + x] = KindOfTemplate(spawned->templateName);
+      spawnedNames[static_cast<size_t>(y) * map.width + x] = spawned->templateName;
+      if (IsLevelObjectTemplate(spawned->templateName)) {
+        auto it = std::find_if(report.objects.begin(), report.objects.end(),
+                               [&](auto& o) { return o.first == spawned->templateName; });
+        if (it == report.objects.end())
+          report.objects.push_back({spawned->templateName, 1});
+        else
+          ++it->second;
+      }
       if (content::IsEnemyTemplate(spawned->templateName)) enemyCells.push_back({{x, y}, cell.spawned});
     }
   }
@@ -207,6 +228,29 @@ MapReport CheckMap(const Image& map, const ColorTable& table, const MapCheckOpti
     CellKind below = kindAt(at.x, at.y - 1);
     if (below == CellKind::Empty || below == CellKind::Ladder) report.floatingEnemies.push_back(at);
   }
+  // Moving platforms need a marker to travel to; nothing that hurts stands where the player starts.
+  namespace t = content::templates;
+  auto nameAt = [&](int x, int y) -> const std::string& {
+    static const std::string none;
+    if (x < 0 || y < 0 || x >= map.width || y >= map.height) return none;
+    return spawnedNames[static_cast<size_t>(y) * map.width + x];
+  };
+  for (int x = 0; x < map.width; ++x)
+    for (int y = 0; y < map.height; ++y) {
+      if (nameAt(x, y) != t::kMovingPlatform) continue;
+      bool routed = false;
+      for (int d = 1; d <= PlatformRouteReach() && !routed; ++d)
+        routed = nameAt(x + d, y) == t::kPlatformWaypoint || nameAt(x, y + d) == t::kPlatformWaypoint;
+      if (!routed) report.unroutedPlatforms.push_back({x, y});
+    }
+  for (const Cell& s : report.starts)
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 0; ++dy) {
+        const std::string& n = nameAt(s.x + dx, s.y + dy);
+        if (n == t::kHazard || n == t::kSpikes) report.hazardsAtStart.push_back({s.x + dx, s.y + dy});
+      }
+  std::sort(report.objects.begin(), report.objects.end(),
+            [&](auto& a, auto& b) { return table.FindTemplate(a.first) < table.FindTemplate(b.first); });
   std::sort(report.enemies.begin(), report.enemies.end(),
             [&](auto& a, auto& b) { return table.FindTemplate(a.first) < table.FindTemplate(b.first); });
 
@@ -235,6 +279,13 @@ std::vector<std::string> MapReport::Problems() const {
   if (!buriedEnemies.empty())
     out.push_back(std::to_string(buriedEnemies.size()) + " enemy cell(s) stand inside a wall: " +
                   CellList(buriedEnemies));
+  if (!unroutedPlatforms.empty())
+    out.push_back(std::to_string(unroutedPlatforms.size()) +
+                  " moving platform(s) have fewer than two waypoints (no route marker within " +
+                  std::to_string(PlatformRouteReach()) + " cells to the right or above): " + CellList(unroutedPlatforms));
+  if (!hazardsAtStart.empty())
+    out.push_back(std::to_string(hazardsAtStart.size()) + " hazard or spike cell(s) at the player start: " +
+                  CellList(hazardsAtStart));
   if (reachTested && !reachable)
     out.push_back("the finish cannot be reached from the start (the walk got as far as column " +
                   std::to_string(farthestColumn) + ")");
@@ -248,6 +299,15 @@ std::string MapReport::EnemySummary() const {
     out += name + " x" + std::to_string(count);
   }
   return out.empty() ? "no enemies" : out;
+}
+
+std::string MapReport::ObjectSummary() const {
+  std::string out;
+  for (const auto& [name, count] : objects) {
+    if (!out.empty()) out += ", ";
+    out += name + " x" + std::to_string(count);
+  }
+  return out.empty() ? "no level objects" : out;
 }
 
 std::vector<std::string> MapReport::Warnings() const {

@@ -35,6 +35,10 @@ enum class CellKind {
   Obstacle,  // barrels and chests: block but are not counted on as footing (they break)
 };
 CellKind KindOfTemplate(std::string_view templateName);
+// Whether the template is a level object the per-level report lists.
+bool IsLevelObjectTemplate(std::string_view templateName);
+// How far from a moving platform's cell its route marker may stand (the game's own reach).
+int PlatformRouteReach();
 
 // A level cell: x from the left, y from the bottom row of the picture upwards.
 struct Cell {
@@ -67,12 +71,22 @@ struct MapReport {
   std::vector<int> rowCounts;  // cells per table row
   // Enemies the level spawns, by template name, in table order.
   std::vector<std::pair<std::string, int>> enemies;
+  // Level objects the level spawns (pick-ups, breakables, hazards, pads, platforms, switches,
+  // checkpoints), by template name, in table order.
+  std::vector<std::pair<std::string, int>> objects;
+  // Moving platforms without a route marker within reach (to the right in their row, or above
+  // in their column): a route needs the platform's own cell and one marker.
+  std::vector<Cell> unroutedPlatforms;
+  // Hazards and spikes in the start cell or next to it (either side, or the row below).
+  std::vector<Cell> hazardsAtStart;
   // Enemies (hoverers excepted) with no footing in the cell below them, and enemies whose
   // head (the cell above) is inside solid ground.
   std::vector<Cell> floatingEnemies, buriedEnemies;
 
   // "Enemy_1 x3, Enemy_7 x1": the enemies the level spawns.
   std::string EnemySummary() const;
+  // "Barrel x2, Spikes x4": the level objects it places.
+  std::string ObjectSummary() const;
   std::vector<std::string> Problems() const;
   std::vector<std::string> Warnings() const;
   bool Ok() const { return Problems().empty(); }

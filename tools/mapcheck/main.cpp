@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
     for (const std::string& w : report.Warnings()) std::printf("%s: warning: %s\n", path.c_str(), w.c_str());
     for (const std::string& p : problems) std::printf("%s: %s\n", path.c_str(), p.c_str());
     if (problems.empty())
-      std::printf("%s: ok (%dx%d; %s)\n", path.c_str(), report.width, report.height, report.EnemySummary().c_str());
+      std::printf("%s: ok (%dx%d; %s; %s)\n", path.c_str(), report.width, report.height,
+                  report.EnemySummary().c_str(), report.ObjectSummary().c_str());
     failed = failed || !problems.empty();
   }
   if (coverage)

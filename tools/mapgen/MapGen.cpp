@@ -37,7 +37,7 @@ constexpr int kMinGround = 2;  // lowest standing row outside pits
 struct Rows {
   int ground = -1, wall = -1, platform = -1, ladder = -1, slopeUp = -1, slopeDown = -1, coin = -1, finish = -1,
       start = -1, barrel = -1, chest = -1, mana = -1, heal = -1, checkpoint = -1, checkpointReturn = -1,
-      hazard = -1, spikes = -1, jumpPad = -1, moving = -1, crumbling = -1, powerUp = -1, pickUp = -1, toggle = -1;
+      hazard = -1, spikes = -1, jumpPad = -1, moving = -1, crumbling = -1, powerUp = -1, pickUp = -1, toggle = -1, waypoint = -1;
   std::vector<int> enemies;
 };
 
@@ -68,7 +68,8 @@ bool FindRows(const ColorTable& table, Rows& rows, std::string& error) {
                {t::kCrumblingPlatform, &rows.crumbling},
                {t::kPowerUp, &rows.powerUp},
                {t::kPickUp, &rows.pickUp},
-               {t::kSwitch, &rows.toggle}};
+               {t::kSwitch, &rows.toggle},
+               {t::kPlatformWaypoint, &rows.waypoint}};
   for (const Need& n : needs) {
     *n.index = table.FindTemplate(n.name);
     if (*n.index < 0 || table.rows[*n.index].IsDisabled) {
@@ -376,8 +377,13 @@ class LevelBuilder {
       if (gap.x1 - gap.x0 >= 1) {
         int mid = (gap.x0 + gap.x1) / 2;
         if (!Free(mid, gap.y - 1)) continue;
-        if (Allowed(rows_.moving) && (NewHere(rows_.moving) || dice_.Chance(0.25)))
-          Set(mid, gap.y - 1, rows_.moving);
+        // A moving platform shuttles across the pit: from its first column to the route
+        // marker over its last one.
+        if (Allowed(rows_.moving) && (NewHere(rows_.moving) || dice_.Chance(0.25)) && Free(gap.x0, gap.y - 1) &&
+            Free(gap.x1, gap.y - 1)) {
+          Set(gap.x0, gap.y - 1, rows_.moving);
+          Set(gap.x1, gap.y - 1, rows_.waypoint);
+        }
         else if (Allowed(rows_.crumbling) && (NewHere(rows_.crumbling) || dice_.Chance(0.25)))
           Set(mid, gap.y - 1, rows_.crumbling);
       }

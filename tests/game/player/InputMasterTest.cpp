@@ -40,6 +40,7 @@ TEST_F(InputMasterTest, HoldsThePlayerMapAsAuthored) {
       {"Attack 1", InputActionType::Value, true}, {"Down", InputActionType::Button, false},
       {"Attack 2", InputActionType::Button, false}, {"Attack 3", InputActionType::Button, false},
       {"Attack 4", InputActionType::Button, false}, {"Pause", InputActionType::Button, false},
+      {"Throw", InputActionType::Button, false},
   };
   auto mapActions = player.Get().actions();
   ASSERT_EQ(mapActions.size(), std::size(actions));
@@ -95,6 +96,8 @@ TEST_F(InputMasterTest, HoldsThePlayerMapAsAuthored) {
       {"Attack 4", "<Gamepad>/rightTrigger", "", "Gamepad", ""},
       {"Pause", "<Keyboard>/escape", "", "Keyboard", ""},
       {"Pause", "<Gamepad>/start", "", "Gamepad", ""},
+      {"Throw", "<Keyboard>/q", "", "Keyboard", ""},
+      {"Throw", "<Gamepad>/leftTrigger", "", "Gamepad", ""},
   };
   auto bindings = controls.bindings();
   ASSERT_EQ(bindings.size(), std::size(rows));

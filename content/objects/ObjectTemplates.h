@@ -1,0 +1,58 @@
+#pragma once
+// The level objects' templates: coins, mana, hearts, barrels, chests, fire, spike rows, jump
+// pads, moving and crumbling platforms with their route markers, power-ups, crates and
+// switches, with the effects and sounds they leave. Made once per engine, on first use:
+//
+//   const content::ObjectTemplates& objects = content::ObjectTemplates::Of(engine);
+//   engine.Spawn(objects.barrel, {4, 1});
+//
+// The level's cell templates take them by the colour table's names (AddTo), the player's drop
+// tables take the coin, the flask and the heart.
+#include <map>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "game/physics/PhysicsConfig.h"
+
+namespace content {
+
+// Sets a moving platform's route from the level's map when it is spawned: the platform shuttles
+// between its own cell and the nearest route-marker cell to its right in the same row (or,
+// without one, above it in the same column), waiting at each end. Without a marker it stays.
+class MapPlatformRoute : public engine::Behaviour {
+  QM_BEHAVIOUR(MapPlatformRoute)
+ public:
+  void OnCreate() override;
+};
+
+// Picks a map power-up's kind from its column, so levels offer all three: more speed (gold), a
+// second air jump (lime) and an air dash (sky).
+class MapPowerUpKind : public engine::Behaviour {
+  QM_BEHAVIOUR(MapPowerUpKind)
+ public:
+  void OnCreate() override;
+};
+
+class ObjectTemplates : public engine::EngineModule {
+ public:
+  explicit ObjectTemplates(engine::Engine& engine);
+  static ObjectTemplates& Of(engine::Engine& e) { return e.Module<ObjectTemplates>(); }
+
+  // Adds (or replaces) the level cell templates under the colour table's template names.
+  void AddTo(std::map<std::string, engine::Template>& byName) const;
+
+  engine::Template coin, mana, heal, barrel, chest, hazard, spikes, jumpPad, movingPlatform, crumblingPlatform,
+      powerUp, pickUp, toggle, waypoint;
+  // What the touch and break objects leave behind, each with its sound.
+  engine::Template coinEffect, manaEffect, healEffect, barrelEffect, chestEffect;
+};
+
+// The level's settings: switches as well as crates can be interacted with. (Crates stay
+// passable to the player, as the map checker's walk test takes them.)
+void ConfigureLevelPhysics(game::PhysicsConfig& config);
+
+// The player's interaction system: reach, the key icon shown over what it can use, carrying
+// at its hands and the throw.
+void AddPlayerInteraction(engine::GameObject& player);
+
+}  // namespace content

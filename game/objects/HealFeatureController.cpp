@@ -1,0 +1,23 @@
+#include "game/objects/HealFeatureController.h"
+
+#include <algorithm>
+
+#include "game/combat/HealManager.h"
+
+namespace game {
+
+void HealFeatureController::OnTriggerEnter(engine::Collider2D& other) {
+  engine::GameObject& toucher = other.gameObject();
+  // The object goes at the end of the frame: a second collider of the player touching in the
+  // same step must not heal twice.
+  if (taken_ || toucher.tag != "Player") return;
+  taken_ = true;
+  engine().Remove(gameObject());
+  if (DestroyEffect) engine().Spawn(DestroyEffect, transform().Position(), 0.0f);
+  if (auto* heal = toucher.GetBehaviour<HealManager>()) {
+    heal->CurrentHeal = std::min(heal->CurrentHeal + HealAmount, heal->StartHeal);
+    heal->HealBarUpdate();
+  }
+}
+
+}  // namespace game

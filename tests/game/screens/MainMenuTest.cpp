@@ -1,0 +1,198 @@
+// The main menu and its shop as the game builds them: gold and score from the save, purchases
+// and their score, the rewarded grant and its count-up, the six shop panels, and damaged saves.
+#include <gtest/gtest.h>
+
+#include "content/menus/Menus.h"
+#include "content/player/PlayerBuilder.h"
+#include "engine/ui/UIImage.h"
+#include "game/ads/RankMenuController.h"
+#include "game/ads/Rewarded_Ads.h"
+#include "game/data/CharacterPowerLevelService.h"
+#include "game/screens/EnergyManager.h"
+#include "game/screens/MainMenuController.h"
+#include "game/screens/MenuFixture.h"
+
+namespace {
+
+using game::EnumPowerType;
+
+class MainMenuTest : public testing_support::MenuFixture {
+ protected:
+  game::MainMenuController& Menu() { return *Object("MainManuController").GetBehaviour<game::MainMenuController>(); }
+  game::EnergyManager& PanelOf(EnumPowerType type) {
+    for (game::EnergyManager* m : engine->FindAllOfType<game::EnergyManager>())
+      if (m->PowerType == type) return *m;
+    // A hidden panel is not found by type: look through the shop's children.
+    for (engine::Transform* t : Object("Shop").transform().Children())
+      if (auto* m = t->gameObject().GetBehaviour<game::EnergyManager>(); m && m->PowerType == type) return *m;
+    ADD_FAILURE() << "no panel";
+    return *engine->FindOfType<game::EnergyManager>();
+  }
+  int PowerLevel(EnumPowerType type) {
+    return std::stoi(Scalar("SELECT PowerLevel FROM CharacterPowerLevel WHERE PowerType = " +
+                            std::to_string(static_cast<int>(type))));
+  }
+  void SetGold(const std::string& gold) { Sql("UPDATE UserInfo SET Gold = " + gold); }
+  std::string StoredGold() { return Scalar("SELECT Gold FROM UserInfo"); }
+  std::string StoredScore() { return Scalar("SELECT TotalScore FROM UserInfo"); }
+};
+
+TEST_F(MainMenuTest, AFreshMenuShowsTheSaveAndMakesOneRecordPerPanel) {
+  Sql("UPDATE UserInfo SET TotalScore = 777");
+  Open(game::EnumScene::MENU);
+  EXPECT_EQ(TextOf("Coin Text"), "100");
+  EXPECT_EQ(TextOf("Score Text"), "777");
+  EXPECT_EQ(game::CoinManager::Coin, 100);
+  EXPECT_EQ(game::ScoreManager::Score, 777);
+  ASSERT_TRUE(game::GameManager::UserInfo);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM CharacterPowerLevel"), "6");
+  for (const content::menus::ShopPower& p : content::menus::ShopPowers()) {
+    SCOPED_TRACE(p.caption);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM CharacterPowerLevel WHERE PowerLevel = 1 AND CharacterId = 1 AND "
+                     "PowerType = " + std::to_string(static_cast<int>(p.type))),
+              "1");
+    game::EnergyManager& panel = PanelOf(p.type);
+    EXPECT_EQ(panel.TxtPrice->text, std::to_string(p.factor));
+    EXPECT_EQ(panel.TxtPowerLevel->text, "Level :1");
+    EXPECT_FLOAT_EQ(panel.ProgresLevel->fillAmount, 1.0f / p.maxLevel);
+  }
+  // A second visit makes no second set of records.
+  Open(game::EnumScene::MENU);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM CharacterPowerLevel"), "6");
+}
+
+TEST_F(MainMenuTest, BuyingALevelSpendsGoldAndAddsTenPointsPerGold) {
+  SetGold("250");
+  Open(game::EnumScene::MENU);
+  game::EnergyManager& gold = PanelOf(EnumPowerType::Gold);
+  ASSERT_EQ(gold.factor, 100);
+  Click("Upgrade Button");  // the first panel's button: Energy (factor 50)
+  EXPECT_EQ(PowerLevel(EnumPowerType::Energy), 2);
+  gold.UpgrateButton->GetBehaviour<engine::UIButton>()->Click();
+  EXPECT_EQ(PowerLevel(EnumPowerType::Gold), 2);
+  EXPECT_EQ(gold.TxtPrice->text, "200");
+  EXPECT_EQ(gold.TxtPowerLevel->text, "Level :2");
+  EXPECT_EQ(StoredGold(), "100");
+  EXPECT_EQ(TextOf("Coin Text"), "100");
+  EXPECT_EQ(StoredScore(), "1500");
+  EXPECT_EQ(TextOf("Score Text"), "1500");
+  EXPECT_EQ(game::GameManager::UserInfo->Gold, 100);
+
+  // Too little gold: nothing changes.
+  gold.Set();
+  EXPECT_EQ(PowerLevel(EnumPowerType::Gold), 2);
+  EXPECT_EQ(StoredGold(), "100");
+  EXPECT_EQ(StoredScore(), "1500");
+  EXPECT_FALSE(Menu().Buy(101));
+  EXPECT_TRUE(Menu().Buy(40));
+  EXPECT_EQ(StoredScore(), "1900");
+  EXPECT_TRUE(Menu().Buy(60));
+  EXPECT_EQ(StoredGold(), "0");
+}
+
+TEST_F(MainMenuTest, TheLastLevelHidesTheButtonAndALevelAboveTheMaximumKeepsIt) {
+  SetGold("100000");
+  Open(game::EnumScene::MENU);
+  game::EnergyManager& gold = PanelOf(EnumPowerType::Gold);
+  Sql("UPDATE CharacterPowerLevel SET PowerLevel = 9 WHERE PowerType = 4");
+  gold.Get();
+  EXPECT_TRUE(gold.UpgrateButton->ActiveSelf());
+  gold.Set();
+  EXPECT_EQ(PowerLevel(EnumPowerType::Gold), 10);
+  EXPECT_FALSE(gold.UpgrateButton->ActiveSelf());
+  EXPECT_FLOAT_EQ(gold.ProgresLevel->fillAmount, 1.0f);
+  EXPECT_EQ(gold.TxtPowerLevel->text, "Level :10");
+
+  // Content lowered the maximum below a saved level: priced as stored, and reported once.
+  Sql("UPDATE CharacterPowerLevel SET PowerLevel = 14 WHERE PowerType = 4");
+  Open(game::EnumScene::MENU);
+  game::EnergyManager& again = PanelOf(EnumPowerType::Gold);
+  EXPECT_TRUE(again.UpgrateButton->ActiveSelf());
+  EXPECT_EQ(again.TxtPrice->text, "1400");
+  EXPECT_FLOAT_EQ(again.ProgresLevel->fillAmount, 1.4f);
+  Frames(30);
+  again.Get();
+  EXPECT_EQ(Warnings("The saved level 14 of power 4"), 1);
+}
+
+TEST_F(MainMenuTest, GatedPanelsFollowTheirSkillsUnlockLevel) {
+  int shieldLevel = 0;
+  for (const game::LevelUnlockSkilMap& row : content::SkillUnlockTable())
+    if (row.Skil == game::EnmSkil::Shield) shieldLevel = row.LevelNumber;
+  ASSERT_GT(shieldLevel, 1);
+  SaveLevels(1, shieldLevel - 1);
+  Open(game::EnumScene::MENU);
+  EXPECT_FALSE(PanelOf(EnumPowerType::Shield).gameObject().ActiveSelf());
+  EXPECT_TRUE(PanelOf(EnumPowerType::Gold).gameObject().ActiveSelf());
+  // Hidden, it still made its record.
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM CharacterPowerLevel WHERE PowerType = 3"), "1");
+  SaveLevels(shieldLevel, shieldLevel);
+  Open(game::EnumScene::MENU);
+  EXPECT_TRUE(PanelOf(EnumPowerType::Shield).gameObject().ActiveSelf());
+}
+
+TEST_F(MainMenuTest, AWatchedVideoGrantsGoldThatCountsUpOneByOne) {
+  Open(game::EnumScene::MENU);
+  Sql("UPDATE CharacterPowerLevel SET PowerLevel = 3 WHERE PowerType = 4");
+  Click("PlayButton");  // publishes the power levels, as before a level
+  Frames(1);
+  ASSERT_EQ(engine->ActiveScene()->Name(), "LevelSelect");
+  Open(game::EnumScene::MENU);
+  auto& ads = *engine->FindOfType<game::Rewarded_Ads>();
+  engine::Ad video(engine::Ad::Kind::Rewarded, "test");
+  ads.HandleUserEarnedReward(video, {});
+  ads.HandleUserEarnedReward(video, {});  // a second reward in one visit grants nothing
+  Frames(1);
+  int stored = std::stoi(StoredGold());
+  int earned = stored - 100;
+  EXPECT_GE(earned, 15);
+  EXPECT_LT(earned, 30);
+  EXPECT_EQ(game::CoinManager::Coin, stored);
+  EXPECT_NE(engine->Find("Earn Coin Effect"), nullptr);
+  // The text climbs by one at each step, from the old gold to the new.
+  std::vector<int> shown{std::stoi(TextOf("Coin Text"))};
+  for (int i = 0; i < 200 && shown.back() != stored; ++i) {
+    Frames(1);
+    int now = std::stoi(TextOf("Coin Text"));
+    if (now != shown.back()) shown.push_back(now);
+  }
+  ASSERT_EQ(shown.front(), 100);
+  ASSERT_EQ(static_cast<int>(shown.size()), earned + 1);
+  for (size_t i = 1; i < shown.size(); ++i) EXPECT_EQ(shown[i], shown[i - 1] + 1);
+  Seconds(1.0f);
+  EXPECT_EQ(std::stoi(StoredGold()), stored);
+}
+
+TEST_F(MainMenuTest, TheBestLevelGoesToTheRatingPanel) {
+  Open(game::EnumScene::MENU);
+  EXPECT_EQ(engine->FindOfType<game::RankMenuController>()->lastViewRank, -1);
+  EXPECT_EQ(engine->Find("Rank Panel"), nullptr);  // hidden
+  SaveLevels(1, 11);
+  Open(game::EnumScene::MENU);
+  EXPECT_EQ(engine->FindOfType<game::RankMenuController>()->lastViewRank, 11);
+}
+
+TEST_F(MainMenuTest, DamagedGoldIsShownAsStoredLoggedOnceAndNeverWraps) {
+  struct Case {
+    std::string stored;
+    bool buys;  // a purchase of 50 goes through
+    std::string after;
+  };
+  for (const Case& c : {Case{"-50", false, "-50"}, Case{"3000000000", true, "2147483647"}}) {
+    SCOPED_TRACE(c.stored);
+    SetUp();
+    SetGold(c.stored);
+    Open(game::EnumScene::MENU);
+    EXPECT_EQ(TextOf("Coin Text"), c.stored);
+    Frames(30);
+    EXPECT_EQ(Warnings("The saved gold " + c.stored), 1);
+    EXPECT_EQ(log->CountLevel(engine::LogLevel::Warning), 1);
+    for (const content::menus::ShopPower& p : content::menus::ShopPowers())
+      EXPECT_GT(std::stoi(PanelOf(p.type).TxtPrice->text), 0);
+    EXPECT_EQ(Menu().Buy(50), c.buys);
+    EXPECT_EQ(StoredGold(), c.after);
+    EXPECT_FALSE(Menu().Buy(-10));
+  }
+}
+
+}  // namespace
