@@ -32,18 +32,6 @@ void PlayerStart::OnCreate() {
   }
 }
 
-void FinishGoal::OnTriggerEnter(engine::Collider2D& other) {
-  if (reached || other.gameObject().tag != "Player") return;
-  reached = true;
-  // The player's victory: the finish bonus to the level's coins, then the character's pose.
-  if (auto* player = other.gameObject().GetBehaviour<game::PlayerController>()) player->Victory();
-  auto& state = LevelRunState::Of(engine());
-  if (!state.won && !state.lost) {
-    state.won = true;
-    state.endedAt = engine().time.time;
-  }
-}
-
 void CheckpointFlag::OnTriggerEnter(engine::Collider2D& other) {
   if (other.gameObject().tag != "Player") return;
   if (auto* renderer = GetBehaviour<engine::SpriteRenderer>()) renderer->sprite = raised;

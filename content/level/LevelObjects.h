@@ -1,7 +1,7 @@
 #pragma once
 // Small behaviours of the level cells that have no fuller version yet: the player's start,
-// the goal at the finish, ground tiles that pick their top or fill picture, stand-ins for
-// objects still to come, and the run's outcome.
+// ground tiles that pick their top or fill picture, stand-ins for objects still to come, and
+// the run's outcome.
 #include <memory>
 #include <vector>
 
@@ -20,14 +20,6 @@ class PlayerStart : public engine::Behaviour {
   QM_BEHAVIOUR(PlayerStart)
  public:
   void OnCreate() override;
-};
-
-// The finish point until its cage arrives: touching it wins the level.
-class FinishGoal : public engine::Behaviour {
-  QM_BEHAVIOUR(FinishGoal)
- public:
-  bool reached = false;
-  void OnTriggerEnter(engine::Collider2D& other) override;
 };
 
 // A ground tile shows the world's top picture, or its fill picture when ground stands above.

@@ -9,6 +9,7 @@
 #include "content/enemies/MeleeEnemies.h"
 #include "content/enemies/ShooterEnemies.h"
 #include "content/level/ColorTable.h"
+#include "content/level/FinishCage.h"
 #include "content/level/LevelObjects.h"
 #include "content/objects/ObjectTemplates.h"
 #include "content/player/PlayerBuilder.h"
@@ -127,11 +128,8 @@ LevelTemplates MakeLevelTemplates(engine::Engine& e) {
   }
   out.byName[Name(templates::kCoin)] = coin;
 
-  // The finish: a cage two cells tall standing on the cell's floor.
-  Template finish = Cell(e, Name(templates::kFinishPoint), "Trigger", "Finish", sprites.One("finish", {0.5f, 0.25f}), kPickupOrder);
-  Box(finish, {1.2f, 2.0f}, {0, 0.5f}, true);
-  finish->AddBehaviour<FinishGoal>();
-  out.byName[Name(templates::kFinishPoint)] = finish;
+  // The finish: the cage with its captives, standing on the cell's floor.
+  out.byName[Name(templates::kFinishPoint)] = MakeFinishCageTemplate(e);
 
   // A checkpoint: passing anywhere over its post makes the post the place a fall comes back
   // to, the player's feet on the cell's floor.

@@ -17,7 +17,7 @@ struct LevelTemplates {
 };
 
 // Builds the cell templates: Ground, Wall, OWPlatform, Ladder, SlopeUpRight,
-// SlopeDownRight, Coin, FinishPoint, PlayerStart, Checkpoint, CheckpointReturn and the melee
+// SlopeDownRight, Coin, FinishPoint (content/level/FinishCage.h), PlayerStart, Checkpoint, CheckpointReturn and the melee
 // enemies (content/enemies/MeleeEnemies.h).
 LevelTemplates MakeLevelTemplates(engine::Engine& engine);
 

@@ -3,6 +3,7 @@
 #include "content/Sounds.h"
 #include "content/Sprites.h"
 #include "content/camera/LevelCamera.h"
+#include "content/flow/LevelFlowScreens.h"
 #include "content/level/Backgrounds.h"
 #include "content/level/LevelObjects.h"
 #include "content/level/LevelTemplates.h"
@@ -103,7 +104,8 @@ void BuildLevelSelectScene(engine::Scene& scene) { menus::BuildLevelSelect(scene
 
 engine::GameObject& BuildLevelPlayer(engine::Scene& scene) {
   PlayerHud hud = AddPlayerHud(scene);
-  AddGameOverController(scene, hud);
+  game::GameOverController& over = AddGameOverController(scene, hud);
+  AddLevelFlowScreens(scene, *hud.game, over);
   AddCameraFader(scene);
   engine::GameObject& player = AddPlayer(scene, {2, 2}, hud);
   AddPlayerLook(player);

@@ -13,7 +13,8 @@ void BuildLevelScene(engine::Scene& scene);
 void BuildLoadingScene(engine::Scene& scene);
 
 // The player of the level scene: an object "Player" with its character, data, sounds and
-// look. Returns it.
+// look, its HUD, and the level run's endings with the pause overlay and the results panel.
+// Returns it.
 engine::GameObject& BuildLevelPlayer(engine::Scene& scene);
 
 }  // namespace content

@@ -84,6 +84,25 @@ void Connection::Rollback() {
   if (InTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+Transaction::Transaction(Connection& connection, std::string_view what) : connection_(connection), what_(what) {
+  // A connection that failed to open has written its error line already.
+  open_ = connection_.IsOpen() && connection_.Begin(what_);
+}
+
+Transaction::~Transaction() { Rollback(); }
+
+bool Transaction::Commit() {
+  if (!open_) return false;
+  open_ = false;
+  return connection_.Commit(what_);
+}
+
+void Transaction::Rollback() {
+  if (!open_) return;
+  open_ = false;
+  connection_.Rollback();
+}
+
 Statement::Statement(Connection& connection, std::string_view sql, std::string_view what)
     : connection_(connection), what_(what) {
   if (!connection_.Handle()) {

@@ -67,6 +67,30 @@ class Connection {
   std::string label_;
 };
 
+// One transaction on a connection: begun when made (taking the write lock at once), rolled
+// back when it ends without Commit, so that an early return or a failed step leaves the stored
+// rows as they were. Several writes made under one commit together or not at all.
+class Transaction {
+ public:
+  Transaction(Connection& connection, std::string_view what);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  // Whether the transaction began (false after an error line).
+  bool IsOpen() const { return open_; }
+  explicit operator bool() const { return IsOpen(); }
+  // Commits the writes made since it began; false (all of them undone) after an error line.
+  bool Commit();
+  // Undoes the writes made since it began.
+  void Rollback();
+
+ private:
+  Connection& connection_;
+  std::string what_;
+  bool open_ = false;
+};
+
 // A prepared statement of one connection.
 class Statement {
  public:

@@ -235,10 +235,12 @@ void PhysicsWorld::SyncTransforms() {
     rb->dirty_ = false;
     if (!rb->body_) continue;
     Transform& t = rb->transform();
-    rb->body_->body->SetTransform(ToB2(t.Position()), t.Rotation() * kDeg2Rad);
-    // A moved body is woken: Box2D updates no contact between two sleeping bodies, so a body
-    // moved away from a resting one would otherwise never report leaving it.
-    rb->body_->body->SetAwake(true);
+    b2Body* body = rb->body_->body;
+    body->SetTransform(ToB2(t.Position()), t.Rotation() * kDeg2Rad);
+    // A moved body is woken: Box2D updates no contact between two sleeping bodies, so a
+    // script-moved body (the player, a teleported enemy) would never touch a resting one, nor
+    // report leaving it.
+    if (body->GetType() != b2_staticBody) body->SetAwake(true);
   }
   auto colliders = std::move(impl_->dirtyColliders);
   impl_->dirtyColliders.clear();

@@ -7,6 +7,7 @@
 #include "game/data/DefaultSettings.h"
 #include "game/data/GameLevelService.h"
 #include "game/data/GameManager.h"
+#include "game/data/UIButtonController.h"
 
 namespace game {
 
@@ -63,6 +64,21 @@ void LoadControlAlphas(engine::Engine& engine) {
 bool IsLevelOpen(engine::Engine& engine, int level) {
   GameLevelService service(&engine);
   return service.GetLevel(EnumGameType::Standart, level).Level == level;
+}
+
+void OpenLevel(engine::Engine& engine, int level) {
+  GameLevelService levels(&engine);
+  GameLevel record = levels.GetLevel(EnumGameType::Standart, level);
+  if (record.Level != level) {
+    record = GameLevel{};
+    record.GameTypeId = EnumGameType::Standart;
+    record.Level = level;
+  }
+  GameManager::GameLevel = record;
+  RefreshMaxLevel(engine);
+  PreparePowerLevels(engine);
+  GameManager::SceneId = static_cast<int>(EnumScene::STANDART);
+  UIButtonController::GOGameScreen();
 }
 
 }  // namespace game

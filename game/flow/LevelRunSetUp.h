@@ -27,4 +27,10 @@ void LoadControlAlphas(engine::Engine& engine);
 // from the command line, is practice: nothing of it is saved.
 bool IsLevelOpen(engine::Engine& engine, int level);
 
+// Opens `level` through the loading screen as a level button does: GameManager.GameLevel = its
+// record (a level not unlocked yet gets a fresh record and is played for practice), MaxLevel
+// and the power records refreshed (a level just won may unlock skills), SceneId = the level
+// scene, then the loading screen in place of every open scene.
+void OpenLevel(engine::Engine& engine, int level);
+
 }  // namespace game

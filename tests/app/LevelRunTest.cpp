@@ -101,7 +101,8 @@ TEST_F(LevelRunFixture, RunningRightPicksTheCoinAndWinsWithTheFinishBonus) {
   ASSERT_TRUE(content::LevelRunState::Of(e).won);
   engine::GameObject* player = e.Find("Player");
   ASSERT_NE(player, nullptr);
-  EXPECT_GE(player->transform().Position().x, kFinishX - 1.0f);
+  // The cage's bars stand 1.25 either side of its cell.
+  EXPECT_GE(player->transform().Position().x, kFinishX - 1.25f - 0.5f);
   EXPECT_EQ(e.ActiveScene()->BuildIndex(), 2) << "the loading screen handed over to the level";
   // One coin at gold level 1 is worth 1; the finish adds 10.
   auto* game = e.FindOfType<game::GameController>();

@@ -26,6 +26,7 @@
 #include "game/enemies/BaseEnemyController.h"
 #include "game/flow/GameOverController.h"
 #include "game/flow/LevelRunState.h"
+#include "game/objects/FinishPointController.h"
 #include "game/physics/CharacterController2D.h"
 
 namespace fs = std::filesystem;
@@ -142,11 +143,11 @@ TEST_F(DeathRun, StrikesBelowZeroHealthEndTheRunLostOnce) {
   // The enemy keeps striking the dead player; the run stays lost, and the finish, carried to
   // the player, does not win it.
   double endedAt = state.endedAt;
-  content::FinishGoal* finish = e.FindOfType<content::FinishGoal>();
+  game::FinishPointController* finish = e.FindOfType<game::FinishPointController>();
   ASSERT_NE(finish, nullptr);
   finish->transform().SetPosition(player->transform().Position());
   for (int frame = 0; frame < 120; ++frame) e.RunFrame(1.0f / 60.0f);
-  EXPECT_TRUE(finish->reached);
+  EXPECT_TRUE(finish->IsOpen());
   EXPECT_GT(striker.strikes, 3);
   EXPECT_FALSE(state.won);
   EXPECT_EQ(state.endedAt, endedAt);

@@ -1,0 +1,174 @@
+// One level run through the scene's own controllers and screens: the pause, the two endings,
+// what they bank, the end sequence and the results panel.
+#include <gtest/gtest.h>
+
+#include "engine/input/InputScript.h"
+#include "game/data/CharacterPowerLevelService.h"
+#include "tests/game/flow/LevelRunFixture.h"
+
+namespace {
+
+using game::GameOverController;
+using game::LevelResultSave;
+
+class LevelRunTest : public testing_support::LevelRunFixture {};
+
+TEST_F(LevelRunTest, PauseShowsLevelAndScoreAndResumeRestoresTime) {
+  StartLevel(1);
+  game::GameManager::GameLevel->LastScore = 120;
+  EXPECT_FALSE(Shown(screens.pauseCanvas));
+
+  Click(screens.pauseButton);
+  EXPECT_TRUE(Shown(screens.pauseCanvas));
+  EXPECT_EQ(engine->time.timeScale, 0.0f);
+  EXPECT_EQ(run->LevelText->text, "1");
+  EXPECT_EQ(run->ScoreText->text, "120");
+  // The pause button does not resume; the overlay's resume button does.
+  Click(screens.pauseButton);
+  EXPECT_EQ(engine->time.timeScale, 0.0f);
+  Click(screens.resumeButton);
+  EXPECT_FALSE(Shown(screens.pauseCanvas));
+  EXPECT_EQ(engine->time.timeScale, 1.0f);
+
+  // The "Pause" action toggles it too: Escape pauses, Escape again resumes.
+  engine->Module<engine::InputSystem>().PlayScript(engine::InputScript::Parse(
+      "0.10 press <Keyboard>/escape\n0.15 release <Keyboard>/escape\n0.30 press <Keyboard>/escape\n"));
+  for (int i = 0; i < 12; ++i) Frame();
+  EXPECT_EQ(engine->time.timeScale, 0.0f);
+  EXPECT_TRUE(Shown(screens.pauseCanvas));
+  for (int i = 0; i < 12; ++i) Frame();
+  EXPECT_EQ(engine->time.timeScale, 1.0f);
+  EXPECT_FALSE(Shown(screens.pauseCanvas));
+}
+
+TEST_F(LevelRunTest, DeathBanksCoinsAndScoreButRecordsNoLevel) {
+  StartLevel(1);
+  run->AddCoin(7);
+  game::GameManager::GameLevel->LastScore = 350;
+  over->GameOverAgain();
+  // A later win, and a second death, change nothing: one ending only.
+  run->AddCoin(10);
+  over->GameOverNextLevel();
+  over->GameOverAgain();
+  Frame();
+  EXPECT_EQ(Gold(), 100 + 17);
+  EXPECT_EQ(TotalScore(), 350);
+  EXPECT_EQ(LevelRows(), 0);
+  const auto& state = game::LevelRunState::Of(*engine);
+  EXPECT_TRUE(state.lost);
+  EXPECT_FALSE(state.won);
+  EXPECT_TRUE(Shown(screens.restartButton));
+  EXPECT_FALSE(Shown(screens.nextLevelButton));
+  RunSeconds(5);
+  EXPECT_EQ(over->SaveOutcome(), LevelResultSave::Saved);
+  EXPECT_EQ(Gold(), 117) << "banked once";
+}
+
+TEST_F(LevelRunTest, EachWinAppendsARowAndBanksWhatThePanelShows) {
+  for (int play = 1; play <= 2; ++play) {
+    SCOPED_TRACE(play);
+    StartLevel(1);
+    run->AddCoin(7);
+    game::GameManager::GameLevel->LastScore = 40;
+    over->GameOverNextLevel();
+    run->AddCoin(game::DefaultSettings::FinishEarnGold);  // the finish bonus, right after the ending
+    Frame();
+    EXPECT_EQ(LevelRows(), play);
+    EXPECT_EQ(Gold(), 100 + play * 17);
+    RunSeconds(4.6f);
+    EXPECT_EQ(over->Gold->text, "17");
+  }
+  EXPECT_EQ(Query("SELECT Level, GameTypeId, LastScore FROM GameLevel"), (testing_support::Rows{{"1", "1", "40"}, {"1", "1", "40"}}));
+  EXPECT_EQ(TotalScore(), 80);
+}
+
+TEST_F(LevelRunTest, EndSequenceOnGameTimeThenResults) {
+  // A power saved at level 3 shows as "Level:3".
+  game::CharacterPowerLevelService powers(engine.get());
+  for (game::CharacterPowerLevel p : powers.List({}))
+    if (p.PowerType == game::EnumPowerType::Shield) {
+      p.PowerLevel = 3;
+      powers.Update(p);
+    }
+  StartLevel(1);
+  run->AddCoin(5);
+  over->GameOverNextLevel();
+  auto* ads = over->interstitial.Get();
+  ASSERT_NE(ads, nullptr);
+
+  RunSeconds(0.9f);
+  EXPECT_FALSE(Shown(screens.loadingScreen));
+  // Pausing during the end sequence does nothing: the sequence goes on.
+  run->PauseResumeToogle();
+  EXPECT_EQ(engine->time.timeScale, 1.0f);
+  EXPECT_FALSE(Shown(screens.pauseCanvas));
+  RunSeconds(0.2f);
+  EXPECT_TRUE(Shown(screens.loadingScreen));
+  RunSeconds(2.3f);
+  EXPECT_EQ(ads->requests, 0);
+  RunSeconds(0.2f);
+  EXPECT_EQ(ads->requests, 1);
+  EXPECT_FALSE(Shown(screens.loadingScreen));
+  EXPECT_FALSE(Shown(screens.resultsPanel));
+  RunSeconds(0.9f);
+  EXPECT_TRUE(Shown(screens.resultsPanel));
+  EXPECT_EQ(over->Level->text, "1");
+  EXPECT_EQ(over->Gold->text, "5");
+  EXPECT_TRUE(over->ResultNote->text.empty());
+  for (const game::PowerTypeLevelDto& row : over->powerTypeLevelDtos)
+    EXPECT_EQ(row.level->text, row.PowerType == game::EnumPowerType::Shield ? "Level:3" : "Level:1");
+}
+
+TEST_F(LevelRunTest, NextLevelOpensTheLevelAfterTheOneWon) {
+  StartLevel(1);
+  over->GameOverNextLevel();
+  RunSeconds(4.6f);
+  ASSERT_TRUE(Shown(screens.nextLevelButton));
+  Click(screens.nextLevelButton);
+  EXPECT_EQ(game::GameManager::GameLevel->Level, 2);
+  EXPECT_EQ(game::GameManager::SceneId, 2);
+  EXPECT_EQ(game::DefaultSettings::MaxLevel, 1);
+}
+
+TEST_F(LevelRunTest, PracticeLevelStoresNothing) {
+  StartLevel(5);  // a fresh save opens level 1 only
+  run->AddCoin(9);
+  game::GameManager::GameLevel->LastScore = 200;
+  over->GameOverNextLevel();
+  RunSeconds(4.6f);
+  EXPECT_EQ(over->SaveOutcome(), LevelResultSave::Practice);
+  EXPECT_EQ(Gold(), 100);
+  EXPECT_EQ(TotalScore(), 0);
+  EXPECT_EQ(LevelRows(), 0);
+  EXPECT_TRUE(Shown(screens.resultsPanel));
+  EXPECT_EQ(over->ResultNote->text, GameOverController::kPracticeNote);
+  EXPECT_EQ(over->Gold->text, "9");
+}
+
+TEST_F(LevelRunTest, FailingResultWriteKeepsTheOldRecordAndStillShowsTheResults) {
+  // Banked before: 3 gold and a completed level 1.
+  StartLevel(1);
+  run->AddCoin(3);
+  over->GameOverNextLevel();
+  Frame();
+  ASSERT_EQ(Gold(), 103);
+  // The level row cannot be written any more; the gold written before it in the same
+  // transaction must not stay.
+  Query("CREATE TRIGGER no_rows BEFORE INSERT ON GameLevel BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  log->Clear();
+  StartLevel(2);
+  run->AddCoin(8);
+  game::GameManager::GameLevel->LastScore = 60;
+  over->GameOverNextLevel();
+  RunSeconds(4.6f);
+  EXPECT_EQ(over->SaveOutcome(), LevelResultSave::Failed);
+  EXPECT_EQ(ErrorCount(), 1);
+  EXPECT_EQ(Gold(), 103);
+  EXPECT_EQ(TotalScore(), 0);
+  EXPECT_EQ(LevelRows(), 1);
+  EXPECT_TRUE(Shown(screens.resultsPanel));
+  EXPECT_EQ(over->ResultNote->text, GameOverController::kFailedNote);
+  EXPECT_EQ(over->Gold->text, "8");
+}
+
+}  // namespace
