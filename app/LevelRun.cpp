@@ -1,10 +1,7 @@
 #include "app/LevelRun.h"
 
 #include "engine/core/Engine.h"
-#include "game/data/GameLevelService.h"
-#include "game/data/GameManager.h"
 #include "game/data/RepositoryManager.h"
-#include "game/data/UIButtonController.h"
 #include "game/flow/LevelRunSetUp.h"
 
 namespace app {
@@ -12,22 +9,11 @@ namespace app {
 
 void EnterLevel(engine::Engine& e, int level) {
   game::RepositoryManager::StartUp(&e);
-  game::GameLevelService levels(&e);
-  game::GameLevel record = levels.GetLevel(game::EnumGameType::Standart, level);
-  if (record.Level != level) {
-    // The command line may open any level, also one not unlocked yet: such a run is practice,
-    // and nothing of it is saved.
+  // The command line may open any level, also one not unlocked yet: such a run is practice,
+  // and nothing of it is saved.
+  if (!game::IsLevelOpen(e, level))
     e.log.Info("Level " + std::to_string(level) + " is not unlocked yet; opening it from the command line for practice");
-    record = game::GameLevel{};
-    record.GameTypeId = game::EnumGameType::Standart;
-    record.Level = level;
-  }
-  game::GameManager::GameLevel = record;
-  game::RefreshMaxLevel(e);
-  game::PreparePowerLevels(e);
-  game::LoadControlAlphas(e);
-  game::GameManager::SceneId = static_cast<int>(game::EnumScene::STANDART);
-  game::UIButtonController::GOGameScreen();
+  game::OpenLevel(e, level);
 }
 
 const std::string& DemoScript() {

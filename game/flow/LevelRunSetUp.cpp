@@ -61,6 +61,12 @@ void LoadControlAlphas(engine::Engine& engine) {
   DefaultSettings::GameButtonAlpha = StoredAlpha(prefs, kButtonAlphaKey);
 }
 
+void PrepareLevelRun(engine::Engine& engine) {
+  RefreshMaxLevel(engine);
+  PreparePowerLevels(engine);
+  LoadControlAlphas(engine);
+}
+
 bool IsLevelOpen(engine::Engine& engine, int level) {
   GameLevelService service(&engine);
   return service.GetLevel(EnumGameType::Standart, level).Level == level;
@@ -75,8 +81,7 @@ void OpenLevel(engine::Engine& engine, int level) {
     record.Level = level;
   }
   GameManager::GameLevel = record;
-  RefreshMaxLevel(engine);
-  PreparePowerLevels(engine);
+  PrepareLevelRun(engine);
   GameManager::SceneId = static_cast<int>(EnumScene::STANDART);
   UIButtonController::GOGameScreen();
 }

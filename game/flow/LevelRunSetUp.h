@@ -22,15 +22,20 @@ void PreparePowerLevels(engine::Engine& engine);
 // "GameJoystickAlpha"; a missing key is stored with its default (0.8) and saved first.
 void LoadControlAlphas(engine::Engine& engine);
 
+// What a level run reads from the save before its scene is built, whichever way it is entered
+// (a level button, the results' next-level and restart buttons, the command line): the
+// unlocked skills (RefreshMaxLevel), the power records and the control transparencies.
+void PrepareLevelRun(engine::Engine& engine);
+
 // Whether a level can be entered by the player: no higher than the next playable level (one
 // past the highest saved level, level 1 on a fresh save). A run of any other level, opened
 // from the command line, is practice: nothing of it is saved.
 bool IsLevelOpen(engine::Engine& engine, int level);
 
 // Opens `level` through the loading screen as a level button does: GameManager.GameLevel = its
-// record (a level not unlocked yet gets a fresh record and is played for practice), MaxLevel
-// and the power records refreshed (a level just won may unlock skills), SceneId = the level
-// scene, then the loading screen in place of every open scene.
+// record (a level not unlocked yet gets a fresh record and is played for practice), the run
+// prepared (PrepareLevelRun: a level just won may unlock skills), SceneId = the level scene,
+// then the loading screen in place of every open scene.
 void OpenLevel(engine::Engine& engine, int level);
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/ui/UIButton.h"
 #include "game/data/DefaultSettings.h"
 #include "game/data/GameLevelService.h"
+#include "game/flow/LevelRunSetUp.h"
 #include "game/data/GameManager.h"
 #include "game/data/UIButtonController.h"
 
@@ -90,6 +91,9 @@ engine::Routine LevelController::ShowCurrentPage() {
 void LevelController::GoGame(int LevelNumber) {
   GameLevelService service(&engine());
   GameManager::GameLevel = service.GetLevel(EnumGameType::Standart, LevelNumber);
+  // The run reads the save's skills, powers and control transparencies as it does from any
+  // other way into a level.
+  PrepareLevelRun(engine());
   if (GameManager::GameLevel->GameTypeId == EnumGameType::Standart)
     GameManager::SceneId = static_cast<int>(EnumScene::STANDART);
   UIButtonController::GOGameScreen();
