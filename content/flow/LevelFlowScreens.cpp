@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/options/OptionsPanel.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICanvas.h"
 #include "engine/ui/UIImage.h"
@@ -132,23 +133,29 @@ LevelFlowScreens AddLevelFlowScreens(engine::Scene& scene, game::GameController&
   // The pause overlay: the level and its score so far, resume, restart and menu.
   auto& pauseCanvas = Canvas(scene, "Pause Canvas", kPauseOrder);
   Rect(scene, pauseCanvas, "Dim", {640, 360}, Color{0.04f, 0.06f, 0.1f, 0.6f});
-  auto& pausePanel = Panel(scene, pauseCanvas, "Pause Panel", {0, 0}, {240, 216});
-  Text(scene, pausePanel, "Title", "Paused", {0, 84}, {200, 28}, 24, kHighlight);
-  Text(scene, pausePanel, "Level Caption", "Level", {-50, 52}, {90, 16}, 12, kMuted);
-  engine::UIText& levelText = Text(scene, pausePanel, "Level Text", "", {-50, 34}, {90, 20}, 16);
-  Text(scene, pausePanel, "Score Caption", "Score", {50, 52}, {90, 16}, 12, kMuted);
-  engine::UIText& scoreText = Text(scene, pausePanel, "Score Text", "", {50, 34}, {90, 20}, 16);
-  engine::UIButton& resume = Button(scene, pausePanel, "Resume Button", "Resume", {0, 2}, {150, 26});
+  auto& pausePanel = Panel(scene, pauseCanvas, "Pause Panel", {0, 0}, {240, 252});
+  Text(scene, pausePanel, "Title", "Paused", {0, 102}, {200, 28}, 24, kHighlight);
+  Text(scene, pausePanel, "Level Caption", "Level", {-50, 70}, {90, 16}, 12, kMuted);
+  engine::UIText& levelText = Text(scene, pausePanel, "Level Text", "", {-50, 52}, {90, 20}, 16);
+  Text(scene, pausePanel, "Score Caption", "Score", {50, 70}, {90, 16}, 12, kMuted);
+  engine::UIText& scoreText = Text(scene, pausePanel, "Score Text", "", {50, 52}, {90, 20}, 16);
+  engine::UIButton& resume = Button(scene, pausePanel, "Resume Button", "Resume", {0, 20}, {150, 26});
   resume.onClick.AddListener([ref = engine::MakeRef(&run)] {
     if (game::GameController* g = ref.Get()) g->Resume();
   });
-  engine::UIButton& pauseRestart = Button(scene, pausePanel, "Restart Button", "Restart", {0, -32}, {150, 26});
+  engine::UIButton& pauseRestart = Button(scene, pausePanel, "Restart Button", "Restart", {0, -14}, {150, 26});
   pauseRestart.onClick.AddListener([ref = engine::MakeRef(&run)] {
     if (game::GameController* g = ref.Get()) g->Restart();
   });
   pauseRestart.onClick.AddListener(restartLevel);
-  engine::UIButton& pauseMenu = Button(scene, pausePanel, "Menu Button", "Menu", {0, -66}, {150, 26});
+  engine::UIButton& pauseOptions = Button(scene, pausePanel, "Options Button", "Options", {0, -48}, {150, 26});
+  engine::UIButton& pauseMenu = Button(scene, pausePanel, "Menu Button", "Menu", {0, -82}, {150, 26});
   pauseMenu.onClick.AddListener(toMenu);
+  // The options open over the overlay; the game stays paused under them.
+  OptionsPanel options = AddOptionsPanel(scene, pauseCanvas);
+  pauseOptions.onClick.AddListener([c = engine::MakeRef(&options.controller)] {
+    if (game::OptionsController* o = c.Get()) o->OpenOptionMenu();
+  });
   out.pauseCanvas = &pauseCanvas;
   out.resumeButton = &resume.gameObject();
   out.pauseRestartButton = &pauseRestart.gameObject();
