@@ -79,7 +79,7 @@ TEST(InputScript, LoadsFromAFile) {
     InputScript::LoadFile(path.string());
     ADD_FAILURE() << "accepted a bad line";
   } catch (const InputScriptError& e) {
-    EXPECT_EQ(std::string(e.what()), path.string() + ":2: unknown command 'jump' (expected press, release or set)");
+    EXPECT_EQ(std::string(e.what()), path.string() + ":2: unknown command 'jump' (expected press, release, set, click, drag or touch)");
   }
   {
     std::ofstream out(path);
