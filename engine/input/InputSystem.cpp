@@ -137,7 +137,7 @@ void InputSystem::FeedDrags(double now) {
       it = drags_.erase(it);
       continue;
     }
-    if (t > 0) {
+    if (now - d.time > kScriptTimeEpsilon) {
       float f = static_cast<float>(t);
       QueuePointer({PointerPhase::Move, kMousePointerId, d.from + (d.to - d.from) * f});
     }

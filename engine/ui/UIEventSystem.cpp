@@ -303,21 +303,25 @@ void UIEventSystem::Navigate(Direction d) {
   static constexpr Vec2 kDir[kDirections] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
   Vec2 dir = kDir[d];
   Vec2 from = CenterOf(f->gameObject());
+  // Within 45 degrees of the direction first; only when nothing lies there, anything on that
+  // side. Straight ahead beats off to the side: a control in the same row or column wins over
+  // a nearer one diagonally.
   UISelectable* best = nullptr;
-  float bestScore = std::numeric_limits<float>::max();
-  for (UISelectable* s : selectables_.Items()) {
-    if (s == f || !CanFocus(*s)) continue;
-    Vec2 v = CenterOf(s->gameObject()) - from;
-    float along = Vec2::Dot(v, dir);
-    if (along < 1.0f) continue;
-    // Straight ahead beats off to the side: a control in the same row or column wins over
-    // a nearer one diagonally.
-    float across = std::fabs(v.x * dir.y - v.y * dir.x);
-    float score = along + 2.0f * across;
-    if (score < bestScore) {
-      bestScore = score;
-      best = s;
+  for (bool cone : {true, false}) {
+    float bestScore = std::numeric_limits<float>::max();
+    for (UISelectable* s : selectables_.Items()) {
+      if (s == f || !CanFocus(*s)) continue;
+      Vec2 v = CenterOf(s->gameObject()) - from;
+      float along = Vec2::Dot(v, dir);
+      float across = std::fabs(v.x * dir.y - v.y * dir.x);
+      if (along < 1.0f || (cone && across > along)) continue;
+      float score = along + 2.0f * across;
+      if (score < bestScore) {
+        bestScore = score;
+        best = s;
+      }
     }
+    if (best) break;
   }
   if (best) SetFocus(best);
 }
