@@ -162,6 +162,8 @@ class Engine {
   Scene& LoadSceneNow(int buildIndex);
   // Loads the scene on top of the open ones over the following frames.
   std::shared_ptr<SceneLoad> LoadSceneOnTop(int buildIndex);
+  // A load in place or on top has been asked for and has not finished yet.
+  bool SceneLoadPending() const { return pendingLoad_ >= 0 || !topLoads_.empty(); }
   void UnloadScene(Scene* scene);
   Scene* ActiveScene() const { return activeScene_; }
   void SetActiveScene(Scene* scene);

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/render/Screen.h"
+
 namespace engine {
 
 namespace {
@@ -45,15 +47,69 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
     };
     auto tokens = Tokens(line);
     if (tokens.empty()) continue;
-    if (tokens.size() < 3) fail("expected 'TIME press|release|set PATH [VALUE]'");
     InputScriptEvent event;
     event.line = lineNumber;
     if (!ParseNumber(tokens[0], event.time) || event.time < 0)
       fail("'" + std::string(tokens[0]) + "' is not a time in seconds");
-    std::string_view command = tokens[1];
+    std::string_view command = tokens.size() > 1 ? tokens[1] : std::string_view{};
+    // A point of the 640 x 360 screen as written (top-left origin, y down) to a screen point.
+    auto point = [&](std::string_view xs, std::string_view ys) {
+      float x = 0, y = 0;
+      if (!ParseNumber(xs, x)) fail("'" + std::string(xs) + "' is not a screen x");
+      if (!ParseNumber(ys, y)) fail("'" + std::string(ys) + "' is not a screen y");
+      if (x < 0 || x > Screen::kWidth || y < 0 || y > Screen::kHeight) {
+        std::ostringstream where;
+        where << "point " << xs << " " << ys << " is off the " << Screen::kWidth << "x" << Screen::kHeight
+              << " screen";
+        fail(where.str());
+      }
+      return Vec2{x, static_cast<float>(Screen::kHeight) - y};
+    };
+    if (command == "click") {
+      if (tokens.size() != 4) fail("expected 'TIME click X Y'");
+      Vec2 p = point(tokens[2], tokens[3]);
+      event.kind = InputScriptEvent::Kind::Pointer;
+      event.pointer = {PointerPhase::Down, kMousePointerId, p};
+      script.events_.push_back(event);
+      event.pointer.phase = PointerPhase::Up;
+      script.events_.push_back(event);
+      continue;
+    }
+    if (command == "drag") {
+      if (tokens.size() != 7) fail("expected 'TIME drag X1 Y1 X2 Y2 SECONDS'");
+      event.kind = InputScriptEvent::Kind::Drag;
+      event.from = point(tokens[2], tokens[3]);
+      event.to = point(tokens[4], tokens[5]);
+      if (!ParseNumber(tokens[6], event.seconds) || event.seconds < 0)
+        fail("'" + std::string(tokens[6]) + "' is not a duration in seconds");
+      script.events_.push_back(event);
+      continue;
+    }
+    if (command == "touch") {
+      if (tokens.size() != 6) fail("expected 'TIME touch ID down|move|up X Y'");
+      int id = -1;
+      auto [end, ec] = std::from_chars(tokens[2].data(), tokens[2].data() + tokens[2].size(), id);
+      if (ec != std::errc() || end != tokens[2].data() + tokens[2].size() || id < 0)
+        fail("'" + std::string(tokens[2]) + "' is not a finger id (0 and up)");
+      std::string_view phase = tokens[3];
+      event.kind = InputScriptEvent::Kind::Pointer;
+      if (phase == "down")
+        event.pointer.phase = PointerPhase::Down;
+      else if (phase == "move")
+        event.pointer.phase = PointerPhase::Move;
+      else if (phase == "up")
+        event.pointer.phase = PointerPhase::Up;
+      else
+        fail("unknown touch phase '" + std::string(phase) + "' (expected down, move or up)");
+      event.pointer.pointerId = id;
+      event.pointer.position = point(tokens[4], tokens[5]);
+      script.events_.push_back(event);
+      continue;
+    }
+    if (tokens.size() < 3) fail("expected 'TIME press|release|set PATH [VALUE]'");
     std::string_view path = tokens[2];
     if (command != "press" && command != "release" && command != "set")
-      fail("unknown command '" + std::string(command) + "' (expected press, release or set)");
+      fail("unknown command '" + std::string(command) + "' (expected press, release, set, click, drag or touch)");
     auto control = ResolveControlPath(path);
     if (!control) fail("unknown control '" + std::string(path) + "'");
     if (!control->Writable())
@@ -89,7 +145,9 @@ InputScript InputScript::LoadFile(const std::string& path) {
 
 bool InputScript::UsesGamepad() const {
   return std::any_of(events_.begin(), events_.end(),
-                     [](const InputScriptEvent& e) { return e.control.layout == InputDeviceLayout::Gamepad; });
+                     [](const InputScriptEvent& e) {
+                       return e.kind == InputScriptEvent::Kind::Control && e.control.layout == InputDeviceLayout::Gamepad;
+                     });
 }
 
 }  // namespace engine

@@ -8,6 +8,15 @@
 //   TIME release PATH      the control goes back to 0
 //   TIME set PATH VALUE    an analog value: -1..1 for a stick axis (<Gamepad>/leftStick/x,
 //                          <Gamepad>/leftStick/y, y pointing up), 0..1 for anything else
+//   TIME click X Y         the mouse's left button goes down and up at a screen point
+//   TIME drag X1 Y1 X2 Y2 SECONDS
+//                          the mouse goes down at (X1, Y1), moves every frame along the line
+//                          and goes up at (X2, Y2) SECONDS later
+//   TIME touch ID down|move|up X Y
+//                          finger ID (0 and up) touches, moves on or leaves the screen
+// X and Y are pixels of the 640 x 360 logical screen with the origin at the top left and y
+// pointing down, as in a screenshot; the events reach the same pointer handling as the real
+// mouse and touch.
 // TIME is in seconds of unscaled engine time; an event is applied at the first frame whose
 // time reaches it. PATH is a binding path of a single control, e.g. <Keyboard>/rightArrow,
 // <Keyboard>/space, <Gamepad>/buttonSouth, <Gamepad>/dpad/up. Blank lines are allowed and
@@ -25,6 +34,7 @@
 #include <vector>
 
 #include "engine/input/InputControls.h"
+#include "engine/input/PointerInput.h"
 
 namespace engine {
 
@@ -40,9 +50,16 @@ class InputScriptError : public std::runtime_error {
 };
 
 struct InputScriptEvent {
+  enum class Kind { Control, Pointer, Drag };
+  Kind kind = Kind::Control;
   double time = 0.0;
   InputControl control;  // writable
   float value = 0.0f;    // the control's value, before its write sign
+  // Pointer: one event at `pointer.position`. Drag: the mouse from `from` to `to` over
+  // `seconds`. Positions are screen points (bottom-left origin, y up).
+  PointerEvent pointer;
+  Vec2 from{}, to{};
+  double seconds = 0.0;
   int line = 0;
 };
 

@@ -100,6 +100,7 @@ bool InputSystem::QueueControl(std::string_view path, float value) {
 void InputSystem::PlayScript(InputScript script) {
   script_ = std::move(script);
   scriptNext_ = 0;
+  drags_.clear();
   if (script_.UsesGamepad()) VirtualDevice(InputDeviceLayout::Gamepad);
 }
 
@@ -108,7 +109,58 @@ void InputSystem::FeedScript() {
   double now = engine_.time.unscaledTime;
   while (scriptNext_ < events.size() && events[scriptNext_].time <= now + kScriptTimeEpsilon) {
     const auto& e = events[scriptNext_++];
-    QueueControl(VirtualDevice(e.control.layout), e.control, e.value);
+    switch (e.kind) {
+      case InputScriptEvent::Kind::Control:
+        QueueControl(VirtualDevice(e.control.layout), e.control, e.value);
+        break;
+      case InputScriptEvent::Kind::Pointer:
+        QueuePointer(e.pointer);
+        break;
+      case InputScriptEvent::Kind::Drag:
+        QueuePointer({PointerPhase::Down, kMousePointerId, e.from});
+        drags_.push_back({e});
+        break;
+    }
+  }
+  FeedDrags(now);
+}
+
+void InputSystem::FeedDrags(double now) {
+  // The pointer moves once per input phase to where the line is at this time; the phase that
+  // reaches the end releases it there.
+  for (auto it = drags_.begin(); it != drags_.end();) {
+    const InputScriptEvent& d = it->event;
+    double t = d.seconds > 0 ? (now - d.time) / d.seconds : 1.0;
+    if (t + kScriptTimeEpsilon >= 1.0) {
+      QueuePointer({PointerPhase::Move, kMousePointerId, d.to});
+      QueuePointer({PointerPhase::Up, kMousePointerId, d.to});
+      it = drags_.erase(it);
+      continue;
+    }
+    if (now - d.time > kScriptTimeEpsilon) {
+      float f = static_cast<float>(t);
+      QueuePointer({PointerPhase::Move, kMousePointerId, d.from + (d.to - d.from) * f});
+    }
+    ++it;
+  }
+}
+
+void InputSystem::AddPointerListener(PointerListener* listener) {
+  if (std::find(pointerListeners_.begin(), pointerListeners_.end(), listener) == pointerListeners_.end())
+    pointerListeners_.push_back(listener);
+}
+
+void InputSystem::RemovePointerListener(PointerListener* listener) { std::erase(pointerListeners_, listener); }
+
+void InputSystem::DeliverPointers() {
+  // Events queued by listeners while this runs wait for the next phase.
+  std::vector<PointerEvent> events = std::move(pointerQueue_);
+  pointerQueue_.clear();
+  for (const PointerEvent& e : events) {
+    std::vector<PointerListener*> listeners = pointerListeners_;
+    for (PointerListener* l : listeners)
+      if (std::find(pointerListeners_.begin(), pointerListeners_.end(), l) != pointerListeners_.end())
+        l->OnPointerEvent(e);
   }
 }
 
@@ -144,6 +196,7 @@ void InputSystem::Update() {
     if (IsRegistered(a)) a->Evaluate();
   FeedScript();
   ApplyQueue();
+  DeliverPointers();
   updating_ = false;
 }
 

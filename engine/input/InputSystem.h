@@ -19,6 +19,7 @@
 #include "engine/input/InputActions.h"
 #include "engine/input/InputControls.h"
 #include "engine/input/InputScript.h"
+#include "engine/input/PointerInput.h"
 
 namespace engine {
 
@@ -56,11 +57,18 @@ class InputSystem : public EngineModule {
   bool Press(std::string_view path) { return QueueControl(path, 1.0f); }
   bool Release(std::string_view path) { return QueueControl(path, 0.0f); }
 
+  // --- Pointers (mouse and touch) ---
+  // Handed to the pointer listeners at the next input phase, in queue order.
+  void QueuePointer(PointerEvent event) { pointerQueue_.push_back(event); }
+  // Listeners are told in the order they were added; a listener removes itself before it goes.
+  void AddPointerListener(PointerListener* listener);
+  void RemovePointerListener(PointerListener* listener);
+
   // --- The scripted device ---
   // Plays the script from now on (replacing one that was playing). Its events are fed at the
   // first input phase whose unscaled engine time reaches their time.
   void PlayScript(InputScript script);
-  bool ScriptDone() const { return scriptNext_ >= script_.Events().size(); }
+  bool ScriptDone() const { return scriptNext_ >= script_.Events().size() && drags_.empty(); }
 
   // --- The input phase ---
   void Update();
@@ -84,6 +92,8 @@ class InputSystem : public EngineModule {
   bool IsRegistered(const InputAction* action) const;
   void RequestEvaluation(InputAction& action);
   void FeedScript();
+  void FeedDrags(double now);
+  void DeliverPointers();
   void ApplyQueue();
   void DoRemoveDevice(int deviceId);
   void EvaluateWhere(const std::vector<InputAction*>& actions, const std::function<bool(InputAction&)>& filter);
@@ -98,6 +108,13 @@ class InputSystem : public EngineModule {
   std::vector<QueuedEvent> queue_;
   InputScript script_;
   size_t scriptNext_ = 0;
+  // Scripted drags under way: the pointer follows the line every input phase until the end.
+  struct ActiveDrag {
+    InputScriptEvent event;
+  };
+  std::vector<ActiveDrag> drags_;
+  std::vector<PointerEvent> pointerQueue_;
+  std::vector<PointerListener*> pointerListeners_;
   bool updating_ = false;
 };
 

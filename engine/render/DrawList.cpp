@@ -8,11 +8,13 @@ void DrawList::Clear() {
   quads.clear();
   texts.clear();
   clearColor = Color::Black();
+  overlayStart = static_cast<size_t>(-1);
 }
 
 DrawCommand& DrawList::Batch(const std::shared_ptr<const Texture>& texture, BlendMode blend) {
-  // Consecutive triangles of one texture and blend mode go into one command.
-  if (!commands.empty()) {
+  // Consecutive triangles of one texture and blend mode go into one command, but not across
+  // the start of the overlays.
+  if (!commands.empty() && commands.size() != overlayStart) {
     DrawCommand& last = commands.back();
     if (last.kind == DrawCommand::Kind::Triangles && last.texture == texture && last.blend == blend) return last;
   }

@@ -81,6 +81,10 @@ class DrawList {
   std::vector<DrawCommand> commands;
   std::vector<DrawQuad> quads;
   std::vector<DrawText> texts;
+  // The first command of the overlays (debug shapes, user interface) drawn over the world;
+  // commands.size() or more when there are none. A window draws the world at the logical size
+  // and scales it up, then draws the overlays at its own resolution so that texts stay crisp.
+  size_t overlayStart = static_cast<size_t>(-1);
 
   void Clear();
   void AddTriangle(const std::shared_ptr<const Texture>& texture, BlendMode blend, const DrawVertex& a,

@@ -58,6 +58,7 @@ void Graphics::BuildFrame(DrawList& out) {
     out.clearColor = view.camera->backgroundColor;
     DrawSprites(out, view);
   }
+  out.overlayStart = out.commands.size();
   for (auto& [order, layer] : layers_) layer->DrawTo(out, view);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/sdl/Runtime.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/render/Graphics.h"
@@ -9,6 +10,7 @@
 #include "engine/sdl/SdlAudio.h"
 #include "engine/sdl/SdlBackends.h"
 #include "engine/sdl/SdlEvents.h"
+#include "engine/sdl/SdlInput.h"
 
 namespace engine::sdl {
 
@@ -61,16 +63,16 @@ bool Runtime::OpenWindow() {
   int display = SDL_GetWindowDisplayIndex(window_);
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
     framePeriod_ = 1.0 / mode.refresh_rate;
-  // Letter-boxing: the logical screen keeps its aspect inside any window size, and mouse and
-  // touch positions in events arrive in logical pixels.
-  SDL_RenderSetLogicalSize(renderer_, Screen::kWidth, Screen::kHeight);
-  // The frame is drawn at the logical size, then scaled up without smoothing.
+  // The world is drawn at the logical size, then scaled up without smoothing and letter-boxed
+  // (see Letterbox); the overlays are drawn over it at the window's own resolution.
   target_ =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, Screen::kWidth, Screen::kHeight);
   if (target_) {
     SDL_SetTextureScaleMode(target_, SDL_ScaleModeNearest);
     SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
   }
+  // Mouse and touch positions arrive in window coordinates.
+  engine_.Module<SdlInput>().SetWindowToScreen([this](float x, float y) { return WindowToScreen(x, y); });
   drawer_ = std::make_unique<SdlRenderer>(renderer_, engine_.Module<Resources>().ResolveFile("fonts/DejaVuSans.ttf"), engine_.log);
   lastCounter_ = SDL_GetPerformanceCounter();
   return true;
@@ -89,15 +91,41 @@ void Runtime::PumpEvents() {
   }
 }
 
+Runtime::Letterbox Runtime::CurrentLetterbox() const {
+  int w = Screen::kWidth, h = Screen::kHeight;
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return ComputeLetterbox(w, h);
+}
+
+Runtime::Letterbox Runtime::ComputeLetterbox(int outputWidth, int outputHeight) {
+  Letterbox box;
+  if (outputWidth <= 0 || outputHeight <= 0) return box;
+  box.scale = std::min(static_cast<float>(outputWidth) / Screen::kWidth, static_cast<float>(outputHeight) / Screen::kHeight);
+  box.width = static_cast<int>(std::lround(Screen::kWidth * box.scale));
+  box.height = static_cast<int>(std::lround(Screen::kHeight * box.scale));
+  box.x = (outputWidth - box.width) / 2;
+  box.y = (outputHeight - box.height) / 2;
+  return box;
+}
+
 void Runtime::Present() {
   if (!renderer_ || !drawer_) return;
   engine_.Module<Graphics>().BuildFrame(list_);
+  const size_t overlay = std::min(list_.overlayStart, list_.commands.size());
   if (target_ && SDL_SetRenderTarget(renderer_, target_) == 0) {
-    drawer_->Draw(list_);
+    drawer_->ClearTarget(list_);
+    drawer_->DrawRange(list_, 0, overlay, {});
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    Letterbox box = CurrentLetterbox();
+    SDL_Rect dst{box.x, box.y, box.width, box.height};
+    SDL_RenderCopy(renderer_, target_, nullptr, &dst);
+    // Texts and the rest of the interface at the window's resolution, inside the letter-box.
+    SDL_RenderSetClipRect(renderer_, &dst);
+    drawer_->DrawRange(list_, overlay, list_.commands.size(),
+                       {box.scale, {static_cast<float>(box.x), static_cast<float>(box.y)}});
+    SDL_RenderSetClipRect(renderer_, nullptr);
   } else {
     drawer_->Draw(list_);
   }
@@ -167,10 +195,17 @@ bool Runtime::SaveScreenshot(const std::string& path) {
   return screenshots_->SavePng(path);
 }
 
-Vec2 Runtime::WindowToScreen(int x, int y) const {
-  float lx = static_cast<float>(x), ly = static_cast<float>(y);
-  if (renderer_) SDL_RenderWindowToLogical(renderer_, x, y, &lx, &ly);
-  return {lx, Screen::kHeight - ly};
+Vec2 Runtime::WindowToScreen(float x, float y) const {
+  // Window coordinates to the renderer's pixels (they differ on high-density displays), then
+  // out of the letter-box.
+  int ww = 0, wh = 0, ow = 0, oh = 0;
+  if (window_) SDL_GetWindowSize(window_, &ww, &wh);
+  if (renderer_) SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  if (ww > 0 && wh > 0 && ow > 0 && oh > 0) {
+    x *= static_cast<float>(ow) / ww;
+    y *= static_cast<float>(oh) / wh;
+  }
+  return ComputeLetterbox(ow > 0 ? ow : Screen::kWidth, oh > 0 ? oh : Screen::kHeight).ToScreen({x, y});
 }
 
 }  // namespace engine::sdl

@@ -1,6 +1,7 @@
 #pragma once
 // Runs an engine: with a window (resizable, the 640 x 360 logical screen letter-boxed with
-// nearest-neighbour scaling, frames paced by the display) or headless (fixed frame time, no
+// nearest-neighbour scaling, texts and the rest of the interface drawn over it at the window's
+// own resolution, frames paced by the display) or headless (fixed frame time, no
 // display needed). Every SDL event pumped goes to the SdlEvents hooks; closing the window
 // quits. Keys are left to the game: Escape does not quit.
 //
@@ -16,6 +17,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Screen.h"
 #include "engine/sdl/SdlRenderer.h"
 #include "engine/sdl/SoftwareTarget.h"
 
@@ -79,8 +81,23 @@ class Runtime {
 
   SDL_Window* Window() const { return window_; }
   SDL_Renderer* Renderer() const { return renderer_; }
-  // A window pixel as a screen point (logical pixels, bottom-left origin, y up).
-  Vec2 WindowToScreen(int x, int y) const;
+  // A window point (window coordinates, top-left origin) as a screen point (logical pixels,
+  // bottom-left origin, y up), through the letter-boxing.
+  Vec2 WindowToScreen(float x, float y) const;
+
+  // Where the logical screen sits in the window's pixels: scaled by `scale` to width x height,
+  // its top-left corner at (x, y), centred between black bars.
+  struct Letterbox {
+    float scale = 1.0f;
+    int x = 0, y = 0;
+    int width = Screen::kWidth, height = Screen::kHeight;
+    // An output pixel position to a screen point (bottom-left origin, y up).
+    Vec2 ToScreen(Vec2 pixel) const {
+      return {(pixel.x - x) / scale, Screen::kHeight - (pixel.y - y) / scale};
+    }
+  };
+  static Letterbox ComputeLetterbox(int outputWidth, int outputHeight);
+  Letterbox CurrentLetterbox() const;
 
  private:
   bool OpenWindow();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/input/InputSystem.h"
+#include "engine/render/Screen.h"
 
 namespace engine {
 
@@ -53,6 +54,23 @@ bool SdlInput::HandleEvent(const SDL_Event& event) {
     case SDL_CONTROLLERAXISMOTION:
       OnControllerAxis(event.caxis.which, event.caxis.axis, event.caxis.value);
       return true;
+    case SDL_MOUSEMOTION:
+      OnMouseMotion(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y),
+                    event.motion.which == SDL_TOUCH_MOUSEID);
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      OnMouseButton(event.button.button, event.type == SDL_MOUSEBUTTONDOWN, static_cast<float>(event.button.x),
+                    static_cast<float>(event.button.y), event.button.which == SDL_TOUCH_MOUSEID);
+      return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      int phase = event.type == SDL_FINGERDOWN ? 0 : event.type == SDL_FINGERMOTION ? 1 : 2;
+      if (SDL_Window* w = SDL_GetWindowFromID(event.tfinger.windowID)) SDL_GetWindowSize(w, &windowWidth_, &windowHeight_);
+      OnFinger(event.tfinger.touchId, event.tfinger.fingerId, phase, event.tfinger.x, event.tfinger.y);
+      return true;
+    }
     default:
       return false;
   }
@@ -78,6 +96,41 @@ void SdlInput::OnControllerAdded(int deviceIndex) {
   const char* name = SDL_GameControllerName(handle);
   controllers_[instanceId] = {handle, input().AddDevice(InputDeviceLayout::Gamepad, name ? name : "Gamepad").id()};
   engine_.log.Info(std::string("Gamepad connected: ") + (name ? name : "Gamepad"));
+}
+
+Vec2 SdlInput::ToScreen(float x, float y) const {
+  if (windowToScreen_) return windowToScreen_(x, y);
+  return {x, static_cast<float>(Screen::kHeight) - y};
+}
+
+void SdlInput::OnMouseMotion(float x, float y, bool fromTouch) {
+  if (fromTouch || !mouseDown_) return;
+  input().QueuePointer({PointerPhase::Move, kMousePointerId, ToScreen(x, y)});
+}
+
+void SdlInput::OnMouseButton(int button, bool down, float x, float y, bool fromTouch) {
+  if (fromTouch || button != SDL_BUTTON_LEFT || down == mouseDown_) return;
+  mouseDown_ = down;
+  input().QueuePointer({down ? PointerPhase::Down : PointerPhase::Up, kMousePointerId, ToScreen(x, y)});
+}
+
+void SdlInput::OnFinger(int64_t touchId, int64_t fingerId, int phase, float x, float y) {
+  auto key = std::make_pair(touchId, fingerId);
+  auto it = fingers_.find(key);
+  if (phase == 0 && it == fingers_.end()) {
+    // The lowest id no finger holds now.
+    int id = 0;
+    while (std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& f) { return f.second == id; })) ++id;
+    it = fingers_.emplace(key, id).first;
+  } else if (it == fingers_.end()) {
+    return;  // a finger that went down before the window was watching
+  }
+  int width = windowWidth_ > 0 ? windowWidth_ : Screen::kWidth;
+  int height = windowHeight_ > 0 ? windowHeight_ : Screen::kHeight;
+  Vec2 at = ToScreen(x * static_cast<float>(width), y * static_cast<float>(height));
+  PointerPhase p = phase == 0 ? PointerPhase::Down : phase == 1 ? PointerPhase::Move : PointerPhase::Up;
+  input().QueuePointer({p, it->second, at});
+  if (phase == 2) fingers_.erase(it);
 }
 
 int SdlInput::AttachController(int instanceId, std::string_view name) {

@@ -212,25 +212,55 @@ void SdlRenderer::DropUnused() {
   }
 }
 
-void SdlRenderer::Draw(const DrawList& list) {
-  ++frame_;
+void SdlRenderer::ClearTarget(const DrawList& list) {
   SDL_Color clear = ToSdl(list.clearColor);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
   SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::Draw(const DrawList& list) {
+  ClearTarget(list);
+  DrawRange(list, 0, list.commands.size(), {});
+}
+
+void SdlRenderer::DrawRange(const DrawList& list, size_t begin, size_t end, const Placement& place) {
+  ++frame_;
+  end = std::min(end, list.commands.size());
+  const bool moved = place.scale != 1.0f || place.offset.x != 0.0f || place.offset.y != 0.0f;
+  auto at = [&](Vec2 p) { return moved ? p * place.scale + place.offset : p; };
 
   vertices_.resize(list.vertices.size());
   for (size_t i = 0; i < list.vertices.size(); ++i) {
     const DrawVertex& v = list.vertices[i];
-    vertices_[i] = {{v.position.x, v.position.y}, ToSdl(v.color), {v.uv.x, v.uv.y}};
+    Vec2 p = at(v.position);
+    vertices_[i] = {{p.x, p.y}, ToSdl(v.color), {v.uv.x, v.uv.y}};
   }
-  for (const DrawCommand& cmd : list.commands) {
+  for (size_t c = begin; c < end; ++c) {
+    const DrawCommand& cmd = list.commands[c];
     if (cmd.kind == DrawCommand::Kind::Text) {
-      DrawTextItem(list.texts[cmd.index]);
+      if (!moved) {
+        DrawTextItem(list.texts[cmd.index]);
+        continue;
+      }
+      DrawText t = list.texts[cmd.index];
+      Vec2 p = at({t.x, t.y});
+      t.x = p.x;
+      t.y = p.y;
+      t.width *= place.scale;
+      t.height *= place.scale;
+      t.fontSize = std::max(1, static_cast<int>(std::lround(t.fontSize * place.scale)));
+      DrawTextItem(t);
       continue;
     }
     if (cmd.kind == DrawCommand::Kind::Quad) {
-      DrawQuadItem(list.quads[cmd.index]);
+      if (!moved) {
+        DrawQuadItem(list.quads[cmd.index]);
+        continue;
+      }
+      DrawQuad q = list.quads[cmd.index];
+      for (Vec2& corner : q.corners) corner = at(corner);
+      DrawQuadItem(q);
       continue;
     }
     if (cmd.vertexCount == 0) continue;

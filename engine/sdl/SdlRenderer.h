@@ -28,6 +28,18 @@ class SdlRenderer {
   // Clears the current render target with the frame's clear colour and draws the frame.
   void Draw(const DrawList& list);
 
+  // Where a range of commands lands on the current target: list pixels times `scale`, plus
+  // `offset`. Texts are set in the font size times the scale, so they are as sharp as the
+  // target's own pixels.
+  struct Placement {
+    float scale = 1.0f;
+    Vec2 offset{};
+  };
+  // Draws commands [begin, end) without clearing.
+  void DrawRange(const DrawList& list, size_t begin, size_t end, const Placement& placement);
+  // Clears the current target with the frame's clear colour.
+  void ClearTarget(const DrawList& list);
+
   size_t CachedTextureCount() const { return textures_.size(); }
 
  private:

@@ -16,6 +16,7 @@ class UIButton : public UISelectable {
   void Click();
 
   void OnSubmit() override { Click(); }
+  void OnPointerClick() override { Click(); }
 };
 
 }  // namespace engine

@@ -24,6 +24,15 @@ class UIGraphic : public UIComponent {
   // Its colour's alpha times the alpha of every enabled canvas group above it.
   float EffectiveAlpha() const;
 
+  // The state tint a control puts on its target graphic (pressed, highlighted, disabled),
+  // multiplied with `color` when drawn; white leaves the colour as it is.
+  Color Tint() const { return tint_; }
+  void SetTint(Color tint) { tint_ = tint; }
+  // The colour drawn: `color` times the tint, its alpha also times `alpha`.
+  Color DrawColor(float alpha) const {
+    return {color.r * tint_.r, color.g * tint_.g, color.b * tint_.b, color.a * tint_.a * alpha};
+  }
+
   // Adds the graphic to the frame: `rect` in screen pixels, `alpha` the canvas groups' product.
   virtual void Draw(DrawList& list, const Rect& rect, float alpha, const FrameView& view) const = 0;
 
@@ -33,7 +42,9 @@ class UIGraphic : public UIComponent {
  private:
   friend class Registry<UIGraphic>;
   friend class UISystem;
+  friend class UIEventSystem;
   RegistrySlot<UIGraphic> registrySlot_;
+  Color tint_ = Color::White();
 };
 
 }  // namespace engine

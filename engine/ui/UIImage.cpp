@@ -27,8 +27,7 @@ Vec2 EdgePoint(const Rect& r, float angle) {
 
 void UIImage::Draw(DrawList& list, const Rect& rect, float alpha, const FrameView& view) const {
   float amount = std::clamp(fillAmount, 0.0f, 1.0f);
-  Color c = color;
-  c.a *= alpha;
+  Color c = DrawColor(alpha);
   if (amount <= 0.0f || c.a <= 0.0f || rect.width <= 0.0f || rect.height <= 0.0f) return;
 
   std::shared_ptr<const Texture> texture;

@@ -1,7 +1,9 @@
 #pragma once
 // A horizontal slider from minValue to maxValue. `onValueChanged` is notified only when the
 // value really changes (dragging, arrow keys while focused, SetValue), never by
-// SetValueWithoutNotify.
+// SetValueWithoutNotify. A pointer pressed or dragged on it sets the value at its position
+// along the slider's rect (left end minValue, right end maxValue); left and right while it has
+// the focus step the value by one with wholeNumbers, else by a tenth of the range.
 #include "engine/core/Ref.h"
 #include "engine/ui/UIEvent.h"
 #include "engine/ui/UIImage.h"
@@ -27,6 +29,12 @@ class UISlider : public UISelectable {
   // Clamps to the range (and rounds with wholeNumbers); notifies when the value changed.
   void SetValue(float v);
   void SetValueWithoutNotify(float v);
+  // The value at a screen point's place along the rect.
+  float ValueAt(Vec2 screenPoint) const;
+
+  void OnPointerPress(Vec2 pointer) override;
+  void OnPointerDrag(Vec2 pointer) override;
+  bool OnNavigateSideways(int direction) override;
 
   void VisitRefs(RefVisitor& v) override {
     UISelectable::VisitRefs(v);

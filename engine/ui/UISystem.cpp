@@ -4,6 +4,7 @@
 
 #include "engine/ui/UICanvas.h"
 #include "engine/ui/UICanvasGroup.h"
+#include "engine/ui/UIEventSystem.h"
 #include "engine/ui/UIRect.h"
 
 namespace engine {
@@ -28,7 +29,11 @@ const UICanvas* WorldCanvasOn(const GameObject& o) {
 
 }  // namespace
 
-UISystem::UISystem(Engine& engine) { engine.Module<Graphics>().AddLayer(Graphics::kUILayerOrder, this); }
+UISystem::UISystem(Engine& engine) : engine_(engine) {
+  engine.Module<Graphics>().AddLayer(Graphics::kUILayerOrder, this);
+  // Whatever shows a UI can be operated: pointers and navigation come with it.
+  engine.Module<UIEventSystem>();
+}
 
 Rect UISystem::RectOf(const GameObject& object) {
   Rect base = kScreenRect;
@@ -42,6 +47,8 @@ Rect UISystem::RectOf(const GameObject& object) {
 }
 
 void UISystem::DrawTo(DrawList& list, const FrameView& view) {
+  UIEventSystem* events = engine_.FindModule<UIEventSystem>();
+  if (events) events->ApplyTints();
   trees_.clear();
   for (UIGraphic* g : graphics_.Items()) {
     // The tree's root: the topmost ancestor carrying a UI behaviour.
@@ -62,6 +69,7 @@ void UISystem::DrawTo(DrawList& list, const FrameView& view) {
   // A tree's root has no UI above it: its base is the screen.
   for (const Tree& tree : trees_) Visit(*tree.root, kScreenRect, 1.0f, list, view);
   trees_.clear();
+  if (events) events->DrawFocusFrame(list, view);
 }
 
 void UISystem::Visit(GameObject& object, const Rect& parentRect, float alpha, DrawList& list, const FrameView& view) {

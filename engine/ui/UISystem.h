@@ -31,6 +31,7 @@ class UISystem : public EngineModule, public DrawLayer {
   };
   void Visit(GameObject& object, const Rect& parentRect, float alpha, DrawList& list, const FrameView& view);
 
+  Engine& engine_;
   Registry<UIGraphic> graphics_;
   std::vector<Tree> trees_;  // reused every frame
 };

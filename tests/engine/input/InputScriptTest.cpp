@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -54,6 +55,16 @@ TEST(InputScript, ErrorsNameTheLine) {
       {"1 set <Gamepad>/leftStick/x 1.5", "outside -1..1"},
       {"1 set <Gamepad>/buttonSouth -0.5", "outside 0..1"},
       {"1 press", "expected 'TIME press|release|set PATH [VALUE]'"},
+      {"1 click 10", "expected 'TIME click X Y'"},
+      {"1 click ten 10", "'ten' is not a screen x"},
+      {"1 click 641 10", "point 641 10 is off the 640x360 screen"},
+      {"1 click 10 -1", "off the 640x360 screen"},
+      {"1 drag 0 0 10 10", "expected 'TIME drag X1 Y1 X2 Y2 SECONDS'"},
+      {"1 drag 0 0 10 10 -0.5", "'-0.5' is not a duration"},
+      {"1 touch 0 down 10", "expected 'TIME touch ID down|move|up X Y'"},
+      {"1 touch -1 down 10 10", "'-1' is not a finger id"},
+      {"1 touch one down 10 10", "'one' is not a finger id"},
+      {"1 touch 0 tap 10 10", "unknown touch phase 'tap'"},
   };
   for (const auto& c : cases) {
     std::string text = std::string("0 press <Keyboard>/a\n# fine so far\n") + c.line + "\n";
@@ -69,6 +80,69 @@ TEST(InputScript, ErrorsNameTheLine) {
   }
 }
 
+TEST(InputScript, PointerLinesUseTheScreenshotsTopLeftOrigin) {
+  auto script = InputScript::Parse(R"(
+0.5 click 100 40
+1 touch 3 down 0 360
+1 touch 3 up 640 0
+2 drag 10 20 110 20 0.5
+)");
+  const auto& e = script.Events();
+  ASSERT_EQ(e.size(), 5u);
+  // A click is the mouse going down and up at the point; y counts from the top.
+  EXPECT_EQ(e[0].kind, InputScriptEvent::Kind::Pointer);
+  EXPECT_EQ(e[0].pointer.phase, PointerPhase::Down);
+  EXPECT_EQ(e[0].pointer.pointerId, kMousePointerId);
+  EXPECT_EQ(e[0].pointer.position, (Vec2{100, 320}));
+  EXPECT_EQ(e[1].pointer.phase, PointerPhase::Up);
+  EXPECT_EQ(e[2].pointer.pointerId, 3);
+  EXPECT_EQ(e[2].pointer.position, (Vec2{0, 0}));
+  EXPECT_EQ(e[3].pointer.phase, PointerPhase::Up);
+  EXPECT_EQ(e[3].pointer.position, (Vec2{640, 360}));
+  EXPECT_EQ(e[4].kind, InputScriptEvent::Kind::Drag);
+  EXPECT_EQ(e[4].from, (Vec2{10, 340}));
+  EXPECT_EQ(e[4].to, (Vec2{110, 340}));
+  EXPECT_DOUBLE_EQ(e[4].seconds, 0.5);
+  EXPECT_FALSE(script.UsesGamepad());
+}
+
+// Writes the pointer events it gets as "phase id x,y".
+struct PointerLog : PointerListener {
+  std::vector<std::string> lines;
+  void OnPointerEvent(const PointerEvent& e) override {
+    static const char* names[] = {"down", "move", "up"};
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%s %d %.0f,%.0f", names[static_cast<int>(e.phase)], e.pointerId,
+                  e.position.x, e.position.y);
+    lines.push_back(buffer);
+  }
+};
+
+TEST(InputScript, ADragGoesDownMovesEveryFrameAlongTheLineAndGoesUpAtTheEnd) {
+  Engine engine;
+  auto& input = engine.Module<InputSystem>();
+  PointerLog log;
+  input.AddPointerListener(&log);
+  // Frames of 0.1 s: down at 0.1, along the line at 0.2 .. 0.4, up at its end at 0.5; a touch
+  // in between keeps its own place in the queue.
+  input.PlayScript(InputScript::Parse("0.1 drag 0 360 400 160 0.4\n0.3 touch 1 down 5 355\n"));
+  std::vector<std::vector<std::string>> frames;
+  for (int i = 0; i < 6; ++i) {
+    engine.RunFrame(0.1f);
+    frames.push_back(std::move(log.lines));
+    log.lines.clear();
+  }
+  EXPECT_EQ(frames, (std::vector<std::vector<std::string>>{
+                        {"down -1 0,0"},
+                        {"move -1 100,50"},
+                        {"down 1 5,5", "move -1 200,100"},
+                        {"move -1 300,150"},
+                        {"move -1 400,200", "up -1 400,200"},
+                        {},
+                    }));
+  EXPECT_TRUE(input.ScriptDone());
+}
+
 TEST(InputScript, LoadsFromAFile) {
   auto path = std::filesystem::temp_directory_path() / ("qm_input_script_" + std::to_string(::getpid()) + ".txt");
   {
@@ -79,7 +153,7 @@ TEST(InputScript, LoadsFromAFile) {
     InputScript::LoadFile(path.string());
     ADD_FAILURE() << "accepted a bad line";
   } catch (const InputScriptError& e) {
-    EXPECT_EQ(std::string(e.what()), path.string() + ":2: unknown command 'jump' (expected press, release or set)");
+    EXPECT_EQ(std::string(e.what()), path.string() + ":2: unknown command 'jump' (expected press, release, set, click, drag or touch)");
   }
   {
     std::ofstream out(path);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
+#include "engine/sdl/Runtime.h"
 #include "engine/sdl/SdlInput.h"
 
 using namespace engine;
@@ -76,6 +78,98 @@ TEST(SdlInput, ControllerEventsReachTheirGamepadWithStickYUp) {
   sdl.OnControllerRemoved(7);
   engine.RunFrame(1.0f / 60.0f);
   EXPECT_EQ(input.FindDevice(padId), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Writes the pointer events it gets as "phase id x,y".
+struct PointerLog : PointerListener {
+  std::vector<std::string> lines;
+  void OnPointerEvent(const PointerEvent& e) override {
+    static const char* names[] = {"down", "move", "up"};
+    lines.push_back(std::string(names[static_cast<int>(e.phase)]) + " " + std::to_string(e.pointerId) + " " +
+                    std::to_string(static_cast<int>(std::lround(e.position.x))) + "," +
+                    std::to_string(static_cast<int>(std::lround(e.position.y))));
+  }
+};
+
+SDL_Event MouseButton(Uint32 type, int button, int x, int y, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = static_cast<Uint8>(button);
+  e.button.x = x;
+  e.button.y = y;
+  e.button.which = which;
+  return e;
+}
+
+SDL_Event MouseMotion(int x, int y, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  e.motion.which = which;
+  return e;
+}
+
+SDL_Event Finger(Uint32 type, SDL_FingerID finger, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.touchId = 7;
+  e.tfinger.fingerId = finger;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
+TEST(SdlInput, MouseAndFingersBecomePointersThroughTheLetterBox) {
+  Engine engine;
+  auto& input = engine.Module<InputSystem>();
+  PointerLog log;
+  input.AddPointerListener(&log);
+  auto& sdl = engine.Module<SdlInput>();
+  // A 1280 x 800 window: the screen doubled, with 40-pixel bars above and below.
+  sdl::Runtime::Letterbox box = sdl::Runtime::ComputeLetterbox(1280, 800);
+  sdl.SetWindowToScreen([box](float x, float y) { return box.ToScreen({x, y}); });
+  sdl.SetWindowSize(1280, 800);
+  const SDL_Event events[] = {
+      MouseMotion(100, 100),                                     // no button held: not a pointer
+      MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 0, 0),  // only the left button
+      MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 0, 40),  // the screen's top-left corner
+      MouseMotion(640, 400),
+      MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1280, 760),
+      // A finger, and the mouse events SDL makes up from it: only the finger counts.
+      Finger(SDL_FINGERDOWN, 1001, 0.5f, 0.5f),
+      MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 640, 400, SDL_TOUCH_MOUSEID),
+      Finger(SDL_FINGERDOWN, 1002, 0.25f, 0.05f),
+      Finger(SDL_FINGERMOTION, 1002, 0.25f, 0.5f),
+      Finger(SDL_FINGERUP, 1001, 0.5f, 0.5f),
+      MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 640, 400, SDL_TOUCH_MOUSEID),
+      Finger(SDL_FINGERDOWN, 1003, 1.0f, 1.0f),  // takes the id the first finger let go
+      Finger(SDL_FINGERMOTION, 999, 0.5f, 0.5f),  // never went down
+  };
+  for (const SDL_Event& e : events) sdl.HandleEvent(e);
+  engine.RunFrame(1.0f / 60.0f);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"down -1 0,360", "move -1 320,180", "up -1 640,0", "down 0 320,180",
+                                                 "down 1 160,360", "move 1 160,180", "up 0 320,180",
+                                                 "down 0 640,-20"}));
+}
+
+TEST(SdlInput, TheLetterBoxKeepsTheScreensShapeInAnyWindow) {
+  const struct {
+    int w, h;
+    float scale;
+    int x, y;
+  } cases[] = {{1920, 1080, 3.0f, 0, 0}, {1280, 800, 2.0f, 0, 40}, {1000, 360, 1.0f, 180, 0}, {640, 720, 1.0f, 0, 180}};
+  for (const auto& c : cases) {
+    sdl::Runtime::Letterbox box = sdl::Runtime::ComputeLetterbox(c.w, c.h);
+    EXPECT_FLOAT_EQ(box.scale, c.scale) << c.w << "x" << c.h;
+    EXPECT_EQ(box.x, c.x) << c.w << "x" << c.h;
+    EXPECT_EQ(box.y, c.y) << c.w << "x" << c.h;
+    EXPECT_EQ(box.ToScreen({static_cast<float>(c.x), static_cast<float>(c.y)}), (Vec2{0, 360}));
+  }
 }
 
 }  // namespace
