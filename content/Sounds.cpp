@@ -8,6 +8,7 @@
 #include "engine/render/Resources.h"
 #include "game/data/DefaultSettings.h"
 #include "game/screens/BackgroundMusicController.h"
+#include "game/screens/ButtonSoundController.h"
 #include "game/screens/UIBackgroundMusicManager.h"
 
 namespace content {
@@ -85,6 +86,11 @@ game::BackgroundMusicController& AddLevelMusic(engine::Scene& scene) {
   return g.AddBehaviourWith<game::BackgroundMusicController>([&](game::BackgroundMusicController& c) {
     for (const std::string& name : WorldMusicNames()) c.audioClips.push_back(GameMusic(e, name));
   });
+}
+
+void AddClickSound(engine::GameObject& button) {
+  button.AddBehaviour<engine::AudioSource>();
+  button.AddBehaviour<game::ButtonSoundController>();
 }
 
 }  // namespace content

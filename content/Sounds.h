@@ -54,5 +54,8 @@ engine::GameObject& AddMenuMusic(engine::Scene& scene);
 // The level music object "Level Music": a looping source through "Music" and the controller
 // with the five world loops.
 game::BackgroundMusicController& AddLevelMusic(engine::Scene& scene);
+// Gives a button the click sound of the settings (an AudioSource and a ButtonSoundController
+// on its object).
+void AddClickSound(engine::GameObject& button);
 
 }  // namespace content

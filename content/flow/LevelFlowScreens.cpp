@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/Sounds.h"
 #include "content/options/OptionsPanel.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICanvas.h"
@@ -82,7 +83,9 @@ engine::UIButton& Button(engine::Scene& scene, engine::GameObject& parent, const
   auto& o = Node(scene, name, &parent, UIAnchor::Center, position, size);
   engine::UIImage& fill = RoundedBox(scene, o, kButton);
   Text(scene, o, "Caption", caption, {0, 0}, size, 12);
-  return o.AddBehaviourWith<engine::UIButton>([&](engine::UIButton& b) { b.targetGraphic = engine::MakeRef(&fill); });
+  auto& button = o.AddBehaviourWith<engine::UIButton>([&](engine::UIButton& b) { b.targetGraphic = engine::MakeRef(&fill); });
+  AddClickSound(o);
+  return button;
 }
 
 engine::GameObject& Canvas(engine::Scene& scene, const std::string& name, int order) {
@@ -123,6 +126,7 @@ LevelFlowScreens AddLevelFlowScreens(engine::Scene& scene, game::GameController&
   // The pause button, top middle of the HUD.
   auto& buttonCanvas = Canvas(scene, "Pause Button Canvas", kPauseOrder - 1);
   engine::UIButton& pause = Button(scene, buttonCanvas, "Pause Button", "II", {0, 0}, {28, 20});
+  pause.navigable = false;  // the arrows move the player in a level, not the focus
   engine::UIRect::Of(pause.gameObject()).SetAnchor(UIAnchor::Top);
   engine::UIRect::Of(pause.gameObject()).anchoredPosition = {0, -6};
   pause.onClick.AddListener([ref = engine::MakeRef(&run)] {

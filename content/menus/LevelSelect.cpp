@@ -8,6 +8,7 @@
 #include "content/menus/PageIndicator.h"
 #include "content/player/PlayerBuilder.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UIBackHandler.h"
 #include "engine/ui/UICanvas.h"
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UIScrollSnap.h"
@@ -186,8 +187,8 @@ void BuildLevelSelect(engine::Scene& scene) {
     l.scrollSnap = snapRef;
   });
 
-  // Back (Escape, gamepad east): the toolkit's back handler is attached here and does what the
-  // Back button does.
+  // Back (Escape, gamepad east) does what the Back button does.
+  canvas.AddBehaviour<engine::UIBackHandler>().onBack.AddListener([] { game::UIButtonController::GOMenuScreen(); });
 }
 
 }  // namespace content::menus

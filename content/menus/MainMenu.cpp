@@ -176,9 +176,6 @@ void BuildMainMenu(engine::Scene& scene) {
   optionsButton.onClick.AddListener([c = engine::MakeRef(&options.controller)] {
     if (game::OptionsController* o = c.Get()) o->OpenOptionMenu();
   });
-
-  // Back (Escape, gamepad east): the toolkit's back handler is attached here; the main menu
-  // has nothing to go back to yet.
 }
 
 }  // namespace content::menus

@@ -1,5 +1,6 @@
 #include "content/menus/MenuLook.h"
 
+#include "content/Sounds.h"
 #include "engine/ui/UIRect.h"
 
 namespace content::menus {
@@ -76,7 +77,9 @@ engine::UIButton& Button(const MakeObject& make, engine::GameObject* parent, con
   engine::UIImage& panel = Panel(make, parent, name, pos, size, fill);
   engine::GameObject& g = panel.gameObject();
   if (!caption.empty()) Label(make, &g, "Caption", caption, {0, 0}, size, fontSize, textColour);
-  return g.AddBehaviourWith<engine::UIButton>([&](engine::UIButton& b) { b.targetGraphic = engine::MakeRef(&panel); });
+  auto& button = g.AddBehaviourWith<engine::UIButton>([&](engine::UIButton& b) { b.targetGraphic = engine::MakeRef(&panel); });
+  AddClickSound(g);
+  return button;
 }
 
 }  // namespace content::menus

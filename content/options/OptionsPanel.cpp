@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/ui/UIBackHandler.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIRect.h"
@@ -137,6 +138,10 @@ OptionsPanel AddOptionsPanel(engine::Scene& scene, engine::GameObject& canvas) {
     if (auto* c = ref.Get()) c->ChangeGameButtonAlpha();
   });
   closeButton.onClick.AddListener([ref] {
+    if (auto* c = ref.Get()) c->CloseOptionMenu();
+  });
+  // Back (Escape, gamepad east) closes the options as their Close button does.
+  panel.AddBehaviour<engine::UIBackHandler>().onBack.AddListener([ref] {
     if (auto* c = ref.Get()) c->CloseOptionMenu();
   });
   return {panel, controller};
