@@ -212,3 +212,32 @@ TEST(Session, AFirstStartGoesFromTheMenuThroughLevelOneToTheShopAndLevelTwo) {
   EXPECT_NE(e.FindScene("Level"), nullptr);
   EXPECT_EQ(session.Finish(), 0);
 }
+
+TEST(SessionBinary, AWinOnALevelPastTheUnlockedOnesIsPracticeAndSavesNothing) {
+  // A fresh save has only level 1 open; level 3 from the command line is practice. Running
+  // right and hopping wins it, and neither the level nor the coins are kept.
+  testing_support::TestFolder folder;
+  std::ostringstream hop;
+  hop << "0.10 press <Keyboard>/rightArrow\n";
+  for (int i = 0; i < 30; ++i) {
+    double t = 0.5 + 0.9 * i;
+    char line[160];
+    std::snprintf(line, sizeof line, "%.2f press <Keyboard>/space\n%.2f release <Keyboard>/space\n"
+                  "%.2f press <Keyboard>/space\n%.2f release <Keyboard>/space\n", t, t + 0.30, t + 0.35, t + 0.55);
+    hop << line;
+  }
+  std::ofstream(folder / "hop.txt") << hop.str();
+  int code = -1;
+  std::string out = RunHeadless(folder, "--level 3 --max-seconds 30 --input \"" + (folder / "hop.txt") +
+                                            "\" --data-dir \"" + (folder / "data") + "\"", &code);
+  ASSERT_EQ(code, 0) << out;
+  engine::Json j = engine::Json::Parse(out);
+  ASSERT_EQ(j["result"].AsString(), "won") << out;
+  EXPECT_GT(j["coins"].AsInteger(), 10);
+  // The save is a fresh player's still.
+  std::ofstream(folder / "nothing.txt") << "";
+  std::string menu = RunHeadless(folder, "--input \"" + (folder / "nothing.txt") + "\" --data-dir \"" + (folder / "data") + "\"", &code);
+  engine::Json m = engine::Json::Parse(menu);
+  EXPECT_EQ(m["best"].AsInteger(), 0) << menu;
+  EXPECT_EQ(m["gold"].AsInteger(), 100);
+}
