@@ -210,7 +210,10 @@ ObjectTemplates::ObjectTemplates(engine::Engine& e) {
     h.playerOnly = true;
     h.softRespawn = true;
   });
-  spikes->AddBehaviour<game::SpikeController>();
+  // The rhythm tells the row's own picture when to rise and fall.
+  spikes->AddBehaviourWith<game::SpikeController>([&](game::SpikeController& s) {
+    s.spikeAnimation = {engine::MakeRef(spikes->GetBehaviour<engine::Animator>())};
+  });
 
   jumpPad = Object(e, std::string(t::kJumpPad), "Trigger", "Untagged", sprites.One("jumppad"));
   Box(jumpPad, {0.9f, 0.45f}, {0.0f, -0.25f}, true);

@@ -44,7 +44,7 @@ Image Draw(const std::vector<std::string>& lines) {
       {'#', t::kGround},       {'W', t::kWall},           {'=', t::kOneWayPlatform}, {'H', t::kLadder},
       {'/', t::kSlopeUpRight}, {'\\', t::kSlopeDownRight}, {'S', t::kPlayerStart},    {'F', t::kFinishPoint},
       {'o', t::kCoin},         {'B', t::kBarrel},         {'e', "Enemy_1"},          {'m', t::kMovingPlatform},
-      {'b', "Enemy_10"}};
+      {'b', "Enemy_10"},       {'w', t::kPlatformWaypoint}, {'x', t::kHazard},         {'^', t::kSpikes}};
   Image image(static_cast<int>(lines[0].size()), static_cast<int>(lines.size()));
   for (int row = 0; row < image.height; ++row)
     for (int x = 0; x < image.width; ++x) {
@@ -184,6 +184,31 @@ TEST(MapCheck, EnemiesStandOnGroundAndFitUnderWhatIsAbove) {
   EXPECT_NE(std::find(problems.begin(), problems.end(), "1 enemy cell(s) stand over no ground: (13, 1)"),
             problems.end());
   EXPECT_NE(std::find(problems.begin(), problems.end(), "1 enemy cell(s) stand inside a wall: (4, 1)"), problems.end());
+}
+
+TEST(MapCheck, MovingPlatformsNeedARouteMarkerAndNothingHurtsAtTheStart) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> map;
+    std::vector<tools::Cell> unrouted, hurting;
+  } cases[] = {
+      {"marker to the right", {"..............", ".S...m..w...F.", "##############"}, {}, {}},
+      {"marker above", {"......w.......", "..............", ".S....m.....F.", "##############"}, {}, {}},
+      {"no marker", {"..............", ".S...m......F.", "##############"}, {{5, 1}}, {}},
+      {"marker to the left only", {"..............", ".S.w.m......F.", "##############"}, {{5, 1}}, {}},
+      {"marker beyond reach", {".................", ".m.............w.", ".S.............F.", "#################"},
+       {{1, 2}}, {}},
+      {"spikes beside the start", {"..............", "^S^.........F.", "##############"}, {}, {{0, 1}, {2, 1}}},
+      {"fire under the start", {"..............", ".S..........F.", "#x############"}, {}, {{1, 0}}},
+      {"spikes two cells off", {"..............", ".S.^........F.", "##############"}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapReport report = tools::CheckMap(Draw(c.map), Table(), {.testReach = false});
+    EXPECT_EQ(report.unroutedPlatforms, c.unrouted);
+    EXPECT_EQ(report.hazardsAtStart, c.hurting);
+    EXPECT_EQ(report.Ok(), c.unrouted.empty() && c.hurting.empty()) << testing::PrintToString(report.Problems());
+  }
 }
 
 TEST(CommittedMaps, AllHundredPassTheChecker) {
