@@ -288,6 +288,7 @@ ObjectTemplates::ObjectTemplates(engine::Engine& e) {
   Kinematic(pickUp);
   pickUp->AddBehaviour<game::StandOnObjectController2D>();
   pickUp->AddBehaviour<game::PickUpObject>();
+  pickUp->AddBehaviour<StackingCrate>();
 
   // A switch: walking into it or using it flips it.
   toggle = Object(e, std::string(t::kSwitch), "Interactable", "Untagged", sprites.One("switch"));
@@ -301,12 +302,24 @@ ObjectTemplates::ObjectTemplates(engine::Engine& e) {
   // A door: an iron gate standing on its cell's floor, as tall as a double jump, raised while
   // its switch is on.
   constexpr float kDoorTall = static_cast<float>(t::kDoorHeight);
-  door = Object(e, std::string(t::kDoor), "Ground", "Untagged",
-                sprites.One("door", {0.5f, 0.5f / kDoorTall}), kObjectOrder);
+  // Its picture is a strip of frames one cell wide and kDoorHeight cells tall.
+  std::vector<std::shared_ptr<engine::Sprite>> leaves;
+  if (auto tex = e.Module<engine::Resources>().LoadTexture("sprites/door")) {
+    int w = tex->Height() / t::kDoorHeight;
+    for (int x = 0; w > 0 && x + w <= tex->Width(); x += w)
+      leaves.push_back(engine::Sprite::Create(tex, {x, 0, w, tex->Height()}, {0.5f, 0.5f / kDoorTall}));
+  }
+  door = Object(e, std::string(t::kDoor), "Ground", "Untagged", leaves.empty() ? nullptr : leaves[0], kObjectOrder);
   Box(door, {0.9f, kDoorTall}, {0.0f, kDoorTall * 0.5f - 0.5f}, false);
-  States(e, door, "door", {"shut", "open"}, [](engine::Animator& a, const std::string&) {
-    return std::string(a.GetBool(game::Triggerable::ANIMATION_ACTIVE) ? "open" : "shut");
-  });
+  {
+    std::vector<engine::SpriteState> states;
+    for (size_t i = 0; i < 2; ++i) states.push_back({i ? "open" : "shut", {}, 1.0f, false});
+    for (size_t i = 0; i < 2 && i < leaves.size(); ++i) states[i].frames.push_back(leaves[i]);
+    door->AddBehaviour<engine::Animator>().SetController(std::make_unique<engine::SpriteStateMachine>(
+        std::move(states), [](engine::Animator& a, const std::string&) {
+          return std::string(a.GetBool(game::Triggerable::ANIMATION_ACTIVE) ? "open" : "shut");
+        }));
+  }
   door->GetBehaviour<engine::Animator>()->AddParameter(game::Triggerable::ANIMATION_ACTIVE,
                                                        engine::AnimatorParameterType::Bool);
   door->AddBehaviour<MapDoorSwitch>();
@@ -419,6 +432,12 @@ void MapDoorSwitch::OnFirstFrame() {
   engine().log.Error("Door \"" + gameObject().name + "\" at (" + std::to_string(std::lround(transform().Position().x)) +
                      ", " + std::to_string(std::lround(transform().Position().y)) + ") has no switch within " +
                      std::to_string(t::kDoorReach) + " cells to its left in its row; it stays shut");
+}
+
+void StackingCrate::OnFirstFrame() {
+  // After the body's own first frame, which takes the scene's mask.
+  if (auto* body = GetBehaviour<game::ObjectController2D>())
+    body->collisionMask = body->collisionMask | engine::LayerMask::FromNames({"Box"});
 }
 
 void DoorLeaf::Follow() {

@@ -62,6 +62,14 @@ class DoorLeaf : public engine::Behaviour {
   bool open_ = false;
 };
 
+// A crate lands on other crates (the player still walks through them): stacked crates stand on
+// each other and ride together.
+class StackingCrate : public engine::Behaviour {
+  QM_BEHAVIOUR(StackingCrate)
+ public:
+  void OnFirstFrame() override;
+};
+
 class ObjectTemplates : public engine::EngineModule {
  public:
   explicit ObjectTemplates(engine::Engine& engine);
