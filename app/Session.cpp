@@ -9,6 +9,7 @@
 
 #include "app/LevelRun.h"
 #include "app/Trace.h"
+#include "content/ads/AdPanel.h"
 #include "content/scenes/GameScenes.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputScript.h"
@@ -114,6 +115,7 @@ bool Session::Start() {
     return false;
   }
   content::RegisterGameScenes(e);
+  content::InstallAdPanel(e);
 
   // A script plays headless and in a window alike (a person can watch a recorded run); while
   // one plays, keyboard and gamepads stay out so the run goes as it would headless.
