@@ -245,3 +245,20 @@ TEST(SessionBinary, AWinOnALevelPastTheUnlockedOnesIsPracticeAndSavesNothing) {
   EXPECT_EQ(m["best"].AsInteger(), 0) << menu;
   EXPECT_EQ(m["gold"].AsInteger(), 100);
 }
+
+TEST(SessionBinary, AVideoWatchedToTheEndInTheMenuGrantsGold) {
+  // Watch video, the countdown, Close: gold level 1 grants 5 to 9 gold. Closing is only
+  // offered once the countdown is over, so an early click does nothing.
+  testing_support::TestFolder folder;
+  std::ofstream(folder / "video.txt") << "2.00 click 100 180\n"  // Watch video
+                                          "3.50 click 320 246\n"  // Close is not there yet
+                                          "6.00 click 320 246\n";  // Close
+  int code = -1;
+  std::string out =
+      RunHeadless(folder, "--input \"" + (folder / "video.txt") + "\" --data-dir \"" + (folder / "data") + "\"", &code);
+  ASSERT_EQ(code, 0) << out;
+  engine::Json j = engine::Json::Parse(out);
+  EXPECT_GE(j["gold"].AsInteger(), 105) << out;
+  EXPECT_LE(j["gold"].AsInteger(), 109) << out;
+  EXPECT_EQ(j["scene"].AsString(), "MainMenu");
+}
