@@ -262,3 +262,23 @@ TEST(SessionBinary, AVideoWatchedToTheEndInTheMenuGrantsGold) {
   EXPECT_LE(j["gold"].AsInteger(), 109) << out;
   EXPECT_EQ(j["scene"].AsString(), "MainMenu");
 }
+
+TEST(SessionBinary, AFirstStartPlaysByKeysAloneAndByAGamepadAlone) {
+  // The same first start as the pointer one, driven by the focus: arrows or the d-pad move it,
+  // Enter or the south button press. Level 1 is won, the ad closed, the results left for the
+  // menu, Energy bought for 50 gold (500 points) and level 2 opened from the level select.
+  for (const char* file : {"first-start-keyboard.txt", "first-start-gamepad.txt"}) {
+    testing_support::TestFolder folder;
+    int code = -1;
+    std::string script = std::string(QM_SOURCE_ASSETS) + "/../tests/app/scripts/" + file;
+    std::string out = RunHeadless(
+        folder, "--input \"" + script + "\" --max-seconds 26 --data-dir \"" + (folder / "data") + "\"", &code);
+    ASSERT_EQ(code, 0) << file << ": " << out;
+    engine::Json j = engine::Json::Parse(out);
+    EXPECT_EQ(j["best"].AsInteger(), 1) << file << ": " << out;
+    EXPECT_EQ(j["gold"].AsInteger(), 60) << file;
+    EXPECT_EQ(j["score"].AsInteger(), 500) << file;
+    EXPECT_EQ(j["scene"].AsString(), "Level") << file;
+    EXPECT_EQ(j["result"].AsString(), "playing") << file;
+  }
+}
