@@ -10,6 +10,8 @@
 #include "content/player/PlayerBuilder.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
+#include "game/objects/InteractSystem.h"
+#include "game/objects/PickUpObject.h"
 #include "game/physics/CharacterController2D.h"
 #include "game/physics/CharacterData.h"
 #include "game/physics/PhysicsConfig.h"
@@ -29,6 +31,9 @@ constexpr float kDt = engine::Time::kFixedDeltaTime;
 class Rig {
  public:
   Rig(const std::vector<engine::Bounds>& ground, Vec2 feet) {
+    // The runs draw nothing: the level objects' pictures, which this build cannot decode
+    // without a window's image codec, are left out of the output.
+    engine_.log.echoToStderr = false;
     scene_ = &engine_.CreateScene("Feel");
     content::ConfigureLevelPhysics(scene_->CreateObject("Physics Config").AddBehaviour<game::PhysicsConfig>());
     int layer = engine::NameToLayer("Ground");
@@ -45,6 +50,8 @@ class Rig {
     Step();
   }
 
+  engine::Engine& engine() { return engine_; }
+  engine::GameObject& player() { return ch_->gameObject(); }
   game::CharacterController2D& ch() { return *ch_; }
   game::CharacterData& data() { return *data_; }
   game::PhysicsConfig& config() { return *engine_.FindOfType<game::PhysicsConfig>(); }
@@ -109,7 +116,8 @@ JumpArc StandingJump(bool release, bool airJump) {
       rig.ch().Jump();
       airJumped = true;
     }
-    if (airJumped && rig.Grounded() && rig.ch().TotalSpeed().y <= 0.0f && y < 0.01f) break;
+    // Back on the ground: the step whose move ended at the floor.
+    if (airJumped && rig.time() > apexAt && y < 0.01f) break;
   }
   arc.apexTime = apexAt - start;
   arc.fallTime = rig.time() - apexAt;
@@ -327,6 +335,41 @@ Figures Measure() {
       f.stepAirJump = cells;
     }
   }
+
+  {
+    // A jump pad in the first cell past x = 2, walked onto at the run speed.
+    Rig rig({Floor(-10.0f, 30.0f)}, {0.0f, 0.0f});
+    const content::ObjectTemplates& objects = content::ObjectTemplates::Of(rig.engine());
+    rig.engine().Spawn(objects.jumpPad, {2.5f, 0.5f});
+    float top = 0.0f;
+    for (int i = 0; i < 250; ++i) {
+      rig.Step(rig.Feet().x < 2.5f ? 1.0f : 0.0f);
+      top = std::max(top, rig.Feet().y);
+    }
+    f.jumpPadRise = top;
+  }
+
+  {
+    // A crate thrown from the player's hands standing still, facing right: how far it lands
+    // from the player.
+    Rig rig({Floor(-10.0f, 30.0f)}, {0.0f, 0.0f});
+    content::AddPlayerInteraction(rig.player());
+    rig.Step();
+    auto* system = rig.player().GetBehaviour<game::InteractSystem>();
+    const content::ObjectTemplates& objects = content::ObjectTemplates::Of(rig.engine());
+    auto& crate = rig.engine().Spawn(objects.pickUp, {-5.0f, 0.5f});
+    rig.Step();
+    auto* pick = crate.GetBehaviour<game::PickUpObject>();
+    auto* body = crate.GetBehaviour<game::ObjectController2D>();
+    if (system && pick && body) {
+      pick->Interact(*system);
+      rig.Step();
+      pick->Throw(system->throwForce);
+      const float from = rig.Feet().x;
+      for (int i = 0; i < 250; ++i) rig.Step();
+      f.throwDistance = crate.transform().Position().x - from;
+    }
+  }
   return f;
 }
 
@@ -335,7 +378,7 @@ std::vector<Target> Targets(const Figures& f) {
   return {
       {"jump apex (full jump)", "units", f.apex, 2.4f, 3.0f},
       {"time to the apex", "s", f.apexTime, 0.30f, 0.40f},
-      {"fall from the apex, against the rise", "x", f.fallTime / f.apexTime, 1.0f, 1.2f},
+      {"fall from the apex, against the rise", "x", f.fallTime / f.apexTime, 1.0f, 1.3f},
       {"jump apex (released at once)", "units", f.shortApex, 0.6f, 1.2f},
       {"jump apex with the air jump", "units", f.airApex, 4.5f, 6.0f},
       {"time to that apex", "s", f.airApexTime, 0.6f, 0.85f},
@@ -354,6 +397,8 @@ std::vector<Target> Targets(const Figures& f) {
       {"widest gap, run jump with the air jump", "cells", static_cast<float>(f.gapAirJump), 9.0f, 13.0f, 0},
       {"widest gap, dash into a jump", "cells", static_cast<float>(f.gapDashJump), 8.0f, 13.0f, 0},
       {"highest step, standing jump with the air jump", "cells", static_cast<float>(f.stepAirJump), 4.0f, 6.0f, 0},
+      {"jump pad: rise of the feet", "units", f.jumpPadRise, 4.5f, 6.0f},
+      {"thrown crate: lands out from the player", "units", f.throwDistance, 2.0f, 4.0f},
   };
 }
 

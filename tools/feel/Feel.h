@@ -53,6 +53,10 @@ struct Figures {
   int gapDashJump = 0;
   // The highest step of whole cells a standing jump with the air jump lands on.
   int stepAirJump = 0;
+  // How high a jump pad walked onto sends the feet, and how far out from the player a crate
+  // thrown standing still comes to rest.
+  float jumpPadRise = 0.0f;
+  float throwDistance = 0.0f;
 };
 
 // Runs every measurement.
