@@ -48,7 +48,7 @@ void PlayerTuning(game::CharacterData& d) {
   d.canJumpDuringDash = false;
   d.jumpCancelStagger = true;
   d.dashDistance = 3.0f;
-  d.dashSpeed = 24.0f;
+  d.dashSpeed = 25.0f;
   d.dashStagger = 0.08f;
   d.maxDashCooldown = 0.4f;
   d.maxAirDashes = 1;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/level/PlayerLook.h"
+#include "content/objects/ObjectTemplates.h"
 #include "content/player/PlayerBuilder.h"
 #include "content/sandbox/Arena.h"
 #include "content/player/PlayerHealth.h"
@@ -104,7 +105,8 @@ void Coin(engine::Scene& scene, Vec2 at) {
 void BuildSandbox(engine::Scene& scene) { BuildSandboxWorld(scene, kSandboxStart).AddBehaviour<SandboxTracker>(); }
 
 engine::GameObject& BuildSandboxWorld(engine::Scene& scene, Vec2 start) {
-  scene.CreateObject("Physics Config").AddBehaviour<game::PhysicsConfig>();
+  // The level's physics settings, so that the player moves here as in a level.
+  content::ConfigureLevelPhysics(scene.CreateObject("Physics Config").AddBehaviour<game::PhysicsConfig>());
   // Every skill unlocked, so that all attack slots (and the dash) are shown.
   scene.CreateObject("Default Settings").AddBehaviourWith<game::DefaultSettings>([](game::DefaultSettings& s) {
     for (game::EnmSkil skil : {game::EnmSkil::Critic, game::EnmSkil::Shield, game::EnmSkil::Dash, game::EnmSkil::Stun,
