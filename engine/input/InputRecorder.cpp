@@ -11,11 +11,12 @@ namespace engine {
 
 namespace {
 
-// The shortest text that reads back as the same float.
+// The shortest plain decimal that reads back as the same float (a script value is never tiny
+// enough to need more than twelve places).
 std::string FloatText(float v) {
-  char buf[32];
-  for (int digits = 1; digits <= 9; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+  char buf[64];
+  for (int places = 0; places <= 12; ++places) {
+    std::snprintf(buf, sizeof buf, "%.*f", places, static_cast<double>(v));
     if (std::strtof(buf, nullptr) == v) break;
   }
   return buf;
