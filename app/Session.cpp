@@ -9,6 +9,7 @@
 
 #include "app/LevelRun.h"
 #include "app/Trace.h"
+#include "content/ads/AdPanel.h"
 #include "content/scenes/GameScenes.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputRecorder.h"
@@ -118,6 +119,8 @@ bool Session::Start() {
     return false;
   }
   content::RegisterGameScenes(e);
+  // The demo shows the game to its end; everywhere else the ads show as players see them.
+  if (mode_ != Mode::Demo) content::InstallAdPanel(e);
 
   // A script plays headless and in a window alike (a person can watch a recorded run); while
   // one plays, keyboard and gamepads stay out so the run goes as it would headless.

@@ -68,6 +68,12 @@ inline constexpr std::string_view kSwitch = "Switch";
 inline constexpr std::string_view kPlatformWaypoint = "PlatformWaypoint";
 // How many cells from its platform a route marker may stand.
 inline constexpr int kPlatformRouteReach = 12;
+// A door: a gate kDoorHeight cells tall standing on its cell's floor, shut until the switch
+// that drives it is on. The switch that drives a door is the nearest switch to its left in the
+// same row, at most kDoorReach cells away; such a switch stays on once on.
+inline constexpr std::string_view kDoor = "Door";
+inline constexpr int kDoorReach = 8;
+inline constexpr int kDoorHeight = 6;
 // Enemy kinds are "Enemy_N".
 inline constexpr std::string_view kEnemyPrefix = "Enemy_";
 }  // namespace templates

@@ -26,6 +26,7 @@
 #include "game/objects/PowerUp.h"
 #include "game/objects/SpikeController.h"
 #include "game/objects/TriggerObject.h"
+#include "game/objects/Triggerable.h"
 #include "game/physics/PlatformController.h"
 #include "game/physics/StandOnObjectController2D.h"
 
@@ -210,7 +211,10 @@ ObjectTemplates::ObjectTemplates(engine::Engine& e) {
     h.playerOnly = true;
     h.softRespawn = true;
   });
-  spikes->AddBehaviour<game::SpikeController>();
+  // The rhythm tells the row's own picture when to rise and fall.
+  spikes->AddBehaviourWith<game::SpikeController>([&](game::SpikeController& s) {
+    s.spikeAnimation = {engine::MakeRef(spikes->GetBehaviour<engine::Animator>())};
+  });
 
   jumpPad = Object(e, std::string(t::kJumpPad), "Trigger", "Untagged", sprites.One("jumppad"));
   Box(jumpPad, {0.9f, 0.45f}, {0.0f, -0.25f}, true);
@@ -284,6 +288,7 @@ ObjectTemplates::ObjectTemplates(engine::Engine& e) {
   Kinematic(pickUp);
   pickUp->AddBehaviour<game::StandOnObjectController2D>();
   pickUp->AddBehaviour<game::PickUpObject>();
+  pickUp->AddBehaviour<StackingCrate>();
 
   // A switch: walking into it or using it flips it.
   toggle = Object(e, std::string(t::kSwitch), "Interactable", "Untagged", sprites.One("switch"));
@@ -293,11 +298,38 @@ ObjectTemplates::ObjectTemplates(engine::Engine& e) {
   });
   toggle->AddBehaviour<game::TriggerObject>();
   toggle->AddBehaviour<game::InteractableTrigger>();
+
+  // A door: an iron gate standing on its cell's floor, as tall as a double jump, raised while
+  // its switch is on.
+  constexpr float kDoorTall = static_cast<float>(t::kDoorHeight);
+  // Its picture is a strip of frames one cell wide and kDoorHeight cells tall.
+  std::vector<std::shared_ptr<engine::Sprite>> leaves;
+  if (auto tex = e.Module<engine::Resources>().LoadTexture("sprites/door")) {
+    int w = tex->Height() / t::kDoorHeight;
+    for (int x = 0; w > 0 && x + w <= tex->Width(); x += w)
+      leaves.push_back(engine::Sprite::Create(tex, {x, 0, w, tex->Height()}, {0.5f, 0.5f / kDoorTall}));
+  }
+  door = Object(e, std::string(t::kDoor), "Ground", "Untagged", leaves.empty() ? nullptr : leaves[0], kObjectOrder);
+  Box(door, {0.9f, kDoorTall}, {0.0f, kDoorTall * 0.5f - 0.5f}, false);
+  {
+    std::vector<engine::SpriteState> states;
+    for (size_t i = 0; i < 2; ++i) states.push_back({i ? "open" : "shut", {}, 1.0f, false});
+    for (size_t i = 0; i < 2 && i < leaves.size(); ++i) states[i].frames.push_back(leaves[i]);
+    door->AddBehaviour<engine::Animator>().SetController(std::make_unique<engine::SpriteStateMachine>(
+        std::move(states), [](engine::Animator& a, const std::string&) {
+          return std::string(a.GetBool(game::Triggerable::ANIMATION_ACTIVE) ? "open" : "shut");
+        }));
+  }
+  door->GetBehaviour<engine::Animator>()->AddParameter(game::Triggerable::ANIMATION_ACTIVE,
+                                                       engine::AnimatorParameterType::Bool);
+  door->AddBehaviour<MapDoorSwitch>();
+  door->AddBehaviour<game::Triggerable>();
+  door->AddBehaviour<DoorLeaf>();
 }
 
 void ObjectTemplates::AddTo(std::map<std::string, Template>& byName) const {
   for (const Template& o : {coin, mana, heal, barrel, chest, hazard, spikes, jumpPad, movingPlatform, crumblingPlatform,
-                            powerUp, pickUp, toggle, waypoint})
+                            powerUp, pickUp, toggle, waypoint, door})
     byName[o->name] = o;
 }
 
@@ -377,6 +409,51 @@ void MapPlatformRoute::OnCreate() {
   a.nextWaipoint = engine::MakeRef(&b);
   b.nextWaipoint = engine::MakeRef(&a);
   platform->currentWaypoint = engine::MakeRef(&b);
+}
+
+void MapDoorSwitch::OnCreate() {
+  game::LevelGenerator* generator = GeneratorAbove(transform());
+  if (!generator || !generator->map) return;
+  fromMap_ = true;
+  Vec2 at = transform().Position();
+  int x = static_cast<int>(std::lround(at.x)), y = static_cast<int>(std::lround(at.y));
+  for (int d = 1; d <= t::kDoorReach; ++d) {
+    if (x - d < 0) break;
+    engine::Color c = generator->map->GetPixel(x - d, y);
+    if (game::LevelGenerator::IsEmpty(c)) continue;
+    const game::ColorToPrefab* row = generator->Match(c);
+    if (row && row->prefab && row->prefab->name == t::kSwitch) {
+      switchAt_ = {at.x - static_cast<float>(d), at.y};
+      return;
+    }
+  }
+  switchAt_ = at;  // none: the door's own cell, where no switch stands
+}
+
+void MapDoorSwitch::OnFirstFrame() {
+  auto* receiver = GetBehaviour<game::Triggerable>();
+  if (!fromMap_ || !receiver || receiver->trigger) return;
+  for (game::TriggerObject* s : engine().FindAllOfType<game::TriggerObject>()) {
+    if ((s->transform().Position() - switchAt_).Magnitude() > 0.01f) continue;
+    s->oneShot = true;
+    receiver->trigger = engine::MakeRef(s);
+    return;
+  }
+  engine().log.Error("Door \"" + gameObject().name + "\" at (" + std::to_string(std::lround(transform().Position().x)) +
+                     ", " + std::to_string(std::lround(transform().Position().y)) + ") has no switch within " +
+                     std::to_string(t::kDoorReach) + " cells to its left in its row; it stays shut");
+}
+
+void StackingCrate::OnFirstFrame() {
+  // After the body's own first frame, which takes the scene's mask.
+  if (auto* body = GetBehaviour<game::ObjectController2D>())
+    body->collisionMask = body->collisionMask | engine::LayerMask::FromNames({"Box"});
+}
+
+void DoorLeaf::Follow() {
+  auto* a = GetBehaviour<engine::Animator>();
+  open_ = a && a->GetBool(game::Triggerable::ANIMATION_ACTIVE);
+  if (auto* c = GetBehaviour<engine::BoxCollider2D>(); c && c->enabled() == open_) c->SetEnabled(!open_);
 }
 
 void MapPowerUpKind::OnCreate() {

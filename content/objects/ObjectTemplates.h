@@ -33,6 +33,43 @@ class MapPowerUpKind : public engine::Behaviour {
   void OnCreate() override;
 };
 
+// Links a map door to its switch when the level starts: the nearest switch cell to its left in
+// the same row, at most templates::kDoorReach cells away, drives it, and stays on once on (a
+// door that shut again behind a player who walked back over its switch would trap them). A
+// door without one is reported once and stays shut.
+class MapDoorSwitch : public engine::Behaviour {
+  QM_BEHAVIOUR(MapDoorSwitch)
+ public:
+  void OnCreate() override;
+  void OnFirstFrame() override;
+
+ private:
+  engine::Vec2 switchAt_{};
+  bool fromMap_ = false;
+};
+
+// A door's solid leaf: shut (its collider on) while the animator's "active" is off, open while
+// it is on. The door's Triggerable sets "active" from its switch.
+class DoorLeaf : public engine::Behaviour {
+  QM_BEHAVIOUR(DoorLeaf)
+ public:
+  bool Open() const { return open_; }
+  void OnFirstFrame() override { Follow(); }
+  void OnFrameStep() override { Follow(); }
+
+ private:
+  void Follow();
+  bool open_ = false;
+};
+
+// A crate lands on other crates (the player still walks through them): stacked crates stand on
+// each other and ride together.
+class StackingCrate : public engine::Behaviour {
+  QM_BEHAVIOUR(StackingCrate)
+ public:
+  void OnFirstFrame() override;
+};
+
 class ObjectTemplates : public engine::EngineModule {
  public:
   explicit ObjectTemplates(engine::Engine& engine);
@@ -42,7 +79,7 @@ class ObjectTemplates : public engine::EngineModule {
   void AddTo(std::map<std::string, engine::Template>& byName) const;
 
   engine::Template coin, mana, heal, barrel, chest, hazard, spikes, jumpPad, movingPlatform, crumblingPlatform,
-      powerUp, pickUp, toggle, waypoint;
+      powerUp, pickUp, toggle, waypoint, door;
   // What the touch and break objects leave behind, each with its sound.
   engine::Template coinEffect, manaEffect, healEffect, barrelEffect, chestEffect;
 };

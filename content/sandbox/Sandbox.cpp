@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "content/level/PlayerLook.h"
-#include "content/objects/ObjectTemplates.h"
 #include "content/player/PlayerBuilder.h"
 #include "content/sandbox/Arena.h"
+#include "content/objects/ObjectTemplates.h"
+#include "content/sandbox/ObjectRoom.h"
 #include "content/player/PlayerHealth.h"
 #include "engine/camera/CameraFollow.h"
 #include "engine/render/Camera.h"
@@ -105,8 +106,9 @@ void Coin(engine::Scene& scene, Vec2 at) {
 void BuildSandbox(engine::Scene& scene) { BuildSandboxWorld(scene, kSandboxStart).AddBehaviour<SandboxTracker>(); }
 
 engine::GameObject& BuildSandboxWorld(engine::Scene& scene, Vec2 start) {
-  // The level's physics settings, so that the player moves here as in a level.
-  content::ConfigureLevelPhysics(scene.CreateObject("Physics Config").AddBehaviour<game::PhysicsConfig>());
+  // The level's physics settings: the player moves here as in a level, and the object room's
+  // switch and crates can be used.
+  ConfigureLevelPhysics(scene.CreateObject("Physics Config").AddBehaviour<game::PhysicsConfig>());
   // Every skill unlocked, so that all attack slots (and the dash) are shown.
   scene.CreateObject("Default Settings").AddBehaviourWith<game::DefaultSettings>([](game::DefaultSettings& s) {
     for (game::EnmSkil skil : {game::EnmSkil::Critic, game::EnmSkil::Shield, game::EnmSkil::Dash, game::EnmSkil::Stun,
@@ -117,7 +119,6 @@ engine::GameObject& BuildSandboxWorld(engine::Scene& scene, Vec2 start) {
   // The ground, with a pit from x 66 to 70.
   Box(scene, "Ground", {{-6, -7}, {66, 0}}, "Ground");
   Box(scene, "Ground East", {{70, -7}, {90, 0}}, "Ground");
-  Box(scene, "Left Edge", {{-7, 0}, {-6, 8}}, "Ground");
 
   // A 30 degree hill: up, a plateau, down.
   float h30 = Rise(6, 30);
@@ -169,6 +170,8 @@ engine::GameObject& BuildSandboxWorld(engine::Scene& scene, Vec2 start) {
 
   // East of the ground, the arena with its enemies.
   BuildArena(scene);
+  // West of the start, behind its door, the room of level objects.
+  BuildObjectRoom(scene);
 
   scene.CreateObject("Collider Drawer").AddBehaviour<ColliderDrawer>();
   AddSandboxCamera(scene);

@@ -2,8 +2,9 @@
 // The character sandbox: a debug scene with every kind of surface the movement code handles
 // (flat ground, 30, 45 and 70 degree slopes, an 85 degree wall, a wall-layer block, one-way
 // platforms), a ladder up to a loft, coins, a checkpoint area and a pit whose bottom is a
-// soft-respawn zone, the arena of melee enemies east of it (content/sandbox/Arena.h), and the
-// player built by content/player, steered through the action map.
+// soft-respawn zone, the arena of melee enemies east of it (content/sandbox/Arena.h), the room
+// of level objects west of the start (content/sandbox/ObjectRoom.h), and the player built by
+// content/player, steered through the action map.
 #include <set>
 #include <string>
 #include <string_view>

@@ -290,6 +290,12 @@ void UIEventSystem::KeepFocusVisible() {
     focusCenter_ = CenterOf(f->gameObject());
     return;
   }
+  // On its way out with its screen (removed at the end of this frame): the next screen starts
+  // afresh at the next key press, on its own first control, not on whatever lies nearest.
+  if (f->IsRemoved() || !f->gameObject().IsLive() || f->gameObject().IsRemoved()) {
+    focus_ = {};
+    return;
+  }
   SetFocus(NearestTo(focusCenter_, f));
 }
 

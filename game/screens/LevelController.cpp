@@ -59,6 +59,8 @@ void LevelController::OnFirstFrame() {
         controller->SetScore(record->LastScore);
       } else if (i == CurrentLevel) {
         MakePlayable(button, CurrentLevel, controller->GetCurrentTarget());
+        // Keys and the gamepad start on the level to play next.
+        if (auto* click = button.GetBehaviour<engine::UIButton>()) click->firstSelected = true;
         controller->Current();
       } else {
         // A locked level gets no click action. The log stays on: later errors must still be seen.

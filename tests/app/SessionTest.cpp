@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "app/LevelRun.h"
 #include "app/Session.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Json.h"
 #include "engine/platform/TestFolder.h"
+#include "engine/ui/UIText.h"
 #include "game/data/GameManager.h"
 #include "game/flow/LevelRunState.h"
 
@@ -119,5 +123,162 @@ TEST(SessionBinary, ADataFolderThatCannotBeUsedStopsTheRunWithItsReason) {
     std::string out = RunHeadless(folder, "--level 1 --max-seconds 0.5 --data-dir \"" + dir + "\"", &code);
     EXPECT_EQ(code, 2) << dir;
     EXPECT_EQ(out, "") << "no run, no outcome";
+  }
+}
+
+namespace {
+
+// The level 1 demo's keys, moved to start `offset` seconds later.
+std::string ShiftedDemo(double offset) {
+  std::istringstream in(app::DemoScript());
+  std::ostringstream out;
+  std::string line;
+  while (std::getline(in, line)) {
+    size_t space = line.find(' ');
+    if (space == std::string::npos) continue;
+    char time[32];
+    std::snprintf(time, sizeof time, "%.4f", std::stod(line.substr(0, space)) + offset);
+    out << time << line.substr(space) << "\n";
+  }
+  return out.str();
+}
+
+std::string TextOf(engine::Engine& e, const char* name) {
+  engine::GameObject* o = e.Find(name);
+  auto* t = o ? o->GetBehaviour<engine::UIText>() : nullptr;
+  return t ? t->text : "(no " + std::string(name) + ")";
+}
+
+}  // namespace
+
+TEST(Session, AFirstStartGoesFromTheMenuThroughLevelOneToTheShopAndLevelTwo) {
+  // A new player: Play, level 1, the demo's run to the cage, the results, Menu, one Energy
+  // upgrade, Play again and level 2, by the pointer as a player would click. The level's keys
+  // start when level 1 has come up (1.48 s in).
+  testing_support::TestFolder folder;
+  std::string script = "0.50 click 100 120\n"  // Play
+                       "1.50 click 96 132\n"   // level 1
+                       + ShiftedDemo(1.48) +
+                       "11.00 release <Keyboard>/rightArrow\n"
+                       "17.20 click 320 246\n"  // Close, on the advertisement after its countdown
+                       "18.00 click 394 280\n"  // Menu, on the results panel
+                       "19.00 click 358 137\n"  // Energy's upgrade
+                       "20.00 click 100 120\n"  // Play
+                       "21.00 click 208 132\n";  // level 2, the next one now
+  app::Options options;
+  options.headless = true;
+  options.dataDir = folder / "data";
+  options.inputFile = folder / "first-start.txt";
+  std::ofstream(options.inputFile) << script;
+  options.maxSeconds = 24.0f;
+  app::Session session(options);
+  ASSERT_TRUE(session.Start());
+  engine::Engine& e = session.engine();
+
+  auto runUntil = [&](double t) {
+    while (e.time.unscaledTime < t)
+      if (!session.Frame()) return false;
+    return true;
+  };
+  // The first column of the first row of a query on the saved progress.
+  auto stored = [&](const char* sql) {
+    std::string out = "(no row)";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(((folder / "data") + "/SqlQuillmark.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        if (const unsigned char* v = sqlite3_column_text(st, 0)) out = reinterpret_cast<const char*>(v);
+      sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+  };
+
+  ASSERT_TRUE(runUntil(15.5));
+  EXPECT_TRUE(game::LevelRunState::Of(e).won);
+  ASSERT_NE(e.Find("Game Over Panel"), nullptr) << "the results are shown";
+  ASSERT_NE(e.Find("Advertisement"), nullptr) << "under the interstitial asked for at the end";
+  ASSERT_TRUE(runUntil(17.5));
+  EXPECT_EQ(e.Find("Advertisement"), nullptr) << "closed";
+  EXPECT_EQ(stored("SELECT Gold FROM UserInfo"), "110") << "the coins and the finish bonus banked";
+  EXPECT_EQ(stored("SELECT group_concat(Level) FROM GameLevel"), "1");
+
+  ASSERT_TRUE(runUntil(19.5));
+  ASSERT_EQ(e.ActiveScene()->Name(), "MainMenu");
+  EXPECT_EQ(TextOf(e, "Coin Text"), "60");
+  EXPECT_EQ(TextOf(e, "Score Text"), "500");
+  EXPECT_EQ(stored("SELECT Gold || ' ' || TotalScore FROM UserInfo"), "60 500") << "what the menu shows";
+  EXPECT_EQ(stored("SELECT PowerLevel FROM CharacterPowerLevel WHERE PowerType = 1"), "2");
+
+  ASSERT_TRUE(runUntil(23.5));
+  ASSERT_TRUE(game::GameManager::GameLevel.has_value());
+  EXPECT_EQ(game::GameManager::GameLevel->Level, 2) << "level 2 opened from its button";
+  EXPECT_NE(e.FindScene("Level"), nullptr);
+  EXPECT_EQ(session.Finish(), 0);
+}
+
+TEST(SessionBinary, AWinOnALevelPastTheUnlockedOnesIsPracticeAndSavesNothing) {
+  // A fresh save has only level 1 open; level 3 from the command line is practice. Running
+  // right and hopping wins it, and neither the level nor the coins are kept.
+  testing_support::TestFolder folder;
+  std::ostringstream hop;
+  hop << "0.10 press <Keyboard>/rightArrow\n";
+  for (int i = 0; i < 30; ++i) {
+    double t = 0.5 + 0.9 * i;
+    char line[160];
+    std::snprintf(line, sizeof line, "%.2f press <Keyboard>/space\n%.2f release <Keyboard>/space\n"
+                  "%.2f press <Keyboard>/space\n%.2f release <Keyboard>/space\n", t, t + 0.30, t + 0.35, t + 0.55);
+    hop << line;
+  }
+  std::ofstream(folder / "hop.txt") << hop.str();
+  int code = -1;
+  std::string out = RunHeadless(folder, "--level 3 --max-seconds 30 --input \"" + (folder / "hop.txt") +
+                                            "\" --data-dir \"" + (folder / "data") + "\"", &code);
+  ASSERT_EQ(code, 0) << out;
+  engine::Json j = engine::Json::Parse(out);
+  ASSERT_EQ(j["result"].AsString(), "won") << out;
+  EXPECT_GT(j["coins"].AsInteger(), 10);
+  // The save is a fresh player's still.
+  std::ofstream(folder / "nothing.txt") << "";
+  std::string menu = RunHeadless(folder, "--input \"" + (folder / "nothing.txt") + "\" --data-dir \"" + (folder / "data") + "\"", &code);
+  engine::Json m = engine::Json::Parse(menu);
+  EXPECT_EQ(m["best"].AsInteger(), 0) << menu;
+  EXPECT_EQ(m["gold"].AsInteger(), 100);
+}
+
+TEST(SessionBinary, AVideoWatchedToTheEndInTheMenuGrantsGold) {
+  // Watch video, the countdown, Close: gold level 1 grants 5 to 9 gold. Closing is only
+  // offered once the countdown is over, so an early click does nothing.
+  testing_support::TestFolder folder;
+  std::ofstream(folder / "video.txt") << "2.00 click 100 180\n"  // Watch video
+                                          "3.50 click 320 246\n"  // Close is not there yet
+                                          "6.00 click 320 246\n";  // Close
+  int code = -1;
+  std::string out =
+      RunHeadless(folder, "--input \"" + (folder / "video.txt") + "\" --data-dir \"" + (folder / "data") + "\"", &code);
+  ASSERT_EQ(code, 0) << out;
+  engine::Json j = engine::Json::Parse(out);
+  EXPECT_GE(j["gold"].AsInteger(), 105) << out;
+  EXPECT_LE(j["gold"].AsInteger(), 109) << out;
+  EXPECT_EQ(j["scene"].AsString(), "MainMenu");
+}
+
+TEST(SessionBinary, AFirstStartPlaysByKeysAloneAndByAGamepadAlone) {
+  // The same first start as the pointer one, driven by the focus: arrows or the d-pad move it,
+  // Enter or the south button press. Level 1 is won, the ad closed, the results left for the
+  // menu, Energy bought for 50 gold (500 points) and level 2 opened from the level select.
+  for (const char* file : {"first-start-keyboard.txt", "first-start-gamepad.txt"}) {
+    testing_support::TestFolder folder;
+    int code = -1;
+    std::string script = std::string(QM_SOURCE_ASSETS) + "/../tests/app/scripts/" + file;
+    std::string out = RunHeadless(
+        folder, "--input \"" + script + "\" --max-seconds 26 --data-dir \"" + (folder / "data") + "\"", &code);
+    ASSERT_EQ(code, 0) << file << ": " << out;
+    engine::Json j = engine::Json::Parse(out);
+    EXPECT_EQ(j["best"].AsInteger(), 1) << file << ": " << out;
+    EXPECT_EQ(j["gold"].AsInteger(), 60) << file;
+    EXPECT_EQ(j["score"].AsInteger(), 500) << file;
+    EXPECT_EQ(j["scene"].AsString(), "Level") << file;
+    EXPECT_EQ(j["result"].AsString(), "playing") << file;
   }
 }

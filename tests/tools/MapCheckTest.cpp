@@ -44,7 +44,8 @@ Image Draw(const std::vector<std::string>& lines) {
       {'#', t::kGround},       {'W', t::kWall},           {'=', t::kOneWayPlatform}, {'H', t::kLadder},
       {'/', t::kSlopeUpRight}, {'\\', t::kSlopeDownRight}, {'S', t::kPlayerStart},    {'F', t::kFinishPoint},
       {'o', t::kCoin},         {'B', t::kBarrel},         {'e', "Enemy_1"},          {'m', t::kMovingPlatform},
-      {'b', "Enemy_10"}};
+      {'b', "Enemy_10"},       {'w', t::kPlatformWaypoint}, {'x', t::kHazard},         {'^', t::kSpikes},
+      {'D', t::kDoor},         {'s', t::kSwitch}};
   Image image(static_cast<int>(lines[0].size()), static_cast<int>(lines.size()));
   for (int row = 0; row < image.height; ++row)
     for (int x = 0; x < image.width; ++x) {
@@ -184,6 +185,61 @@ TEST(MapCheck, EnemiesStandOnGroundAndFitUnderWhatIsAbove) {
   EXPECT_NE(std::find(problems.begin(), problems.end(), "1 enemy cell(s) stand over no ground: (13, 1)"),
             problems.end());
   EXPECT_NE(std::find(problems.begin(), problems.end(), "1 enemy cell(s) stand inside a wall: (4, 1)"), problems.end());
+}
+
+TEST(MapCheck, MovingPlatformsNeedARouteMarkerAndNothingHurtsAtTheStart) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> map;
+    std::vector<tools::Cell> unrouted, hurting;
+  } cases[] = {
+      {"marker to the right", {"..............", ".S...m..w...F.", "##############"}, {}, {}},
+      {"marker above", {"......w.......", "..............", ".S....m.....F.", "##############"}, {}, {}},
+      {"no marker", {"..............", ".S...m......F.", "##############"}, {{5, 1}}, {}},
+      {"marker to the left only", {"..............", ".S.w.m......F.", "##############"}, {{5, 1}}, {}},
+      {"marker beyond reach", {".................", ".m.............w.", ".S.............F.", "#################"},
+       {{1, 2}}, {}},
+      {"spikes beside the start", {"..............", "^S^.........F.", "##############"}, {}, {{0, 1}, {2, 1}}},
+      {"fire under the start", {"..............", ".S..........F.", "#x############"}, {}, {{1, 0}}},
+      {"spikes two cells off", {"..............", ".S.^........F.", "##############"}, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapReport report = tools::CheckMap(Draw(c.map), Table(), {.testReach = false});
+    EXPECT_EQ(report.unroutedPlatforms, c.unrouted);
+    EXPECT_EQ(report.hazardsAtStart, c.hurting);
+    EXPECT_EQ(report.Ok(), c.unrouted.empty() && c.hurting.empty()) << testing::PrintToString(report.Problems());
+  }
+}
+
+TEST(MapCheck, ADoorIsOpenedOnlyByASwitchTheWalkReachesOnItsLeft) {
+  // The door fills its cell and the five above it: too tall to jump.
+  const std::string air = "....................";
+  struct Case {
+    const char* name;
+    std::string row;
+    bool ok, reachable;
+    int opened;
+  } cases[] = {
+      {"switch before the door", ".S..s...D......F....", true, true, 1},
+      {"no switch", ".S......D......F....", false, false, 0},
+      {"switch beyond the door only", ".S......D..s...F....", false, false, 0},
+      {"switch out of reach", "sS.........D...F....", false, false, 0},
+      {"two doors, one switch each", ".S.s..D..s..D..F....", true, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapReport report = tools::CheckMap(Draw({air, air, air, air, air, air, air, c.row, "####################"}), Table());
+    EXPECT_EQ(report.Ok(), c.ok) << testing::PrintToString(report.Problems());
+    EXPECT_EQ(report.reachable, c.reachable);
+    EXPECT_EQ(report.doorsOpened, c.opened);
+  }
+  // A door nothing opens is named by the checker.
+  MapReport lone = tools::CheckMap(Draw({air, air, air, air, air, air, air, cases[1].row, "####################"}), Table());
+  std::vector<std::string> problems = lone.Problems();
+  EXPECT_NE(std::find(problems.begin(), problems.end(),
+                      "1 door(s) that nothing opens (no switch within 8 cells to the left in the row): (8, 1)"),
+            problems.end());
 }
 
 TEST(CommittedMaps, AllHundredPassTheChecker) {

@@ -37,6 +37,7 @@ CellKind KindOfTemplate(std::string_view name) {
   if (name == t::kOneWayPlatform) return CellKind::OneWay;
   if (name == t::kLadder) return CellKind::Ladder;
   if (name == t::kBarrel || name == t::kChest) return CellKind::Obstacle;
+  if (name == t::kDoor) return CellKind::Door;
   return CellKind::Empty;
 }
 
@@ -44,12 +45,14 @@ bool IsLevelObjectTemplate(std::string_view name) {
   namespace t = content::templates;
   for (std::string_view o : {t::kBarrel, t::kChest, t::kMana, t::kHealth, t::kCheckpoint, t::kHazard, t::kSpikes,
                              t::kJumpPad, t::kMovingPlatform, t::kPlatformWaypoint, t::kCrumblingPlatform, t::kPowerUp,
-                             t::kPickUp, t::kSwitch})
+                             t::kPickUp, t::kSwitch, t::kDoor})
     if (name == o) return true;
   return false;
 }
 
 int PlatformRouteReach() { return content::templates::kPlatformRouteReach; }
+int DoorHeight() { return content::templates::kDoorHeight; }
+int DoorReach() { return content::templates::kDoorReach; }
 
 namespace {
 
@@ -59,10 +62,22 @@ namespace {
 // up to a top row, across, straight down" is clear for some top row no higher than y0 + maxRise.
 // Falls may be of any depth. Ladders are climbed cell by cell, and a jump off a ladder is trusted
 // to rise one cell. Wall jumps and dashes are left out, so a map that passes needs neither.
+// Doors are solid until the walk stands on the cell of their switch; then they open and the
+// walk goes on from everywhere it has been.
+struct WalkDoor {
+  Cell at;       // the door's own cell; its gate fills DoorHeight() cells from there up
+  Cell switchAt;
+  bool open = false;
+};
+
 class WalkTest {
  public:
-  WalkTest(int width, int height, std::vector<CellKind> kinds, const MapCheckOptions& options)
-      : width_(width), height_(height), kinds_(std::move(kinds)), options_(options) {}
+  WalkTest(int width, int height, std::vector<CellKind> kinds, std::vector<WalkDoor> doors,
+           const MapCheckOptions& options)
+      : width_(width), height_(height), kinds_(std::move(kinds)), doors_(std::move(doors)), options_(options) {}
+  int DoorsOpened() const {
+    return static_cast<int>(std::count_if(doors_.begin(), doors_.end(), [](const WalkDoor& d) { return d.open; }));
+  }
 
   CellKind Kind(int x, int y) const {
     if (x < 0 || x >= width_ || y < 0 || y >= height_) return CellKind::Solid;
@@ -109,7 +124,7 @@ class WalkTest {
 
   // Returns whether any place within one cell of the goal is reached; farthest gets the
   // rightmost column visited.
-  bool Run(Cell start, Cell goal, int& farthest) const {
+  bool Run(Cell start, Cell goal, int& farthest) {
     farthest = -1;
     start = Settle(start);
     if (start.y < 0) return false;
@@ -123,7 +138,22 @@ class WalkTest {
       }
     };
     visit(start.x, start.y);
-    while (!queue.empty()) {
+    for (;;) {
+      if (queue.empty()) {
+        // Open the doors whose switch has been stood on, and walk on from everywhere again.
+        bool opened = false;
+        for (WalkDoor& d : doors_) {
+          if (d.open || !seen[static_cast<size_t>(d.switchAt.y) * width_ + d.switchAt.x]) continue;
+          d.open = opened = true;
+          for (int y = d.at.y; y < d.at.y + DoorHeight() && y < height_; ++y)
+            if (Kind(d.at.x, y) == CellKind::Door) kinds_[static_cast<size_t>(y) * width_ + d.at.x] = CellKind::Empty;
+        }
+        if (!opened) break;
+        for (int y = 0; y < height_; ++y)
+          for (int x = 0; x < width_; ++x)
+            if (seen[static_cast<size_t>(y) * width_ + x]) queue.push_back({x, y});
+        continue;
+      }
       Cell c = queue.front();
       queue.pop_front();
       farthest = std::max(farthest, c.x);
@@ -146,6 +176,7 @@ class WalkTest {
  private:
   int width_, height_;
   std::vector<CellKind> kinds_;
+  std::vector<WalkDoor> doors_;
   MapCheckOptions options_;
 };
 
@@ -243,6 +274,23 @@ MapReport CheckMap(const Image& map, const ColorTable& table, const MapCheckOpti
         routed = nameAt(x + d, y) == t::kPlatformWaypoint || nameAt(x, y + d) == t::kPlatformWaypoint;
       if (!routed) report.unroutedPlatforms.push_back({x, y});
     }
+  // A door's gate fills its cell and those above it; the nearest switch to its left in its row
+  // drives it.
+  std::vector<WalkDoor> doors;
+  for (int x = 0; x < map.width; ++x)
+    for (int y = 0; y < map.height; ++y) {
+      if (nameAt(x, y) != t::kDoor) continue;
+      for (int k = 1; k < DoorHeight() && y + k < map.height; ++k) {
+        size_t i = static_cast<size_t>(y + k) * map.width + x;
+        if (kinds[i] == CellKind::Empty) kinds[i] = CellKind::Door;
+      }
+      int d = 1;
+      while (d <= DoorReach() && nameAt(x - d, y) != t::kSwitch) ++d;
+      if (d > DoorReach())
+        report.doorsWithoutSwitch.push_back({x, y});
+      else
+        doors.push_back({{x, y}, {x - d, y}});
+    }
   for (const Cell& s : report.starts)
     for (int dx = -1; dx <= 1; ++dx)
       for (int dy = -1; dy <= 0; ++dy) {
@@ -255,9 +303,10 @@ MapReport CheckMap(const Image& map, const ColorTable& table, const MapCheckOpti
             [&](auto& a, auto& b) { return table.FindTemplate(a.first) < table.FindTemplate(b.first); });
 
   if (options.testReach && report.starts.size() == 1 && report.finishes.size() == 1) {
-    WalkTest walk(map.width, map.height, std::move(kinds), options);
+    WalkTest walk(map.width, map.height, std::move(kinds), std::move(doors), options);
     report.reachTested = true;
     report.reachable = walk.Run(report.starts[0], report.finishes[0], report.farthestColumn);
+    report.doorsOpened = walk.DoorsOpened();
   }
   return report;
 }
@@ -286,6 +335,9 @@ std::vector<std::string> MapReport::Problems() const {
   if (!hazardsAtStart.empty())
     out.push_back(std::to_string(hazardsAtStart.size()) + " hazard or spike cell(s) at the player start: " +
                   CellList(hazardsAtStart));
+  if (!doorsWithoutSwitch.empty())
+    out.push_back(std::to_string(doorsWithoutSwitch.size()) + " door(s) that nothing opens (no switch within " +
+                  std::to_string(DoorReach()) + " cells to the left in the row): " + CellList(doorsWithoutSwitch));
   if (reachTested && !reachable)
     out.push_back("the finish cannot be reached from the start (the walk got as far as column " +
                   std::to_string(farthestColumn) + ")");

@@ -33,12 +33,17 @@ enum class CellKind {
   OneWay,    // one-way platform: carries from above, passable from below
   Ladder,    // climbable, passable
   Obstacle,  // barrels and chests: block but are not counted on as footing (they break)
+  Door,      // a door's cells: solid until the walk has reached the switch that drives it
 };
 CellKind KindOfTemplate(std::string_view templateName);
 // Whether the template is a level object the per-level report lists.
 bool IsLevelObjectTemplate(std::string_view templateName);
 // How far from a moving platform's cell its route marker may stand (the game's own reach).
 int PlatformRouteReach();
+// A door's cell and the cells above it that its gate fills; how far to the left of a door the
+// switch that drives it may stand, in the door's row (the game's own rule).
+int DoorHeight();
+int DoorReach();
 
 // A level cell: x from the left, y from the bottom row of the picture upwards.
 struct Cell {
@@ -79,6 +84,10 @@ struct MapReport {
   std::vector<Cell> unroutedPlatforms;
   // Hazards and spikes in the start cell or next to it (either side, or the row below).
   std::vector<Cell> hazardsAtStart;
+  // Doors with no switch within reach to their left in their row: nothing can open them.
+  std::vector<Cell> doorsWithoutSwitch;
+  // Doors whose switch the walk test reached (they open for the rest of the walk).
+  int doorsOpened = 0;
   // Enemies (hoverers excepted) with no footing in the cell below them, and enemies whose
   // head (the cell above) is inside solid ground.
   std::vector<Cell> floatingEnemies, buriedEnemies;

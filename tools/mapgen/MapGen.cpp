@@ -37,7 +37,8 @@ constexpr int kMinGround = 2;  // lowest standing row outside pits
 struct Rows {
   int ground = -1, wall = -1, platform = -1, ladder = -1, slopeUp = -1, slopeDown = -1, coin = -1, finish = -1,
       start = -1, barrel = -1, chest = -1, mana = -1, heal = -1, checkpoint = -1, checkpointReturn = -1,
-      hazard = -1, spikes = -1, jumpPad = -1, moving = -1, crumbling = -1, powerUp = -1, pickUp = -1, toggle = -1, waypoint = -1;
+      hazard = -1, spikes = -1, jumpPad = -1, moving = -1, crumbling = -1, powerUp = -1, pickUp = -1, toggle = -1, waypoint = -1,
+      door = -1;
   std::vector<int> enemies;
 };
 
@@ -69,7 +70,8 @@ bool FindRows(const ColorTable& table, Rows& rows, std::string& error) {
                {t::kPowerUp, &rows.powerUp},
                {t::kPickUp, &rows.pickUp},
                {t::kSwitch, &rows.toggle},
-               {t::kPlatformWaypoint, &rows.waypoint}};
+               {t::kPlatformWaypoint, &rows.waypoint},
+               {t::kDoor, &rows.door}};
   for (const Need& n : needs) {
     *n.index = table.FindTemplate(n.name);
     if (*n.index < 0 || table.rows[*n.index].IsDisabled) {
@@ -107,10 +109,12 @@ class LevelBuilder {
   }
 
   // False when the level could not get all its bosses; the caller then tries another seed.
-  bool Build(Image& image) {
+  // Doors come last, from dice of their own, so that a level without them is the same map.
+  bool Build(Image& image, bool withDoors, uint64_t doorSeed) {
     Terrain();
     Objects();
     if (!Bosses()) return false;
+    if (withDoors) Doors(doorSeed);
     image = Image(width_, height_);
     for (int y = 0; y < height_; ++y)
       for (int x = 0; x < width_; ++x) {
@@ -449,6 +453,36 @@ class LevelBuilder {
     return have >= m;
   }
 
+  // Switch and door pairs across the ground: the door stands a few cells to the right of its
+  // switch on the same run, so it shuts the way until the player has walked over the switch.
+  // Surely on the level that brings doors, on some later ones.
+  void Doors(uint64_t seed) {
+    if (!Allowed(rows_.door) || !Allowed(rows_.toggle)) return;
+    Dice dice(seed);
+    if (!NewHere(rows_.door) && !dice.Chance(0.35)) return;
+    int pairs = 1 + (width_ >= 200 && dice.Chance(0.5) ? 1 : 0);
+    const int tall = DoorHeight();
+    for (int attempt = 0; attempt < 80 && pairs > 0; ++attempt) {
+      const Run& run = runs_[dice.Range(0, static_cast<int>(runs_.size()) - 1)];
+      int gap = dice.Range(3, std::min(5, DoorReach()));
+      if (run.x1 - run.x0 < gap + 2) continue;
+      int sx = dice.Range(std::max(run.x0 + 1, 14), std::min(run.x1 - 1 - gap, width_ - 10));
+      int dx = sx + gap;
+      if (sx < run.x0 + 1 || dx > run.x1 - 1) continue;
+      bool ok = run.y + tall < height_ - 4;
+      for (int x = sx - 1; x <= dx + 1 && ok; ++x)
+        for (int y = run.y; y < run.y + tall && ok; ++y)
+          if (!Free(x, y)) ok = false;
+      // No other switch between them or just left of the switch: the door's nearest is its own.
+      for (int x = dx - DoorReach(); x < sx && ok; ++x)
+        if (Get(x, run.y) == rows_.toggle) ok = false;
+      if (!ok) continue;
+      Set(sx, run.y, rows_.toggle);
+      Set(dx, run.y, rows_.door);
+      --pairs;
+    }
+  }
+
   int level_;
   const ColorTable& table_;
   const Rows& rows_;
@@ -481,23 +515,26 @@ bool GenerateLevelMap(int level, uint64_t seed, const ColorTable& table, Image& 
   std::string last;
   for (int attempt = 0; attempt < 50; ++attempt) {
     uint64_t mixed = seed * 0x100000001b3ull + static_cast<uint64_t>(level) * 0x9e3779b9ull + static_cast<uint64_t>(attempt);
-    LevelBuilder builder(level, mixed, table, rows);
-    Image image;
-    if (!builder.Build(image)) {
-      last = "too few places for the bosses";
-      continue;
-    }
     MapCheckOptions options;
     options.level = level;
     options.maxRise = kMaxRise;
     options.maxAcross = kMaxAcross;
-    MapReport report = CheckMap(image, table, options);
-    std::vector<std::string> problems = report.Problems();
-    if (problems.empty() && report.heldBack.empty()) {
-      out = std::move(image);
-      return true;
+    // With its doors if they keep the level sound, else the same map without them.
+    for (bool withDoors : {true, false}) {
+      LevelBuilder builder(level, mixed, table, rows);
+      Image image;
+      if (!builder.Build(image, withDoors, mixed ^ 0xd00257a7c4e5ull)) {
+        last = "too few places for the bosses";
+        break;
+      }
+      MapReport report = CheckMap(image, table, options);
+      std::vector<std::string> problems = report.Problems();
+      if (problems.empty() && report.heldBack.empty()) {
+        out = std::move(image);
+        return true;
+      }
+      last = problems.empty() ? report.Warnings().front() : problems.front();
     }
-    last = problems.empty() ? report.Warnings().front() : problems.front();
   }
   error = "level " + std::to_string(level) + ": no valid map after 50 attempts (" + last + ")";
   return false;
