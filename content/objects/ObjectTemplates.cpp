@@ -336,7 +336,7 @@ void ObjectTemplates::AddTo(std::map<std::string, Template>& byName) const {
 void ConfigureLevelPhysics(game::PhysicsConfig& config) {
   config.interactableMask = engine::LayerMask::FromNames({"Box", "Interactable"});
   // A heavy gravity for a quick jump, and little air friction: falls accumulate in the
-  // external force, which the air friction holds to gravity / airFriction (20 units a second
+  // external force, which the air friction holds to gravity / airFriction (22.5 units a second
   // here), so a low value is what keeps a fall from floating. The same friction lets pushes in
   // the air (wall jumps, jump pads, throws, the run-out of a dash) carry further; their own
   // values are tuned against it. The stagger after a dash brakes the dash's speed to a stop
