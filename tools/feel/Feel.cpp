@@ -397,7 +397,7 @@ std::vector<Target> Targets(const Figures& f) {
       {"widest gap, run jump with the air jump", "cells", static_cast<float>(f.gapAirJump), 9.0f, 13.0f, 0},
       {"widest gap, dash into a jump", "cells", static_cast<float>(f.gapDashJump), 8.0f, 13.0f, 0},
       {"highest step, standing jump with the air jump", "cells", static_cast<float>(f.stepAirJump), 4.0f, 6.0f, 0},
-      {"jump pad: rise of the feet", "units", f.jumpPadRise, 4.5f, 6.0f},
+      {"jump pad: rise of the feet", "units", f.jumpPadRise, 7.5f, 10.0f},
       {"thrown crate: lands out from the player", "units", f.throwDistance, 2.0f, 4.0f},
   };
 }
