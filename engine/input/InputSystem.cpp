@@ -230,6 +230,7 @@ void InputSystem::ApplyQueue() {
         if (s == queue[k].value) continue;
         s = queue[k].value;
         changed.push_back(slot);
+        if (controlWatcher_) controlWatcher_(*device, slot, s);
       }
     }
     i = j;

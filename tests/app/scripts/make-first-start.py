@@ -10,7 +10,7 @@ def tap(t,k): out.append(f"{t:.4f} press {K[k]}"); out.append(f"{t+0.05:.4f} rel
 tap(0.5,'down'); tap(0.8,'ok')           # focus Play, open the level select
 tap(1.6,'right'); tap(1.9,'ok')          # focus level 1, open it
 off=1.48+0.4
-demo=[(0.10,'press','right'),(0.75,'press','jump'),(1.10,'release','jump'),(1.60,'press','jump'),(1.95,'release','jump'),(2.55,'press','jump'),(2.90,'release','jump'),(3.50,'press','jump'),(3.85,'release','jump'),(9.0,'release','right')]
+demo=[(0.10,'press','right'),(0.62,'press','jump'),(0.92,'release','jump'),(1.20,'press','jump'),(1.50,'release','jump'),(2.00,'press','jump'),(2.11,'release','jump'),(2.75,'press','jump'),(3.05,'release','jump'),(9.0,'release','right')]
 for t,a,k in demo: out.append(f"{t+off:.4f} {a} {K[k]}")
 T=float(sys.argv[2]) if len(sys.argv)>2 else 17.5
 tap(T,'down'); tap(T+0.3,'ok')          # close the ad
