@@ -1,7 +1,7 @@
 #pragma once
 // The coroutine library names the timed routines use. Older standard libraries (the one the
-// browser build compiles against) still keep them under std::experimental; the compiler finds
-// its coroutine traits there by itself.
+// browser build compiles against) still keep them under std::experimental, where the compiler
+// then finds its coroutine traits by itself.
 #if __has_include(<coroutine>)
 #include <coroutine>
 #else

@@ -3,6 +3,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -22,7 +23,9 @@ std::string Signature(const std::string& folder) {
     std::error_code sizeError, timeError;
     if (it->is_regular_file(sizeError)) s += ':' + std::to_string(it->file_size(sizeError));
     auto time = it->last_write_time(timeError);
-    if (!timeError) s += '@' + std::to_string(time.time_since_epoch().count());
+    if (!timeError)
+      s += '@' + std::to_string(static_cast<long long>(
+                     std::chrono::duration_cast<std::chrono::microseconds>(time.time_since_epoch()).count()));
     s += '\n';
   }
   return s;
@@ -40,38 +43,45 @@ extern "C" EMSCRIPTEN_KEEPALIVE void qm_saves_loaded(void (*ready)(void*), void*
   if (ready) ready(arg);
 }
 
-void MountSaves(const std::string& folder, void (*ready)(void*), void* arg) {
-  // clang-format off
-  EM_ASM({
-    var folder = UTF8ToString($0), ready = $1, arg = $2;
-    var done = function() { Module._qm_saves_loaded(ready, arg); };
-    try { FS.mkdir(folder); } catch (e) {}
-    try {
-      FS.mount(IDBFS, {}, folder);
-    } catch (e) {
-      console.error("Saves are kept for this page only: " + e);
-      done();
-      return;
-    }
-    // One write-back at a time; a request during one runs again when it ends.
-    Module.qmSyncSaves = function() {
-      if (Module.qmSyncing) { Module.qmSyncAgain = true; return; }
-      Module.qmSyncing = true;
-      FS.syncfs(false, function(err) {
-        Module.qmSyncing = false;
-        if (err) console.error("Saves not written to the browser's storage: " + err);
-        if (Module.qmSyncAgain) { Module.qmSyncAgain = false; Module.qmSyncSaves(); }
-      });
-    };
-    var hidden = function() { if (document.visibilityState === "hidden") Module.qmSyncSaves(); };
-    document.addEventListener("visibilitychange", hidden);
-    window.addEventListener("pagehide", function() { Module.qmSyncSaves(); });
-    FS.syncfs(true, function(err) {
-      if (err) console.error("Saves could not be read from the browser's storage: " + err);
-      done();
+// clang-format off
+EM_JS(void, qm_mount_saves, (const char* path, void* ready, void* arg), {
+  var folder = UTF8ToString(path);
+  var done = function() { Module._qm_saves_loaded(ready, arg); };
+  try { FS.mkdir(folder); } catch (e) {}
+  try {
+    FS.mount(IDBFS, {}, folder);
+  } catch (e) {
+    console.error("Saves are kept for this page only: " + e);
+    done();
+    return;
+  }
+  // One write-back at a time; a request during one runs again when it ends.
+  Module.qmSyncSaves = function() {
+    if (Module.qmSyncing) { Module.qmSyncAgain = true; return; }
+    Module.qmSyncing = true;
+    FS.syncfs(false, function(err) {
+      Module.qmSyncing = false;
+      if (err) console.error("Saves not written to the browser's storage: " + err);
+      if (Module.qmSyncAgain) { Module.qmSyncAgain = false; Module.qmSyncSaves(); }
     });
-  }, folder.c_str(), ready, arg);
-  // clang-format on
+  };
+  document.addEventListener("visibilitychange", function() {
+    if (document.visibilityState === "hidden") Module.qmSyncSaves();
+  });
+  window.addEventListener("pagehide", function() { Module.qmSyncSaves(); });
+  FS.syncfs(true, function(err) {
+    if (err) console.error("Saves could not be read from the browser's storage: " + err);
+    done();
+  });
+});
+
+EM_JS(void, qm_sync_saves, (), {
+  if (Module.qmSyncSaves) Module.qmSyncSaves();
+});
+// clang-format on
+
+void MountSaves(const std::string& folder, void (*ready)(void*), void* arg) {
+  qm_mount_saves(folder.c_str(), reinterpret_cast<void*>(ready), arg);
 }
 
 void SyncSavesIfChanged(const std::string& folder) {
@@ -81,7 +91,7 @@ void SyncSavesIfChanged(const std::string& folder) {
   const bool first = !LastSynced();
   LastSynced() = std::move(now);
   if (first) return;
-  EM_ASM({ if (Module.qmSyncSaves) Module.qmSyncSaves(); });
+  qm_sync_saves();
 }
 
 }  // namespace engine::web
