@@ -5,7 +5,7 @@
 #include <charconv>
 
 #include "engine/core/Engine.h"
-#include "engine/core/FromChars.h"
+#include "engine/core/CharConv.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Json.h"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/core/FromChars.h"
+#include "engine/core/CharConv.h"
 #include "engine/render/Screen.h"
 
 namespace engine {

@@ -1,8 +1,11 @@
-#include "engine/core/FromChars.h"
+#include "engine/core/CharConv.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -36,6 +39,24 @@ TEST(FromChars, FloatsReadAsFloats) {
   auto r = engine::StrtodFromChars(s.data(), s.data() + s.size(), value);
   EXPECT_EQ(r.ec, std::errc());
   EXPECT_EQ(value, 0.1f);
+}
+
+// Log texts of floats written without the standard writer: they read back exactly, with
+// no more digits than the standard's shortest text, and a short buffer is refused.
+TEST(ToChars, SnprintfWritingReadsBackAsTheSameFloat) {
+  for (float v : {0.0f, 1.0f, -2.5f, 0.1f, 1.0f / 3.0f, 123456.7f, 1e-7f, 3.4e38f}) {
+    char buf[32], shortest[32];
+    auto r = engine::SnprintfToChars(buf, buf + sizeof buf, v);
+    ASSERT_EQ(r.ec, std::errc());
+    const std::string text(buf, r.ptr);
+    EXPECT_EQ(std::strtof(text.c_str(), nullptr), v) << text;
+    auto s = std::to_chars(shortest, shortest + sizeof shortest, v, std::chars_format::scientific);
+    const std::string mantissa(shortest, std::find(shortest, s.ptr, 'e'));
+    auto digits = [](const std::string& t) { return std::count_if(t.begin(), t.begin() + std::min(t.find('e'), t.size()), ::isdigit); };
+    EXPECT_LE(digits(text), std::max<long>(digits(mantissa), 1)) << text << " against " << mantissa;
+  }
+  char small[2];
+  EXPECT_EQ(engine::SnprintfToChars(small, small + sizeof small, 0.125f).ec, std::errc::value_too_large);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #pragma once
-// std::from_chars for floating-point numbers, also where the standard library has only the
-// integer forms (the browser build's). Same contract: plain decimal or exponent notation,
+// std::from_chars and std::to_chars for floating-point numbers, also where the standard
+// library has only the integer forms (the browser build's).
+//
+// FromChars has the standard contract: plain decimal or exponent notation,
 // no leading spaces or '+', "inf" and "nan" accepted, the end after the last character
 // used, std::errc::invalid_argument (and the value untouched) when nothing was read.
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <system_error>
@@ -47,6 +50,27 @@ std::from_chars_result FromChars(const char* first, const char* last, T& value) 
   else
 #endif
     return std::from_chars(first, last, value);
+}
+
+// ToChars writes the shortest text that reads back as the same float where the library can;
+// the fallback writes the fewest "%g" digits that do, which may choose the other notation
+// (1e+05 for 100000). Used for log texts.
+inline std::to_chars_result SnprintfToChars(char* first, char* last, float value) {
+  int written = 0;
+  for (int digits = 1; digits <= 9; ++digits) {
+    written = std::snprintf(first, static_cast<size_t>(last - first), "%.*g", digits, static_cast<double>(value));
+    if (written < 0 || written >= last - first) return {last, std::errc::value_too_large};
+    if (std::strtof(first, nullptr) == value) break;
+  }
+  return {first + written, std::errc()};
+}
+
+inline std::to_chars_result ToChars(char* first, char* last, float value) {
+#if defined(_LIBCPP_VERSION) && !defined(__cpp_lib_to_chars)
+  return SnprintfToChars(first, last, value);
+#else
+  return std::to_chars(first, last, value);
+#endif
 }
 
 }  // namespace engine
