@@ -189,7 +189,7 @@ class Browser:
             os.remove(port_file)
         args = [binary, "--headless=new", "--no-sandbox", "--no-first-run", "--no-default-browser-check",
                 "--disable-gpu-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-                "--ignore-gpu-blocklist", "--autoplay-policy=no-user-gesture-required",
+                "--ignore-gpu-blocklist",
                 "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0",
                 f"--user-data-dir={user_data_dir}", f"--window-size={width},{height}",
                 "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
