@@ -52,8 +52,19 @@ TEST(ToChars, SnprintfWritingReadsBackAsTheSameFloat) {
     EXPECT_EQ(std::strtof(text.c_str(), nullptr), v) << text;
     auto s = std::to_chars(shortest, shortest + sizeof shortest, v, std::chars_format::scientific);
     const std::string mantissa(shortest, std::find(shortest, s.ptr, 'e'));
-    auto digits = [](const std::string& t) { return std::count_if(t.begin(), t.begin() + std::min(t.find('e'), t.size()), ::isdigit); };
-    EXPECT_LE(digits(text), std::max<long>(digits(mantissa), 1)) << text << " against " << mantissa;
+    // Significant digits: those before the exponent, leading zeros not counted.
+    auto digits = [](const std::string& t) {
+      long n = 0;
+      bool leading = true;
+      for (char c : t.substr(0, t.find('e'))) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) continue;
+        if (leading && c == '0') continue;
+        leading = false;
+        ++n;
+      }
+      return std::max(n, 1L);
+    };
+    EXPECT_LE(digits(text), digits(mantissa)) << text << " against " << mantissa;
   }
   char small[2];
   EXPECT_EQ(engine::SnprintfToChars(small, small + sizeof small, 0.125f).ec, std::errc::value_too_large);
