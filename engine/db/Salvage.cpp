@@ -188,14 +188,21 @@ DamagedFile::TableResult DamagedFile::CopyTable(Connection& into, const std::str
     sqlite3_stmt* read = nullptr;
     int rc = sqlite3_prepare_v2(db_, select.c_str(), -1, &read, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_bind_int64(read, 1, from);
-    bool any = false;
-    int64_t last = 0;
+    // The highest key read: a damaged page may give keys out of order.
+    int64_t last = from;
     if (rc == SQLITE_OK) {
       while ((rc = sqlite3_step(read)) == SQLITE_ROW) {
-        any = true;
-        last = sqlite3_column_int64(read, 0);
+        last = std::max<int64_t>(last, sqlite3_column_int64(read, 0));
+        // A cell of zeros reads as a row with nothing in it: no row the game wrote.
+        bool empty = !types.empty();
+        for (size_t i = 0; i < types.size(); ++i)
+          if (sqlite3_column_type(read, static_cast<int>(i) + 1) != SQLITE_NULL) empty = false;
+        if (empty) {
+          ++result.unreadable;
+          continue;
+        }
         sqlite3_reset(write.Handle());
-        sqlite3_bind_int64(write.Handle(), 1, last);
+        sqlite3_bind_int64(write.Handle(), 1, sqlite3_column_int64(read, 0));
         for (size_t i = 0; i < types.size(); ++i) {
           int column = static_cast<int>(i) + 1;
           if (IsOdd(read, column, types[i])) ++result.oddValues;
@@ -212,10 +219,10 @@ DamagedFile::TableResult DamagedFile::CopyTable(Connection& into, const std::str
     sqlite3_finalize(read);
     if (rc == SQLITE_DONE) break;
 
-    // Rows up to `base` are in; find the smallest key past it from which a read gets going:
+    // Rows up to `base` are handled; find the smallest key past it from which a read gets going:
     // steps that double until one does, then halves back to the first such key.
     ++result.unreadable;
-    int64_t base = any ? last : from;
+    int64_t base = last;  // at least `from`: every pass starts past the one before
     int64_t bad = base, good = 0;
     bool found = false;
     constexpr int64_t kLargest = std::numeric_limits<int64_t>::max();

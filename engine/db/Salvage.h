@@ -34,7 +34,7 @@ class DamagedFile {
 
   struct TableResult {
     int64_t rows = 0;        // rows read and written
-    int unreadable = 0;      // stretches of rows that could not be read
+    int unreadable = 0;      // places where rows could not be read: stretches of pages, empty cells
     int oddValues = 0;       // values of another type than their column's, or past a 32-bit column's range
     int duplicateKeys = 0;   // rows whose key another row read earlier already had
     bool found = false;      // the table's schema entry could be read

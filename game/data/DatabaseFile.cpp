@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <ctime>
@@ -41,14 +42,18 @@ void MoveCompanionsAside(engine::Log& log, const std::string& path) {
   }
 }
 
-// A finding of the check on one line: SQLite starts its first finding with a line of its own.
-std::string OneLine(std::string text) {
+// The check's first finding, on one line: SQLite puts a line of its own before it and may
+// give many findings in one answer, one per line.
+std::string FirstFinding(std::string text) {
   constexpr std::string_view kPrefix = "*** in database main ***";
   if (text.rfind(kPrefix, 0) == 0) text.erase(0, kPrefix.size());
-  for (char& c : text)
-    if (c == '\n' || c == '\r') c = ' ';
-  auto first = text.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : text.substr(first);
+  auto first = text.find_first_not_of(" \r\n");
+  if (first == std::string::npos) return "no answer";
+  text.erase(0, first);
+  auto end = text.find_first_of("\r\n");
+  if (end == std::string::npos) return text;
+  size_t more = static_cast<size_t>(std::count(text.begin() + static_cast<long>(end), text.end(), '\n'));
+  return text.substr(0, end) + " (and " + std::to_string(more) + " more findings)";
 }
 
 uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
@@ -253,7 +258,8 @@ DatabaseFile::Verdict DatabaseFile::CheckFile(const std::string& path, std::stri
       return Verdict::Damaged;
   }
   if (findings.size() == 1 && findings[0] == "ok") return Verdict::Sound;
-  reason = "quick_check: " + (findings.empty() ? std::string("no answer") : OneLine(findings[0]));
+  reason = "quick_check: " + (findings.empty() ? std::string("no answer") : FirstFinding(findings[0]));
+  if (findings.size() > 1) reason += " (" + std::to_string(findings.size() - 1) + " more findings)";
   return Verdict::Damaged;
 }
 
@@ -342,10 +348,11 @@ bool DatabaseFile::Salvage(const std::string& path, const std::string& reason) {
     if (!n.result.found) lost += std::string(lost.empty() ? "" : ", ") + n.table;
   }
   std::string line = "Database " + path + " is damaged (" + reason + "); kept it aside as " + *aside;
+  // Every value is carried as it was stored; those of another kind read as the game reads them.
   if (rows > 0) line += " and carried " + std::to_string(rows) + " rows (" + perTable + ") into a fresh copy";
   else line += " and replaced it with the packaged copy: no rows could be read";
   if (rows > 0 && !lost.empty()) line += "; no rows of " + lost + " could be read";
-  if (unreadable > 0) line += "; " + std::to_string(unreadable) + " stretches of rows could not be read";
+  if (unreadable > 0) line += "; rows could not be read in " + std::to_string(unreadable) + " places";
   if (odd > 0) line += "; " + std::to_string(odd) + " stored values are not of their column's kind";
   if (duplicates > 0) line += "; " + std::to_string(duplicates) + " rows repeating another row's Id were left out";
   engine_.log.Error(line);
