@@ -121,7 +121,10 @@ DamagedFile::~DamagedFile() { sqlite3_close_v2(db_); }
 std::vector<std::string> DamagedFile::Columns(const std::string& table) {
   std::vector<std::string> names;
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info(?1)", -1, &s, nullptr) == SQLITE_OK &&
+  const char* sql =
+      "SELECT name FROM pragma_table_info(?1) WHERE EXISTS "
+      "(SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE)";
+  if (sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) == SQLITE_OK &&
       sqlite3_bind_text(s, 1, table.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK) {
     while (sqlite3_step(s) == SQLITE_ROW) {
       const unsigned char* text = sqlite3_column_text(s, 0);

@@ -26,8 +26,8 @@ class DamagedFile {
   DamagedFile& operator=(const DamagedFile&) = delete;
 
   sqlite3* Handle() const { return db_; }
-  // The column names of a table as its schema entry has them; empty when the table is not
-  // there or its entry cannot be read.
+  // The column names of a table as its schema entry has them; empty when no table of that
+  // name is there (a view is none) or its entry cannot be read.
   std::vector<std::string> Columns(const std::string& table);
   // The autoincrement counter the file holds for a table, when it can be read.
   std::optional<int64_t> Sequence(const std::string& table);

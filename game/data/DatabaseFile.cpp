@@ -56,6 +56,26 @@ std::string FirstFinding(std::string text) {
   return text.substr(0, end) + " (and " + std::to_string(more) + " more findings)";
 }
 
+// What keeps a sound file from holding the saved tables: a saved table's name taken by a view
+// or an index, or a table whose Id is no integer key (its rows could never be updated by Id).
+std::string SchemaFault(sqlite3* db) {
+  const char* sql =
+      "SELECT m.name, m.type, (SELECT count(*) FROM pragma_table_info(m.name) WHERE name = 'Id' COLLATE NOCASE "
+      "AND pk = 1 AND type = 'integer' COLLATE NOCASE) FROM sqlite_master m WHERE m.name COLLATE NOCASE IN "
+      "('UserInfo', 'Character', 'GameLevel', 'ValueLabel', 'CharacterPowerLevel')";
+  sqlite3_stmt* stmt = nullptr;
+  std::string fault;
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK)
+    while (fault.empty() && sqlite3_step(stmt) == SQLITE_ROW) {
+      std::string name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+      std::string type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+      if (type != "table") fault = name + " is a " + type + ", not a table";
+      else if (sqlite3_column_int(stmt, 2) == 0) fault = "table " + name + " has no integer key Id";
+    }
+  sqlite3_finalize(stmt);
+  return fault;
+}
+
 uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
   return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | b[at + 3];
 }
@@ -228,6 +248,14 @@ DatabaseFile::Verdict DatabaseFile::CheckFile(const std::string& path, std::stri
         findings.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
       }
     sqlite3_finalize(stmt);
+    if (rc == SQLITE_DONE && findings.size() == 1 && findings[0] == "ok") {
+      std::string fault = SchemaFault(db);
+      if (!fault.empty()) {
+        sqlite3_close_v2(db);
+        reason = fault;
+        return Verdict::Damaged;
+      }
+    }
     // Another program may hold the write lock without keeping readers out.
     if (rc == SQLITE_DONE && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_BUSY) rc = SQLITE_BUSY;
     else if (rc == SQLITE_DONE) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -130,8 +130,9 @@ TEST_F(SalvageTest, ADamagedSaveKeepsEveryRowThatStillReads) {
 }
 
 TEST_F(SalvageTest, AJournalOfAnotherFileIsSetAsideInsteadOfPlayedBack) {
-  // Another save's journal, taken while its write of 5 gold was under way and counted in as
-  // a finished journal is: played back, it would put that save's pages into this one.
+  // Another save's journal, taken while its write of 5 gold was under way and past its first
+  // sync (its pages overflowed the cache): played back, it would put that save's pages into
+  // this one.
   std::string other = folder / "other";
   std::filesystem::create_directories(other);
   Bytes journal;
@@ -149,8 +150,7 @@ TEST_F(SalvageTest, AJournalOfAnotherFileIsSetAsideInsteadOfPlayedBack) {
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     ASSERT_GT(journal.size(), kPage);
-    uint32_t records = static_cast<uint32_t>((journal.size() - kPage) / (kPage + 8));
-    for (int i = 0; i < 4; ++i) journal[8 + i] = static_cast<uint8_t>(records >> (24 - 8 * i));
+    ASSERT_EQ(journal[0], 0xd9);  // synced: SQLite would play it back
   }
   ASSERT_TRUE(engine::WriteAllBytes(dbPath + "-journal", journal));
   StartEngine();
