@@ -7,7 +7,11 @@ namespace engine::db {
 Connection::~Connection() { Close(); }
 
 Connection::Connection(Connection&& other) noexcept
-    : db_(other.db_), log_(other.log_), path_(std::move(other.path_)), label_(std::move(other.label_)) {
+    : db_(other.db_),
+      log_(other.log_),
+      path_(std::move(other.path_)),
+      label_(std::move(other.label_)),
+      onBusy_(std::move(other.onBusy_)) {
   other.db_ = nullptr;
 }
 
@@ -18,6 +22,7 @@ Connection& Connection::operator=(Connection&& other) noexcept {
     log_ = other.log_;
     path_ = std::move(other.path_);
     label_ = std::move(other.label_);
+    onBusy_ = std::move(other.onBusy_);
     other.db_ = nullptr;
   }
   return *this;
@@ -70,6 +75,7 @@ void Connection::Fail(std::string_view what, std::string_view message) const {
   std::string line = label_ + ": " + std::string(what) + " failed: " + std::string(message) + " (" + path_ + ")";
   if (log_) log_->Error(line);
   else std::fprintf(stderr, "[error] %s\n", line.c_str());  // a connection that was never opened
+  if (onBusy_ && db_ && (sqlite3_errcode(db_) & 0xff) == SQLITE_BUSY) onBusy_();
 }
 
 bool Connection::Begin(std::string_view what) { return Exec("BEGIN IMMEDIATE", what); }

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -20,8 +21,10 @@ class Connection {
  public:
   // Read-write, created when missing (SQLite's READWRITE | CREATE, value 6).
   static constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-  // How long a statement waits for another connection's lock before it fails as busy.
-  static constexpr int kBusyTimeoutMs = 5000;
+  // How long a statement waits for another connection's lock before it fails as busy: long
+  // enough for another program's write to end, short enough that a file held locked is
+  // reported within a few seconds.
+  static constexpr int kBusyTimeoutMs = 2000;
 
   Connection() = default;
   ~Connection();
@@ -49,6 +52,9 @@ class Connection {
   // Writes "<label>: <what> failed: <SQLite's message> (<path>)" as an error line.
   void Fail(std::string_view what) const;
   void Fail(std::string_view what, std::string_view message) const;
+  // Called after the error line of a statement that failed because another connection held
+  // the file locked past the busy wait.
+  void OnBusy(std::function<void()> handler) { onBusy_ = std::move(handler); }
 
   // A transaction that takes the write lock at once; commit or roll back ends it.
   bool Begin(std::string_view what);
@@ -65,6 +71,7 @@ class Connection {
   Log* log_ = nullptr;  // none only for a connection that was never opened
   std::string path_;
   std::string label_;
+  std::function<void()> onBusy_;
 };
 
 // One transaction on a connection: begun when made (taking the write lock at once), rolled
@@ -109,6 +116,7 @@ class Statement {
   // Runs to completion; false after an error line.
   bool Run();
 
+  sqlite3_stmt* Handle() const { return stmt_; }
   int ColumnCount() const;
   Value Column(int index) const;
   int64_t ColumnInt(int index) const { return sqlite3_column_int64(stmt_, index); }

@@ -119,20 +119,38 @@ bool WriteAllText(const std::string& path, const std::string& text, std::string*
   return WriteAllBytes(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), error);
 }
 
-std::optional<std::string> MoveAside(const std::string& path, const std::string& tag, std::string* error) {
+namespace {
+
+std::string AsideBase(const std::string& path, const std::string& tag) {
   std::time_t now = std::time(nullptr);
   std::tm local {};
   localtime_r(&now, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  std::string base = path + "." + tag + "-" + stamp;
+  return path + "." + tag + "-" + stamp;
+}
+
+// A byte copy of `from` at the new name `to`, which must not exist yet.
+bool CopyToNewName(const std::string& from, const std::string& to) {
+  auto bytes = ReadAllBytes(from);
+  if (!bytes) return false;
+  int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = WriteFully(fd, bytes->data(), bytes->size()) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) ::unlink(to.c_str());
+  return ok;
+}
+
+std::optional<std::string> Aside(const std::string& path, const std::string& tag, bool keep, std::string* error) {
+  std::string base = AsideBase(path, tag);
   for (int n = 1; n < 1000; ++n) {
     std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
     struct stat st {};
     if (::lstat(candidate.c_str(), &st) == 0) continue;
     // link + unlink never overwrites an existing name, unlike rename.
     if (::link(path.c_str(), candidate.c_str()) == 0) {
-      if (::unlink(path.c_str()) != 0) {
+      if (!keep && ::unlink(path.c_str()) != 0) {
         SetError(error, "cannot remove " + path + " after linking it to " + candidate);
         ::unlink(candidate.c_str());
         return std::nullopt;
@@ -141,16 +159,26 @@ std::optional<std::string> MoveAside(const std::string& path, const std::string&
       return candidate;
     }
     if (errno == EEXIST) continue;
-    // File systems without hard links: a checked rename.
-    if (std::rename(path.c_str(), candidate.c_str()) == 0) {
+    // File systems without hard links: a copy, or a checked rename.
+    if (keep ? CopyToNewName(path, candidate) : std::rename(path.c_str(), candidate.c_str()) == 0) {
       SyncFolder(FolderOf(path));
       return candidate;
     }
-    SetError(error, "cannot rename " + path + " to " + candidate);
+    SetError(error, (keep ? "cannot copy " : "cannot rename ") + path + " to " + candidate);
     return std::nullopt;
   }
   if (error) *error = "no free name beside " + path;
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> MoveAside(const std::string& path, const std::string& tag, std::string* error) {
+  return Aside(path, tag, false, error);
+}
+
+std::optional<std::string> KeepAside(const std::string& path, const std::string& tag, std::string* error) {
+  return Aside(path, tag, true, error);
 }
 
 bool MakeFolders(const std::string& path, std::string* error) {

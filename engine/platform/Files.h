@@ -24,6 +24,10 @@ bool WriteAllText(const std::string& path, const std::string& text, std::string*
 // "save.db.damaged-20240131-142501" (with "-2", "-3", ... if taken). Returns the new path,
 // or nullopt when the rename failed. Nothing is deleted.
 std::optional<std::string> MoveAside(const std::string& path, const std::string& tag, std::string* error = nullptr);
+// Like MoveAside, but `path` stays where it is: the free name beside it becomes a second name
+// of the same file (a copy where the file system has no hard links). Lets a caller replace
+// `path` afterwards by a rename, so at every moment one of the two names holds the file.
+std::optional<std::string> KeepAside(const std::string& path, const std::string& tag, std::string* error = nullptr);
 // Creates the folder and its parents. True when it exists afterwards.
 bool MakeFolders(const std::string& path, std::string* error = nullptr);
 

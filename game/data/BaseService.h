@@ -5,9 +5,11 @@
 // operation and leaves the stored rows as they were; the operation then answers as for
 // "nothing" (0, none, an empty sequence).
 #include <cassert>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/db/Mapper.h"
@@ -73,12 +75,23 @@ class BaseService {
   }
   // A live sequence: every traversal opens its own connection to this database file. It
   // outlives the service but belongs to the service's engine: traverse it while that lives.
-  engine::db::RecordSequence<T> LiveRows(engine::db::Query<T> query, std::string_view operation = "List") const {
+  // `keep`, when given, passes on the rows of each traversal that reads may use.
+  engine::db::RecordSequence<T> LiveRows(engine::db::Query<T> query, std::string_view operation = "List",
+                                         std::function<std::vector<T>(std::vector<T>)> keep = {}) const {
     std::string path = engine_.Module<DatabaseFile>().Path();
     std::string label = std::string(ServiceName()) + "." + std::string(operation);
     engine::Engine* engine = &engine_;
-    return engine::db::LiveSelect<T>([engine, path, label] { return DatabaseFile::ConnectAt(*engine, path, label); },
-                                     std::move(query));
+    auto open = [engine, path, label] { return DatabaseFile::ConnectAt(*engine, path, label); };
+    if (!keep) return engine::db::LiveSelect<T>(open, std::move(query));
+    return engine::db::RecordSequence<T>::Live(
+        [open, query = std::move(query), keep = std::move(keep)]() -> std::optional<std::vector<T>> {
+          engine::db::Connection c = open();
+          if (!c) return std::nullopt;
+          auto rows = engine::db::Select(c, query);
+          if (!rows) return std::nullopt;
+          c.Close();
+          return keep(std::move(*rows));
+        });
   }
 
   engine::Engine& engine_;

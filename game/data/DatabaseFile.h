@@ -1,8 +1,10 @@
 #pragma once
 // The progress database file "SqlQuillmark.db" in the persistent data folder, and how a
 // connection to it is obtained. The first connection copies the packaged database into
-// place; a file that is not a sound SQLite database is moved aside (never deleted) and
-// replaced by the packaged copy. One per engine: engine.Module<game::DatabaseFile>().
+// place. A file that fails its check is salvaged: every row that can still be read goes into
+// a fresh copy of the packaged database, which takes the file's place, and the damaged file is
+// kept aside under a new name (never deleted). A file another program holds locked is reported
+// once and left alone until it is free. One per engine: engine.Module<game::DatabaseFile>().
 #include <set>
 #include <string>
 
@@ -22,27 +24,50 @@ class DatabaseFile : public engine::EngineModule {
   // The packaged copy's location as the packaged-file reader takes it.
   std::string PackagedLocation();
 
+  // Unfinished copies ("SqlQuillmark.db.tmp-...") older than this are left over from a game
+  // that was stopped while writing one, and are removed at start.
+  static constexpr int kStaleCopySeconds = 60;
+
   // A new read-write connection (READWRITE | CREATE). Copies the packaged database first if
   // no file (or an empty one) is at the path, and checks the file once per engine. `label`
   // names the operation in error lines. Closed (false) after an error line when the file
-  // cannot be opened. Never call it inside a physics step: writes wait for the disk.
+  // cannot be opened, and closed without one while another program holds the file locked
+  // (that was reported once). Never call it inside a physics step: writes wait for the disk.
   engine::db::Connection Connect(const std::string& label);
+
+  // Writes `line` as an error line the first time `key` is reported on this engine; later
+  // reports of the same key are silent. For damaged data that every read would meet again.
+  void ReportOnce(const std::string& key, const std::string& line);
 
   // A connection to the database at `path` for a live sequence of `engine`'s services: through
   // the engine's DatabaseFile while it still serves that path, else a plain open.
   static engine::db::Connection ConnectAt(engine::Engine& engine, const std::string& path, const std::string& label);
 
  private:
+  enum class Verdict { Sound, Damaged, Locked, Unreadable };
+
   // Puts the packaged copy (or a fresh database built from the record descriptions) at the
   // path, through a temporary file. Logs the two first-use lines.
   bool CopyPackaged(const std::string& path);
-  // True when the file reads as a sound SQLite database; `reason` says what is wrong with it.
-  // `retry` is set when the check could not run (locked, unreadable): no verdict, try again later.
-  bool CheckFile(const std::string& path, std::string& reason, bool& retry);
+  // The packaged copy's bytes, or a fresh database, written to `target`; false with `error`.
+  bool WritePackagedCopy(const std::string& target, std::string& error);
+  // Whether the file reads as a sound SQLite database that can be written; `reason` says what
+  // is wrong with a damaged one. Waits up to `lockWaitMs` for another program's lock.
+  Verdict CheckFile(const std::string& path, std::string& reason, int lockWaitMs);
+  // Replaces the damaged file by a fresh copy holding every row that can still be read, and
+  // keeps the damaged file aside. False when the file was left as it was.
+  bool Salvage(const std::string& path, const std::string& reason);
   void MoveAsideDamaged(const std::string& path, const std::string& reason);
+  void RemoveStaleCopies(const std::string& path);
+  // Moves aside a rollback journal that is not this file's own, before SQLite plays it back.
+  void SetAsideForeignJournal(const std::string& path);
+  void ReportLocked(const std::string& path);
 
   engine::Engine& engine_;
-  std::set<std::string> checked_;
+  std::set<std::string> checked_;   // paths found sound (or just written) on this engine
+  std::set<std::string> locked_;    // paths last found held locked by another program
+  std::set<std::string> tidied_;    // paths whose folder was cleared of unfinished copies
+  std::set<std::string> reported_;  // keys of ReportOnce
 };
 
 // Writes a database holding the five saved tables, empty, to `path` through a temporary file

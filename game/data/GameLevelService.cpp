@@ -1,6 +1,9 @@
 #include "game/data/GameLevelService.h"
 
 #include <algorithm>
+#include <string>
+
+#include "game/data/GameTypeService.h"
 
 namespace game {
 
@@ -10,7 +13,33 @@ engine::db::RecordSequence<GameLevel> GameLevelService::List(const GameLevel& mo
   engine::db::Query<GameLevel> q;
   if (model.GameTypeId != EnumGameType::None) q.Where<&GameLevel::GameTypeId>(model.GameTypeId);
   if (model.Level != 0) q.Where<&GameLevel::Level>(model.Level);
-  return LiveRows(std::move(q));
+  engine::Engine* engine = &engine_;
+  return LiveRows(std::move(q), "List",
+                  [engine](std::vector<GameLevel> rows) { return WithoutDamagedLevels(*engine, std::move(rows)); });
+}
+
+bool GameLevelService::IsSavedLevel(int level) {
+  static const int last = GameTypeService::BuiltIn().front().LevelMaxCount;
+  return level >= 1 && level <= last;
+}
+
+std::vector<GameLevel> GameLevelService::WithoutDamagedLevels(engine::Engine& engine, std::vector<GameLevel> rows) {
+  std::string found;
+  auto kept = std::remove_if(rows.begin(), rows.end(), [&](const GameLevel& row) {
+    if (IsSavedLevel(row.Level)) return false;
+    if (!found.empty()) found += ", ";
+    found += "record " + std::to_string(row.Id) + " level " + std::to_string(row.Level);
+    return true;
+  });
+  rows.erase(kept, rows.end());
+  if (!found.empty()) {
+    DatabaseFile& file = engine.Module<DatabaseFile>();
+    std::string last = std::to_string(GameTypeService::BuiltIn().front().LevelMaxCount);
+    file.ReportOnce("levels out of range " + file.Path(),
+                    "Saved GameLevel rows hold levels outside 1 to " + last + " (" + found +
+                        "); they are damaged, kept as stored and left out of every read");
+  }
+  return rows;
 }
 
 std::optional<GameLevel> GameLevelService::Get(int Id) { return RowWithId(Id); }
@@ -25,7 +54,7 @@ GameLevel GameLevelService::GetLevel(EnumGameType enumGameType, int LevelNumber)
     int max = std::max_element(levels.begin(), levels.end(), [](const GameLevel& a, const GameLevel& b) {
                 return a.Level < b.Level;
               })->Level;
-    if (max + 1 < LevelNumber) LevelNumber = max + 1;
+    if (LevelNumber > max) LevelNumber = std::min(LevelNumber, max + 1);  // max is at most the level count
   } else {
     LevelNumber = 1;
   }

@@ -23,6 +23,12 @@ class GameLevelService : public BaseService<GameLevel> {
   // level, or a new unsaved record for it.
   GameLevel GetLevel(EnumGameType enumGameType, int LevelNumber);
 
+  // The level numbers a saved row can hold: 1 to the level count of the standard game type.
+  static bool IsSavedLevel(int level);
+  // The rows without those whose level is out of that range. Such a row is damaged data: it
+  // stays stored, every read leaves it out, and the first read on an engine says so.
+  static std::vector<GameLevel> WithoutDamagedLevels(engine::Engine& engine, std::vector<GameLevel> rows);
+
  protected:
   const char* ServiceName() const override { return "GameLevelService"; }
 };

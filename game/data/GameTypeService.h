@@ -27,11 +27,11 @@ class GameTypeService : public BaseService<GameType> {
   int Delete(int Id) override;
   int Update(const GameType& model) override;
 
+  // The built-in modes, without a service.
+  static std::vector<GameType> BuiltIn();
+
  protected:
   const char* ServiceName() const override { return "GameTypeService"; }
-
- private:
-  static std::vector<GameType> BuiltIn();
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include "engine/db/Mapper.h"
 #include "game/data/DatabaseFile.h"
+#include "game/data/GameLevelService.h"
 
 namespace game {
 
@@ -21,7 +22,7 @@ int AddGold(int stored, int earned) {
 
 }  // namespace
 
-bool IsLevelUnlocked(int level, int highestSaved) { return level >= 1 && level <= std::max(highestSaved, 0) + 1; }
+bool IsLevelUnlocked(int level, int highestSaved) { return level >= 1 && level - 1 <= std::max(highestSaved, 0); }
 
 LevelResultSave SaveLevelResult(engine::Engine& engine, LevelResult& result) {
   engine::db::Connection c = engine.Module<DatabaseFile>().Connect(kLabel);
@@ -33,7 +34,8 @@ LevelResultSave SaveLevelResult(engine::Engine& engine, LevelResult& result) {
   auto levels = engine::db::Select<GameLevel>(c);
   if (!levels) return LevelResultSave::Failed;
   int highest = 0;
-  for (const GameLevel& row : *levels) highest = std::max(highest, row.Level);
+  for (const GameLevel& row : GameLevelService::WithoutDamagedLevels(engine, std::move(*levels)))
+    highest = std::max(highest, row.Level);
   if (!IsLevelUnlocked(result.level.Level, highest)) return LevelResultSave::Practice;
 
   auto user = engine::db::SelectFirst<UserInfo>(c);

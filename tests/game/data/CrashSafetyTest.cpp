@@ -7,6 +7,7 @@
 
 #include <random>
 
+#include "engine/platform/Files.h"
 #include "game/data/CharacterPowerLevelService.h"
 #include "game/data/GameLevelService.h"
 #include "game/data/RepositoryManager.h"
@@ -26,12 +27,15 @@ std::ostream& operator<<(std::ostream& os, const Progress& p) {
             << ", power " << p.power << "}";
 }
 
+// The level of the next completion after `rows` saved ones: 1 to 100 over and over.
+int64_t NextLevel(int64_t rows) { return rows % 100 + 1; }
+
 // Write number j of the sequence the child performs: a level completion banks coins and
 // score, then appends its level row; a purchase spends gold, then raises a power.
 Progress Apply(Progress p, int j) {
   switch (j % 4) {
     case 0: p.gold += 10; p.score += 100; break;
-    case 1: p.levels += 1; p.lastLevel += 1; break;
+    case 1: p.lastLevel = NextLevel(p.levels); p.levels += 1; break;
     case 2: p.gold -= 5; p.score += 5; break;
     default: p.power += 1; break;
   }
@@ -47,8 +51,7 @@ Progress Apply(Progress p, int j) {
   game::CharacterPowerLevelService powers(&e);
   game::UserInfo user = *users.Get(0);
   game::CharacterPowerLevel power = powers.List({}).ToVector().at(0);
-  int lastLevel = 0;
-  for (const game::GameLevel& g : levels.List({})) lastLevel = std::max(lastLevel, g.Level);
+  auto rows = static_cast<int64_t>(levels.List({}).ToVector().size());
   char mark = 'r';
   if (::write(pipeOut, &mark, 1) != 1) ::_exit(3);
   for (int j = 0;; ++j) {
@@ -60,7 +63,7 @@ Progress Apply(Progress p, int j) {
         done = users.Update(user);
         break;
       case 1: {
-        game::GameLevel g{0, game::EnumGameType::Standart, 0, ++lastLevel, 100};
+        game::GameLevel g{0, game::EnumGameType::Standart, 0, static_cast<int>(NextLevel(rows++)), 100};
         done = levels.Create(g);
         break;
       }
@@ -87,7 +90,7 @@ class CrashSafetyTest : public testing_support::DataFixture {
     p.gold = std::stoll(Scalar("SELECT Gold FROM UserInfo"));
     p.score = std::stoll(Scalar("SELECT TotalScore FROM UserInfo"));
     p.levels = std::stoll(Scalar("SELECT count(*) FROM GameLevel"));
-    p.lastLevel = std::stoll(Scalar("SELECT coalesce(max(Level), 0) FROM GameLevel"));
+    p.lastLevel = std::stoll(Scalar("SELECT coalesce((SELECT Level FROM GameLevel ORDER BY Id DESC LIMIT 1), 0)"));
     p.power = std::stoll(Scalar("SELECT PowerLevel FROM CharacterPowerLevel"));
     return p;
   }
@@ -103,6 +106,7 @@ TEST_F(CrashSafetyTest, KilledDuringWritesLeavesTheOldOrTheNewState) {
   std::uniform_int_distribution<int> delayUs(0, 12000);
   Progress state = Read();
   int totalWrites = 0;
+  int journals = 0;
   for (int kill = 0; kill < kKills; ++kill) {
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
@@ -129,6 +133,17 @@ TEST_F(CrashSafetyTest, KilledDuringWritesLeavesTheOldOrTheNewState) {
     ::close(fds[0]);
     totalWrites += confirmed;
 
+    // The next start plays back the journal the kill left, as the game's own.
+    if (engine::FileSize(dbPath + "-journal").value_or(0) > 0) ++journals;
+    {
+      engine::Engine e;
+      e.log.echoToStderr = false;
+      e.Module<engine::Platform>().SetPersistentDataPath(dataDir);
+      engine::LogCapture capture(e.log);
+      game::RepositoryManager::StartUp(&e);
+      ASSERT_EQ(capture.CountLevel(engine::LogLevel::Error), 0)
+          << "after kill " << kill << ": " << capture.Lines().front().text;
+    }
     ASSERT_EQ(Scalar("PRAGMA integrity_check"), "ok") << "after kill " << kill;
     Progress before = state;
     for (int j = 0; j < confirmed; ++j) before = Apply(before, j);
@@ -142,7 +157,8 @@ TEST_F(CrashSafetyTest, KilledDuringWritesLeavesTheOldOrTheNewState) {
   // Nothing was found damaged, so nothing was set aside.
   for (const std::string& name : testing_support::FolderNames(dataDir))
     EXPECT_TRUE(name == "SqlQuillmark.db" || name == "SqlQuillmark.db-journal") << name;
-  RecordProperty("writes", totalWrites);  // how many writes the kills fell among, for the record
+  RecordProperty("writes", totalWrites);
+  RecordProperty("journals", journals);  // kills that left a journal to play back  // how many writes the kills fell among, for the record
 }
 
 }  // namespace

@@ -12,9 +12,14 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/TestFolder.h"
+#include "game/data/CharacterPowerLevelService.h"
 #include "game/data/DatabaseFile.h"
 #include "game/data/DefaultSettings.h"
+#include "game/data/GameLevelService.h"
 #include "game/data/GameManager.h"
+#include "game/data/RepositoryManager.h"
+#include "game/data/UserInfoService.h"
+#include "game/data/ValueLabelService.h"
 
 namespace testing_support {
 
@@ -54,6 +59,27 @@ inline std::vector<std::string> FolderNames(const std::string& folder) {
   for (auto& e : std::filesystem::directory_iterator(folder)) out.push_back(e.path().filename().string());
   std::sort(out.begin(), out.end());
   return out;
+}
+
+// A save as the game writes it: the start-up's player with 777 gold and a score past 32 bits,
+// the six powers, a keyed setting and `levelRows` completed levels (level i % 100 + 1, score
+// 7 i), all through the services.
+inline void WriteSampleProgress(engine::Engine& engine, int levelRows) {
+  game::RepositoryManager::StartUp(&engine);
+  game::UserInfo user = *game::UserInfoService(&engine).Get(0);
+  user.Gold = 777;
+  user.TotalScore = 123456789012;
+  game::UserInfoService(&engine).Update(user);
+  for (int type = 1; type <= 6; ++type) {
+    game::CharacterPowerLevel power{0, static_cast<game::EnumPowerType>(type), 1, type + 1};
+    game::CharacterPowerLevelService(&engine).Create(power);
+  }
+  game::ValueLabel label{0, game::EnumKeyValueLabel::HasShowRateGame, "1", "rated"};
+  game::ValueLabelService(&engine).Create(label);
+  for (int i = 0; i < levelRows; ++i) {
+    game::GameLevel level{0, game::EnumGameType::Standart, 0, i % 100 + 1, 7 * i};
+    game::GameLevelService(&engine).Create(level);
+  }
 }
 
 class DataFixture : public ::testing::Test {

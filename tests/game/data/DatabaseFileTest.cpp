@@ -99,18 +99,7 @@ TEST_F(DatabaseFileTest, AnOlderUserInfoTableGainsTheMissingColumnAndKeepsItsRow
   EXPECT_EQ(Query(kTables), kFiveTables);
 }
 
-TEST_F(DatabaseFileTest, DamagedFilesAreMovedAsideAndReplacedNeverDeleted) {
-  // A real database with some pages of data, to truncate.
-  std::vector<uint8_t> good;
-  {
-    game::RepositoryManager::StartUp(engine.get());
-    for (int i = 1; i <= 300; ++i) {
-      game::GameLevel level{0, game::EnumGameType::Standart, 0, i, i * 10};
-      game::GameLevelService(engine.get()).Create(level);
-    }
-    good = *engine::ReadAllBytes(dbPath);
-    ASSERT_GT(good.size(), 8192u);
-  }
+TEST_F(DatabaseFileTest, FilesWithNothingToSalvageAreKeptAsideAndReplacedNeverDeleted) {
   struct Case {
     const char* name;
     std::vector<uint8_t> content;
@@ -119,7 +108,6 @@ TEST_F(DatabaseFileTest, DamagedFilesAreMovedAsideAndReplacedNeverDeleted) {
   std::vector<Case> cases = {
       {"garbage", Bytes(std::string(5000, 'x')), true},
       {"short garbage", Bytes("hello"), true},
-      {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(good.size() / 2)), true},
       {"zero bytes", {}, false},
   };
   for (const Case& c : cases) {
@@ -136,19 +124,20 @@ TEST_F(DatabaseFileTest, DamagedFilesAreMovedAsideAndReplacedNeverDeleted) {
     EXPECT_EQ(Scalar("SELECT count(*) FROM UserInfo"), "1");
     EXPECT_EQ(Scalar("SELECT count(*) FROM GameLevel"), "0");
     ASSERT_TRUE(game::GameManager::UserInfo);
-    EXPECT_EQ(log->Count(LogLevel::Info, "Database written"), 1);
     auto aside = SetAside();
     if (c.setAside) {
       ASSERT_EQ(aside.size(), 1u);
       EXPECT_EQ(aside[0].rfind("SqlQuillmark.db.damaged-", 0), 0u) << aside[0];
       EXPECT_EQ(engine::ReadAllBytes(dataDir + "/" + aside[0]), c.content);  // kept byte for byte
       ASSERT_EQ(ErrorCount(), 1);
-      const std::string& line = log->Lines()[0].level == LogLevel::Error ? log->Lines()[0].text : log->Lines()[1].text;
+      const std::string& line = log->Lines()[0].text;
       EXPECT_NE(line.find(dbPath), std::string::npos) << line;
       EXPECT_NE(line.find(dataDir + "/" + aside[0]), std::string::npos) << line;
+      EXPECT_NE(line.find("no rows could be read"), std::string::npos) << line;
     } else {
       EXPECT_EQ(aside, std::vector<std::string>{});
       EXPECT_EQ(ErrorCount(), 0);
+      EXPECT_EQ(log->Count(LogLevel::Info, "Database written"), 1);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include "game/data/CharacterService.h"
 #include "game/data/GameLevelService.h"
 #include "game/data/GameTypeService.h"
+#include "game/data/LevelResultSave.h"
 #include "game/data/RepositoryManager.h"
 #include "game/data/UserInfoService.h"
 #include "game/data/ValueLabelService.h"
@@ -198,6 +199,36 @@ class ReadsInPhysicsStep : public engine::Behaviour {
 TEST_F(ServicesTest, NoServiceCallInsideAPhysicsStep) {
   engine->CreateObject("Reader").AddBehaviour<ReadsInPhysicsStep>();
   EXPECT_DEBUG_DEATH(engine->RunFrame(0.05f), "physics step");
+}
+
+TEST_F(ServicesTest, LevelsOutOfRangeAreDamagedDataLeftOutOfReadsAndReportedOnce) {
+  for (int level : {1, 2, 3}) AddLevel(level);
+  for (int level : {2147483647, 0, -5, 101}) AddLevel(level);
+  game::GameLevelService service(engine.get());
+  // The next playable level follows the sound rows only, whatever is asked for.
+  for (int asked : {7, 2147483647, 4}) {
+    SCOPED_TRACE(asked);
+    EXPECT_EQ(service.GetLevel(EnumGameType::Standart, asked).Level, 4);
+  }
+  EXPECT_EQ(Ids(service.List({})), (std::vector<int>{1, 2, 3}));
+  GameLevel top;
+  top.Level = 2147483647;
+  EXPECT_TRUE(Ids(service.List(top)).empty());
+
+  // A won level 4 is banked; one past the damaged row is no level.
+  game::LevelResult won{5, 50, true, service.GetLevel(EnumGameType::Standart, 4)};
+  EXPECT_EQ(game::SaveLevelResult(*engine, won), game::LevelResultSave::Saved);
+  game::LevelResult beyond{5, 50, true, GameLevel{0, EnumGameType::Standart, 0, -2147483647 - 1, 0}};
+  EXPECT_EQ(game::SaveLevelResult(*engine, beyond), game::LevelResultSave::Practice);
+  EXPECT_TRUE(game::IsLevelUnlocked(2147483647, 2147483647));
+  EXPECT_FALSE(game::IsLevelUnlocked(2147483647, 5));
+
+  // Every damaged row stays stored, and one line named them all.
+  EXPECT_EQ(Scalar("SELECT count(*) FROM GameLevel"), "8");
+  ASSERT_EQ(ErrorCount(), 1);
+  EXPECT_EQ(log->Lines()[0].text,
+            "Saved GameLevel rows hold levels outside 1 to 100 (record 4 level 2147483647, record 5 level 0, record 6 "
+            "level -5, record 7 level 101); they are damaged, kept as stored and left out of every read");
 }
 
 }  // namespace

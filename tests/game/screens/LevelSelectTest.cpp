@@ -104,23 +104,26 @@ TEST_F(LevelSelectTest, PressingAPlayableButtonEntersItsLevelAndTheBackButtonThe
   EXPECT_EQ(engine->ActiveScene()->Name(), "MainMenu");
 }
 
-TEST_F(LevelSelectTest, LevelRowsOutsideTheLevelsAreShownAsStoredAndLoggedOnce) {
+TEST_F(LevelSelectTest, LevelRowsOutsideTheLevelsAreDamagedDataLeftOutAndLoggedOnce) {
   SaveLevels(1, 2);
   Sql("INSERT INTO GameLevel (GameTypeId, StarCount, Level, LastScore) VALUES (1, 0, 0, 5)");
   Sql("INSERT INTO GameLevel (GameTypeId, StarCount, Level, LastScore) VALUES (1, 0, 1000, 5)");
   Open(game::EnumScene::LEVEL);
   Seconds(1.0f);
-  // The best level is 1000: every button is made, the ones without a row are locked, and the
-  // page asked for (100) is held at the last one.
+  // The best sound level is 2: level 3 is the next one, on the first page; the damaged rows
+  // stay stored and unlock nothing.
   std::vector<engine::GameObject*> buttons = Buttons();
-  ASSERT_EQ(buttons.size(), 100u);
+  ASSERT_EQ(buttons.size(), 20u);
   EXPECT_EQ(LookOf(*buttons[1]), Look::Old);
-  EXPECT_EQ(LookOf(*buttons[2]), Look::Lock);
-  EXPECT_EQ(Snap().CurrentPage(), 9);
-  EXPECT_EQ(game::DefaultSettings::MaxLevel, 1000);
-  EXPECT_EQ(Warnings("holds level 0,"), 1);
-  EXPECT_EQ(Warnings("holds level 1000,"), 1);
-  EXPECT_EQ(log->CountLevel(engine::LogLevel::Warning), 2);
+  EXPECT_EQ(LookOf(*buttons[2]), Look::Current);
+  EXPECT_EQ(LookOf(*buttons[3]), Look::Lock);
+  EXPECT_EQ(Snap().CurrentPage(), 0);
+  EXPECT_EQ(game::DefaultSettings::MaxLevel, 2);
+  EXPECT_EQ(log->CountLevel(engine::LogLevel::Warning), 0);
+  EXPECT_EQ(log->Count(engine::LogLevel::Error,
+                       "Saved GameLevel rows hold levels outside 1 to 100 (record 3 level 0, record 4 level 1000); "
+                       "they are damaged, kept as stored and left out of every read"),
+            1);
 }
 
 }  // namespace
