@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static World world;
   engine::Engine& e = world.engine;
   auto result = e.Module<engine::ImageIO>().DecodePng(std::span<const uint8_t>(data, size),
-                                                      {game::LevelGenerator::kMaxMapWidth, game::LevelGenerator::kMaxMapHeight});
+                                                      game::LevelGenerator::MapLimits());
   if (!result) return 0;
   // Not the loading scene: the generator's own first frame then leaves the build to us.
   game::GameLevel record;
