@@ -148,6 +148,49 @@ TEST_F(GeneratorTest, MissingSubstituteStopsWithAnErrorLine) {
   EXPECT_TRUE(Spawned().empty());
 }
 
+TEST_F(GeneratorTest, AMapThatCannotBePlayedIsRefusedWithWhatItLacks) {
+  constexpr Color kStart = Color::Hex(0x38b764), kFinish = Color::Hex(0x3b5dc9), kUnknown = Color::Hex(0x123456);
+  Row("Ground", kGround, Named("Tile"));
+  Row("Start", kStart, Named("PlayerStart")).MinLevel = 1;
+  Row("Finish", kFinish, Named("FinishPoint"));
+  Row("Late start", Color::Hex(0x73eff7), Named("PlayerStart")).MinLevel = 9;
+  Row("Coin", kCoin, Named("Coin")).IsDefaultObjectDiffrentLevel = true;
+  gen->requiredTemplates = {{"player start", "PlayerStart"}, {"finish point", "FinishPoint"}};
+  struct Case {
+    const char* name;
+    int w, h;
+    std::vector<std::pair<engine::Vec2, Color>> cells;
+    std::vector<std::string> missing;  // empty: it builds
+  } cases[] = {
+      {"start, finish and ground", 3, 2, {{{0, 1}, kStart}, {{2, 1}, kFinish}, {{0, 0}, kGround}}, {}},
+      {"fully transparent", 4, 3, {}, {"every cell is empty (transparent or white)"}},
+      {"only white", 2, 1, {{{0, 0}, Color{1, 1, 1, 1}}, {{1, 0}, Color{0.3f, 1, 1, 1}}}, {"every cell is empty (transparent or white)"}},
+      {"one cell of ground", 1, 1, {{{0, 0}, kGround}}, {"no player start", "no finish point"}},
+      {"only unknown colours", 2, 1, {{{0, 0}, kUnknown}, {{1, 0}, kUnknown}},
+       {"no cell has a colour of the colour table", "no player start", "no finish point"}},
+      {"no start", 2, 1, {{{0, 0}, kFinish}, {{1, 0}, kGround}}, {"no player start"}},
+      {"no finish", 2, 1, {{{0, 0}, kStart}, {{1, 0}, kGround}}, {"no finish point"}},
+      {"the start belongs to a later level", 2, 1, {{{0, 0}, Color::Hex(0x73eff7)}, {{1, 0}, kFinish}},
+       {"no player start"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Map(c.w, c.h);
+    for (const auto& [at, colour] : c.cells) Put(static_cast<int>(at.x), static_cast<int>(at.y), colour);
+    engine::LogCapture log(engine.log);
+    EXPECT_EQ(gen->MissingFromMap(3), c.missing);
+    EXPECT_EQ(gen->Build(3), c.missing.empty());
+    if (c.missing.empty()) {
+      EXPECT_EQ(Spawned().size(), c.cells.size());
+      while (gen->transform().ChildCount() > 0) engine.RemoveNow(gen->transform().GetChild(0)->gameObject());
+      continue;
+    }
+    EXPECT_TRUE(Spawned().empty()) << "nothing is spawned from a map that cannot be played";
+    for (const std::string& m : c.missing) EXPECT_TRUE(log.ContainsPart(engine::LogLevel::Error, m)) << m;
+    EXPECT_TRUE(log.ContainsPart(engine::LogLevel::Error, "Levels/level_3"));
+  }
+}
+
 namespace {
 
 // Enemies on every column of one row; returns the columns that became bosses.
