@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/TestFolder.h"
 #include "engine/render/Image.h"
 #include "engine/render/Resources.h"
 #include "engine/render/SpriteRenderer.h"
@@ -361,3 +367,37 @@ TEST_F(FirstFrameTest, MissingOrBrokenMapIsAnErrorLine) {
     EXPECT_TRUE(log.ContainsPart(engine::LogLevel::Error, "Levels/level_" + std::to_string(level)));
   }
 }
+
+// The game binary with a data folder of its own beside it: the real maps, except level 1.
+TEST(LevelBinary, AMapThatCannotBePlayedFailsTheRunNamingWhatItLacks) {
+  namespace fs = std::filesystem;
+  testing_support::TestFolder folder;
+  const fs::path root(folder.Path()), assets = root / "assets";
+  fs::create_directories(assets / "Levels");
+  for (const fs::directory_entry& entry : fs::directory_iterator(QM_SOURCE_ASSETS))
+    if (entry.path().filename() != "Levels") fs::create_directory_symlink(entry.path(), assets / entry.path().filename());
+  for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(QM_SOURCE_ASSETS) / "Levels"))
+    fs::create_symlink(entry.path(), assets / "Levels" / entry.path().filename());
+  // The game finds its data folder beside the executable it runs as: link it in (or copy it).
+  std::error_code ec;
+  fs::create_hard_link(QM_BINARY, root / "quillmark", ec);
+  if (ec) fs::copy_file(QM_BINARY, root / "quillmark");
+  engine::Engine engine;
+  engine::sdl::InstallBackends(engine);
+  fs::remove(assets / "Levels" / "level_1.png");
+  engine::Image ground(8, 2, 0);
+  for (int x = 0; x < 8; ++x) std::memcpy(ground.At(x, 1), "\x00\x00\x00\xff", 4);  // ground
+  ASSERT_EQ(engine.Module<engine::ImageIO>().EncodePng(ground, (assets / "Levels" / "level_1.png").string()), "");
+
+  const std::string cmd = "cd \"" + root.string() + "\" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./quillmark --headless "
+                          "--level 1 --data-dir data >out.txt 2>err.txt";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream out(root / "out.txt"), err(root / "err.txt");
+  std::string outcome((std::istreambuf_iterator<char>(out)), {}), log((std::istreambuf_iterator<char>(err)), {});
+  EXPECT_NE(outcome.find("\"result\":\"failed\""), std::string::npos) << outcome;
+  EXPECT_NE(log.find("Levels/level_1\" (8 x 2) cannot be played: no player start, no finish point"), std::string::npos)
+      << log;
+}
+
