@@ -33,14 +33,26 @@ bench: deps
 	cmake --build $(BUILD_BENCH) -j $(JOBS) --target qm_bench
 	$(BUILD_BENCH)/qm_bench
 
-# The map fuzzer (not part of make test): FUZZ_SECONDS of mutated maps, seeded from the real ones.
+# The fuzzers (not part of make test): FUZZ_SECONDS each of mutated inputs under ASan and UBSan,
+# seeded from the committed files: level maps through the generator, the colour table, the
+# action map, the preference file and input scripts. A crash or sanitizer report stops with
+# the input that caused it in build/fuzz.
 FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := maps colortable actionmap preferences inputscript
 fuzz: deps
 	@command -v clang++ >/dev/null || { sudo=""; [ "$$(id -u)" -ne 0 ] && sudo=sudo; $$sudo apt-get install -y -qq clang libclang-rt-14-dev; }
 	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DQM_FUZZ=ON -DQM_TESTS=OFF
-	cmake --build build/fuzz -j $(JOBS) --target qm_fuzz_maps
-	mkdir -p build/fuzz/corpus && cp assets/Levels/*.png build/fuzz/corpus/
-	build/fuzz/qm_fuzz_maps -max_total_time=$(FUZZ_SECONDS) -max_len=65536 build/fuzz/corpus
+	cmake --build build/fuzz -j $(JOBS) --target $(addprefix qm_fuzz_,$(FUZZ_TARGETS))
+	@for t in $(FUZZ_TARGETS); do mkdir -p build/fuzz/corpus/$$t; done
+	cp assets/Levels/*.png build/fuzz/corpus/maps/
+	cp assets/ColorTable.json build/fuzz/corpus/colortable/
+	sed -n '/R"json(/,/)json"/p' game/player/InputMasterJson.h | sed '1s/.*R"json(//; $$s/)json".*//' > build/fuzz/corpus/actionmap/InputMaster.json
+	cp fuzz/seeds/preferences/* build/fuzz/corpus/preferences/
+	cp fuzz/seeds/scripts/* build/fuzz/corpus/inputscript/
+	cd build/fuzz && for t in $(FUZZ_TARGETS); do \
+	  echo "== qm_fuzz_$$t ($(FUZZ_SECONDS) s)"; \
+	  ./qm_fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 corpus/$$t || exit 1; \
+	done
 
 # The browser version (WebAssembly) in build/web/site; the libraries it needs are built once
 # into ~/.cache/quillmark-web. web-serve serves it (HOST=0.0.0.0 for a phone on this network).

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of the game.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -24,7 +25,15 @@ struct Options {
 };
 
 // Parses the command line; returns an exit code when the program should stop at once
-// (help, or an error already printed).
+// (help, or an error already printed). Refused with a message: a level without its map (1 to
+// the highest level map in the data folder), a time that is not a finite number of seconds up
+// to 1000000, a seed outside 0 .. 2^64 - 1, and --level, --demo and the sandbox
+// (--sandbox, --arena) two at a time.
 std::optional<int> ParseOptions(int argc, char** argv, Options& out);
+// The same against the level maps of another data folder.
+std::optional<int> ParseOptions(int argc, char** argv, Options& out, const std::filesystem::path& assetsFolder);
+
+// The highest N with a map "Levels/level_N.png" in the data folder; 0 without any.
+int HighestLevel(const std::filesystem::path& assetsFolder);
 
 }  // namespace app

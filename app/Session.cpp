@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -59,7 +60,14 @@ std::string MakeDemoFolder() {
   return pattern;
 }
 
+volatile std::sig_atomic_t stopRequested = 0;
+
+extern "C" void OnTerminate(int) { stopRequested = 1; }
+
 }  // namespace
+
+void StopOnTerminate() { std::signal(SIGTERM, OnTerminate); }
+bool StopRequested() { return stopRequested != 0; }
 
 Session::Session(Options options) : options_(std::move(options)) {}
 
@@ -205,6 +213,10 @@ bool Session::HeadlessRunIsOver() {
 
 bool Session::Frame() {
   if (finished_ || !runtime_ || !runtime_->Ok()) return false;
+  if (StopRequested()) {
+    stopped_ = true;
+    return false;
+  }
   engine::Engine& e = *engine_;
   if (!runtime_->Frame()) return false;
   FollowPlayer();
@@ -320,13 +332,15 @@ int Session::Finish() {
   const bool ended = state.won || state.lost;
   // A level that never came up (its map is missing or broken: the game went back to the menu)
   // fails the run at once instead of idling to the time limit.
-  const bool failed = mode_ != Mode::Menu && !sawLevel_ && !ended && !SceneOpen(e, game::EnumScene::STANDART);
+  const bool failed =
+      !stopped_ && mode_ != Mode::Menu && !sawLevel_ && !ended && !SceneOpen(e, game::EnumScene::STANDART);
   if (failed) {
     std::fprintf(stderr, "quillmark: level %d could not be opened\n", level_);
     exitCode_ = 1;
   }
+  if (stopped_ && exitCode_ == 0) exitCode_ = 128 + SIGTERM;
   if (o.headless) {
-    const char* result = state.won ? "won" : state.lost ? "lost" : failed ? "failed" : "timeout";
+    const char* result = state.won ? "won" : state.lost ? "lost" : failed ? "failed" : stopped_ ? "stopped" : "timeout";
     std::string line = mode_ == Mode::Menu ? MenuOutcome(e.time.unscaledTime)
                                            : LevelOutcome(result, ended ? state.endedAt : e.time.time);
     std::printf("%s\n", line.c_str());

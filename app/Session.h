@@ -28,6 +28,11 @@ class Runtime;
 
 namespace app {
 
+// Makes SIGTERM end a run at the end of the frame under way (a flag the session reads every
+// frame) instead of killing it: the outcome is printed with result "stopped", exit code 143.
+void StopOnTerminate();
+bool StopRequested();
+
 class Session {
  public:
   explicit Session(Options options);
@@ -72,6 +77,7 @@ class Session {
   bool shotFailed_ = false;
   bool sawLevel_ = false;  // the level was built: its player appeared
   bool finished_ = false;
+  bool stopped_ = false;  // ended by SIGTERM
   int exitCode_ = 0;
 };
 

@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
     if ((!d || !*d) && (!w || !*w)) options.headless = true;
   }
   if (options.sandbox || options.arena) return app::RunSandbox(options);
+  app::StopOnTerminate();
   app::Session session(options);
   if (!session.Start()) return session.ExitCode();
   while (session.Frame()) {

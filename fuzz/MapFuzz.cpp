@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "content/level/ColorTable.h"
 #include "content/level/LevelTemplates.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Image.h"
@@ -33,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static World world;
   engine::Engine& e = world.engine;
   auto result = e.Module<engine::ImageIO>().DecodePng(std::span<const uint8_t>(data, size),
-                                                      {game::LevelGenerator::kMaxMapWidth, game::LevelGenerator::kMaxMapHeight});
+                                                      game::LevelGenerator::MapLimits());
   if (!result) return 0;
   // Not the loading scene: the generator's own first frame then leaves the build to us.
   game::GameLevel record;
@@ -45,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gen.map = engine::Texture::Create(std::move(*result.image));
   // Level 30: rows of later levels spawn the substitute.
   gen.colorMappings = world.table;
+  gen.requiredTemplates = {{"player start", std::string(content::templates::kPlayerStart)},
+                           {"finish point", std::string(content::templates::kFinishPoint)}};
   gen.maxBossCount = 3;
   gen.Build(30);
   e.RunFrame(0.02f);

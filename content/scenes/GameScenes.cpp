@@ -5,6 +5,7 @@
 #include "content/camera/LevelCamera.h"
 #include "content/flow/LevelFlowScreens.h"
 #include "content/level/Backgrounds.h"
+#include "content/level/ColorTable.h"
 #include "content/level/LevelObjects.h"
 #include "content/level/LevelTemplates.h"
 #include "content/level/PlayerLook.h"
@@ -138,6 +139,8 @@ void BuildLevelScene(engine::Scene& scene) {
     g.backgroundImagesController = engine::MakeRef(&bg);
     g.backgroundMusicController = engine::MakeRef(&music);
     g.colorMappings = std::move(table);
+    g.requiredTemplates = {{"player start", std::string(content::templates::kPlayerStart)},
+                           {"finish point", std::string(content::templates::kFinishPoint)}};
   }).gameObject().AddBehaviour<LevelBounds>();
 }
 

@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
 #include "engine/core/CharConv.h"
@@ -137,11 +142,44 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
 }
 
 InputScript InputScript::LoadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw InputScriptError(path + ": cannot read the input script", 0);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Parse(text.str(), path);
+  auto fail = [&](const std::string& why) { return InputScriptError(path + ": " + why, 0); };
+  // Opening does not wait for a pipe's writer; what was opened is then looked at before reading.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw fail(std::string("cannot read the input script (") + std::strerror(errno) + ")");
+  struct stat st {};
+  std::string why;
+  if (::fstat(fd, &st) != 0)
+    why = std::string("cannot read the input script (") + std::strerror(errno) + ")";
+  else if (S_ISDIR(st.st_mode))
+    why = "is a folder, not an input script";
+  else if (!S_ISREG(st.st_mode))
+    why = "is not a regular file (a device, pipe or socket); write the input script to a file";
+  else if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes)
+    why = "input script of " + std::to_string(st.st_size) + " bytes is larger than the allowed " +
+          std::to_string(kMaxFileBytes);
+  std::string text;
+  if (why.empty()) {
+    // Read at most one byte past the cap, in case the file grows while it is read.
+    text.resize(static_cast<size_t>(st.st_size) + 1);
+    size_t got = 0;
+    while (got < text.size()) {
+      ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        why = std::string("cannot read the input script (") + std::strerror(errno) + ")";
+        break;
+      }
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+      if (got == text.size() && text.size() <= kMaxFileBytes) text.resize(std::min(text.size() * 2, kMaxFileBytes + 1));
+    }
+    if (why.empty() && got > kMaxFileBytes)
+      why = "input script is larger than the allowed " + std::to_string(kMaxFileBytes) + " bytes";
+    text.resize(got);
+  }
+  ::close(fd);
+  if (!why.empty()) throw fail(why);
+  return Parse(text, path);
 }
 
 bool InputScript::UsesGamepad() const {

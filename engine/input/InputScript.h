@@ -11,7 +11,8 @@
 //   TIME click X Y         the mouse's left button goes down and up at a screen point
 //   TIME drag X1 Y1 X2 Y2 SECONDS
 //                          the mouse goes down at (X1, Y1), moves every frame along the line
-//                          and goes up at (X2, Y2) SECONDS later
+//                          and goes up at (X2, Y2) SECONDS later; a drag that starts while
+//                          another is under way ends that one at its end point first
 //   TIME touch ID down|move|up X Y
 //                          finger ID (0 and up) touches, moves on or leaves the screen
 // X and Y are pixels of the 640 x 360 logical screen with the origin at the top left and y
@@ -28,6 +29,7 @@
 //   1.20 release <Keyboard>/space
 //   1.50 release <Keyboard>/rightArrow
 //   2.00 set <Gamepad>/leftStick/x 0.7
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -67,7 +69,12 @@ class InputScript {
  public:
   // `sourceName` prefixes error messages ("demo.txt:3: ...").
   static InputScript Parse(std::string_view text, std::string_view sourceName = "input script");
+  // Reads a script file. Only a regular file of at most kMaxFileBytes is read: a directory, a
+  // device such as /dev/zero, a pipe or a socket is refused at once (a pipe without a writer
+  // would hold up the start; its opening does not block either).
   static InputScript LoadFile(const std::string& path);
+  // About a million events; a long recorded run is a few megabytes.
+  static constexpr size_t kMaxFileBytes = 32u * 1024u * 1024u;
 
   const std::vector<InputScriptEvent>& Events() const { return events_; }
   bool UsesGamepad() const;

@@ -117,6 +117,14 @@ void InputSystem::FeedScript() {
         QueuePointer(e.pointer);
         break;
       case InputScriptEvent::Kind::Drag:
+        // There is one mouse: a drag that starts while another is under way ends that one at
+        // its end point first. So at most one drag moves the pointer each phase, however many
+        // a script starts at once.
+        for (const ActiveDrag& d : drags_) {
+          QueuePointer({PointerPhase::Move, kMousePointerId, d.event.to});
+          QueuePointer({PointerPhase::Up, kMousePointerId, d.event.to});
+        }
+        drags_.clear();
         QueuePointer({PointerPhase::Down, kMousePointerId, e.from});
         drags_.push_back({e});
         break;
@@ -128,21 +136,23 @@ void InputSystem::FeedScript() {
 void InputSystem::FeedDrags(double now) {
   // The pointer moves once per input phase to where the line is at this time; the phase that
   // reaches the end releases it there.
-  for (auto it = drags_.begin(); it != drags_.end();) {
-    const InputScriptEvent& d = it->event;
+  size_t kept = 0;
+  for (size_t i = 0; i < drags_.size(); ++i) {
+    const InputScriptEvent& d = drags_[i].event;
     double t = d.seconds > 0 ? (now - d.time) / d.seconds : 1.0;
     if (t + kScriptTimeEpsilon >= 1.0) {
       QueuePointer({PointerPhase::Move, kMousePointerId, d.to});
       QueuePointer({PointerPhase::Up, kMousePointerId, d.to});
-      it = drags_.erase(it);
       continue;
     }
     if (now - d.time > kScriptTimeEpsilon) {
       float f = static_cast<float>(t);
       QueuePointer({PointerPhase::Move, kMousePointerId, d.from + (d.to - d.from) * f});
     }
-    ++it;
+    if (kept != i) drags_[kept] = drags_[i];
+    ++kept;
   }
+  drags_.resize(kept);
 }
 
 void InputSystem::AddPointerListener(PointerListener* listener) {

@@ -116,7 +116,8 @@ class InputSystem : public EngineModule {
   std::vector<QueuedEvent> queue_;
   InputScript script_;
   size_t scriptNext_ = 0;
-  // Scripted drags under way: the pointer follows the line every input phase until the end.
+  // The scripted drag under way (at most one: there is one mouse): the pointer follows the line
+  // every input phase until the end.
   struct ActiveDrag {
     InputScriptEvent event;
   };

@@ -32,10 +32,16 @@ struct Image {
   bool Valid() const { return width > 0 && height > 0 && pixels.size() == Stride() * static_cast<size_t>(height); }
 };
 
-// The largest picture a caller accepts.
+// The largest picture a caller accepts: its declared width, height and pixel count, and the
+// size of its file. All of them are checked before anything is decoded.
 struct ImageLimits {
   int maxWidth = 4096;
   int maxHeight = 4096;
+  // Pixels in all; 0 allows maxWidth x maxHeight.
+  uint64_t maxPixels = 0;
+  // Bytes of the whole file (a 4096 x 4096 RGBA picture stored without compression is about
+  // 64 MiB).
+  uint64_t maxFileBytes = 128u * 1024u * 1024u;
 };
 
 // An image or the reason there is none.
@@ -52,30 +58,50 @@ struct PngHeader {
   uint32_t height = 0;
   uint8_t bitDepth = 0;
   uint8_t colourType = 0;
+  bool interlaced = false;
+  // Bytes the image data inflates to: every row of every pass with its filter byte.
+  uint64_t RawBytes() const;
 };
 
 // Checks the 8-byte signature and the IHDR chunk (length, type, fields and checksum) of PNG
 // bytes. Returns the header, or nothing with the reason in `error`.
 std::optional<PngHeader> ReadPngHeader(std::span<const uint8_t> bytes, std::string* error = nullptr);
 
+// Walks every chunk of PNG bytes and keeps what a picture needs: the header, the palette and
+// its transparency, the image data and the end. Text, colour profiles and everything else are
+// left out, so nothing but the image data is ever inflated. Refused: a chunk that runs past the
+// end of the file, an unknown chunk the format says a reader must understand, a palette picture
+// without its palette, no image data, or no end. The kept chunks are copied unchanged (their
+// checksums stay valid).
+struct PngChunks {
+  PngHeader header;
+  std::vector<uint8_t> bytes;  // signature and the kept chunks
+  uint64_t imageDataBytes = 0;  // compressed bytes in all image data chunks
+};
+std::optional<PngChunks> KeepPictureChunks(std::span<const uint8_t> bytes, std::string* error = nullptr);
+
 // Turns PNG bytes into pixels and pixels into PNG files; the SDL backend provides one.
 class ImageCodec {
  public:
   virtual ~ImageCodec() = default;
-  // Decodes PNG bytes whose header has already been checked.
-  virtual ImageResult DecodePng(std::span<const uint8_t> bytes) = 0;
+  // Decodes PNG bytes whose chunks have already been checked (KeepPictureChunks): `header` is
+  // what they declare. A codec stops once the image data inflates past header.RawBytes().
+  virtual ImageResult DecodePng(std::span<const uint8_t> bytes, const PngHeader& header) = 0;
   // Writes the picture as a PNG file; returns an empty string on success, else the reason.
   virtual std::string EncodePng(const Image& image, const std::string& path) = 0;
 };
 
-// Engine module holding the installed codec. Every decode checks the header and the caller's
-// size limit before the codec sees the bytes, so a broken or hostile file yields an error
-// result, never a crash or a huge allocation.
+// Checks PNG bytes against the limits and hands the picture's chunks to the codec: a broken or
+// hostile file yields an error result, never a crash, a huge allocation or a long wait.
+ImageResult DecodePng(ImageCodec* codec, std::span<const uint8_t> bytes, const ImageLimits& limits);
+
+// Engine module holding the installed codec; its decode is the one above.
 class ImageIO : public EngineModule {
  public:
   explicit ImageIO(Engine&) {}
   void SetCodec(std::unique_ptr<ImageCodec> codec) { codec_ = std::move(codec); }
   bool HasCodec() const { return codec_ != nullptr; }
+  ImageCodec* Codec() const { return codec_.get(); }
 
   ImageResult DecodePng(std::span<const uint8_t> bytes, ImageLimits limits = {});
   // Returns an empty string on success, else the reason.

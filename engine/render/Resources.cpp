@@ -9,10 +9,6 @@ namespace engine {
 
 namespace {
 
-// PNG files beyond this are refused before reading them (a 4096 x 4096 RGBA picture stored
-// without compression is about 64 MiB).
-constexpr std::uintmax_t kMaxFileBytes = 128u * 1024u * 1024u;
-
 std::filesystem::path ExecutableFolder() {
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -34,6 +30,21 @@ std::filesystem::path DefaultAssetsFolder() {
   auto besideExe = ExecutableFolder() / "assets";
   if (!ExecutableFolder().empty() && std::filesystem::is_directory(besideExe, ec)) return besideExe;
   return std::filesystem::path(QM_SOURCE_ASSETS);
+}
+
+ImageResult LoadPngFile(const std::filesystem::path& file, ImageCodec* codec, const ImageLimits& limits) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return ImageResult::Fail("file not found");
+  auto size = std::filesystem::file_size(file, ec);
+  if (ec) return ImageResult::Fail("cannot read the file size");
+  if (size > limits.maxFileBytes)
+    return ImageResult::Fail("file of " + std::to_string(size) + " bytes is larger than the allowed " +
+                             std::to_string(limits.maxFileBytes));
+  std::ifstream in(file, std::ios::binary);
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+    return ImageResult::Fail("cannot read the file");
+  return DecodePng(codec, bytes, limits);
 }
 
 Resources::Resources(Engine& engine) : engine_(engine), assets_(DefaultAssetsFolder()) {}
@@ -66,7 +77,8 @@ std::shared_ptr<Texture> Resources::LoadTexture(std::string_view resourcePath, I
   auto cached = cache_.find(key);
   if (cached != cache_.end()) {
     const Texture& t = *cached->second;
-    if (t.Width() > limits.maxWidth || t.Height() > limits.maxHeight)
+    if (t.Width() > limits.maxWidth || t.Height() > limits.maxHeight ||
+        (limits.maxPixels > 0 && static_cast<uint64_t>(t.Width()) * static_cast<uint64_t>(t.Height()) > limits.maxPixels))
       return fail("", "image of " + std::to_string(t.Width()) + " x " + std::to_string(t.Height()) +
                           " pixels is larger than the allowed " + std::to_string(limits.maxWidth) + " x " +
                           std::to_string(limits.maxHeight));
@@ -75,17 +87,7 @@ std::shared_ptr<Texture> Resources::LoadTexture(std::string_view resourcePath, I
 
   auto file = ResolveTexturePath(resourcePath);
   if (file.empty()) return fail("", "not a relative resource path");
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return fail(file.string(), "file not found");
-  auto size = std::filesystem::file_size(file, ec);
-  if (ec) return fail(file.string(), "cannot read the file size");
-  if (size > kMaxFileBytes) return fail(file.string(), "file is too large");
-  std::ifstream in(file, std::ios::binary);
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-    return fail(file.string(), "cannot read the file");
-
-  ImageResult decoded = engine_.Module<ImageIO>().DecodePng(bytes, limits);
+  ImageResult decoded = LoadPngFile(file, engine_.Module<ImageIO>().Codec(), limits);
   if (!decoded) return fail(file.string(), decoded.error);
   auto texture = Texture::Create(std::move(*decoded.image), key);
   cache_.emplace(key, texture);

@@ -18,6 +18,10 @@ namespace engine {
 // tree's.
 std::filesystem::path DefaultAssetsFolder();
 
+// Reads a PNG file and decodes it with every check of a texture load: a regular file no larger
+// than the limits allow, then DecodePng's checks. The map checker reads maps through it too.
+ImageResult LoadPngFile(const std::filesystem::path& file, ImageCodec* codec, const ImageLimits& limits);
+
 class Resources : public EngineModule {
  public:
   explicit Resources(Engine& engine);

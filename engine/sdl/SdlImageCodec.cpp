@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <climits>
@@ -11,8 +12,55 @@
 
 namespace engine::sdl {
 
-ImageResult SdlImageCodec::DecodePng(std::span<const uint8_t> bytes) {
+namespace {
+
+uint32_t ReadBigEndian(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+// Inflates the image data of checked chunks into a scratch buffer, counting what comes out;
+// stops at the first byte past `budget`. Empty on success, else the reason.
+std::string CheckImageData(std::span<const uint8_t> bytes, uint64_t budget) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return "cannot start inflating the image data";
+  std::vector<uint8_t> scratch(64 * 1024);
+  uint64_t produced = 0;
+  int rc = Z_OK;
+  std::string error;
+  for (size_t at = 8; at + 12 <= bytes.size() && rc != Z_STREAM_END && error.empty();) {
+    const uint32_t length = ReadBigEndian(bytes.data() + at);
+    const bool idat = std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0;
+    if (idat) {
+      z.next_in = const_cast<Bytef*>(bytes.data() + at + 8);
+      z.avail_in = length;
+      while (z.avail_in > 0 && rc != Z_STREAM_END) {
+        z.next_out = scratch.data();
+        z.avail_out = static_cast<uInt>(scratch.size());
+        rc = inflate(&z, Z_NO_FLUSH);
+        produced += scratch.size() - z.avail_out;
+        if (produced > budget) {
+          error = "PNG image data inflates to more than the " + std::to_string(budget) + " bytes its header declares";
+          break;
+        }
+        if (rc != Z_OK && rc != Z_STREAM_END) {
+          error = std::string("PNG image data is broken (") + (z.msg ? z.msg : "inflate error") + ")";
+          break;
+        }
+      }
+    }
+    at += 12 + static_cast<size_t>(length);
+  }
+  inflateEnd(&z);
+  if (!error.empty()) return error;
+  if (produced < budget) return "PNG image data ends short of the picture its header declares";
+  return {};
+}
+
+}  // namespace
+
+ImageResult SdlImageCodec::DecodePng(std::span<const uint8_t> bytes, const PngHeader& header) {
   if (bytes.size() > static_cast<size_t>(INT_MAX)) return ImageResult::Fail("file is too large");
+  if (std::string why = CheckImageData(bytes, header.RawBytes()); !why.empty()) return ImageResult::Fail(why);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!rw) return ImageResult::Fail(SDL_GetError());
   SDL_Surface* loaded = IMG_LoadPNG_RW(rw);

@@ -8,9 +8,13 @@
 
 namespace engine::sdl {
 
+// Before SDL_image sees the bytes, the image data is inflated once on its own with a budget of
+// what the header declares: a stream that would inflate to more (a small file declaring
+// hundreds of megabytes), or that ends short or broken, is refused after at most that much
+// work.
 class SdlImageCodec : public ImageCodec {
  public:
-  ImageResult DecodePng(std::span<const uint8_t> bytes) override;
+  ImageResult DecodePng(std::span<const uint8_t> bytes, const PngHeader& header) override;
   std::string EncodePng(const Image& image, const std::string& path) override;
 };
 

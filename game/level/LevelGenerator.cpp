@@ -32,7 +32,7 @@ void LevelGenerator::OnFirstFrame() {
 
   int level = GameManager::GameLevel->Level;
   std::string path = MapPath(level);
-  map = engine().Module<engine::Resources>().LoadTexture(path, {kMaxMapWidth, kMaxMapHeight});
+  map = engine().Module<engine::Resources>().LoadTexture(path, MapLimits());
   if (!map) {
     engine().log.Error("Level " + std::to_string(level) + ": no map at \"" + path + "\"; back to the menu");
     BackToMenu();
@@ -59,8 +59,52 @@ void LevelGenerator::OnFirstFrame() {
   if (BackgroundMusicController* music = backgroundMusicController.Get()) music->BgMusicSelectAndPlay(level);
 }
 
+std::vector<std::string> LevelGenerator::MissingFromMap(int level) const {
+  const ColorToPrefab* substitute = nullptr;
+  for (const ColorToPrefab& row : colorMappings)
+    if (row.IsDefaultObjectDiffrentLevel) {
+      substitute = &row;
+      break;
+    }
+  bool anyCell = false, anyKnown = false;
+  std::vector<bool> found(requiredTemplates.size(), false);
+  const int width = map ? map->Width() : 0;
+  const int height = map ? map->Height() : 0;
+  for (int x = 0; x < width; ++x)
+    for (int y = 0; y < height; ++y) {
+      engine::Color p = map->GetPixel(x, y);
+      if (IsEmpty(p)) continue;
+      anyCell = true;
+      const ColorToPrefab* row = Match(p);
+      if (!row) continue;
+      anyKnown = true;
+      // What is spawned counts: a start held back for a later level is not on this one.
+      const ColorToPrefab* spawned = SpawnsOwnTemplate(row->MinLevel, level) ? row : substitute;
+      if (!spawned || !spawned->prefab) continue;
+      for (size_t i = 0; i < requiredTemplates.size(); ++i)
+        if (spawned->prefab->name == requiredTemplates[i].second) found[i] = true;
+    }
+  std::vector<std::string> out;
+  if (!anyCell) {
+    out.push_back("every cell is empty (transparent or white)");
+    return out;
+  }
+  if (!anyKnown) out.push_back("no cell has a colour of the colour table");
+  for (size_t i = 0; i < requiredTemplates.size(); ++i)
+    if (!found[i]) out.push_back("no " + requiredTemplates[i].first);
+  return out;
+}
+
 bool LevelGenerator::Build(int level) {
   engine().log.Info("Oluşturuluyor");
+  if (std::vector<std::string> missing = MissingFromMap(level); !missing.empty()) {
+    std::string why;
+    for (const std::string& m : missing) why += (why.empty() ? "" : ", ") + m;
+    engine().log.Error("Level " + std::to_string(level) + ": map \"" + MapPath(level) + "\" (" +
+                       std::to_string(map ? map->Width() : 0) + " x " + std::to_string(map ? map->Height() : 0) +
+                       ") cannot be played: " + why);
+    return false;
+  }
   const ColorToPrefab* substitute = nullptr;
   for (const ColorToPrefab& row : colorMappings)
     if (row.IsDefaultObjectDiffrentLevel) {

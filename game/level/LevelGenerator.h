@@ -5,12 +5,14 @@
 // score and starts the level's music. It runs once, on the level scene's first frame.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/render/Texture.h"
 #include "game/level/BackgroundImagesController.h"
 #include "game/level/ColorToPrefab.h"
+#include "game/level/LevelMapLimits.h"
 #include "game/screens/BackgroundMusicController.h"
 
 namespace game {
@@ -29,9 +31,15 @@ class LevelGenerator : public engine::Behaviour {
   void OnFirstFrame() override;
   void VisitRefs(engine::RefVisitor& v) override;
 
-  // Largest map the loader accepts.
-  static constexpr int kMaxMapWidth = 4096;
-  static constexpr int kMaxMapHeight = 1024;
+  // What a level map may be (LevelMapLimits.h).
+  static constexpr engine::ImageLimits MapLimits() { return kLevelMapLimits; }
+
+  // What a level cannot be played without, as (what to call it, template name): content names
+  // the player's start and the finish. A map that spawns none of one of them is refused.
+  std::vector<std::pair<std::string, std::string>> requiredTemplates;
+  // Why the map cannot be played on level `level`, one phrase per missing thing ("no player
+  // start"); empty when it can.
+  std::vector<std::string> MissingFromMap(int level) const;
 
   // The resource path of a level's map.
   static std::string MapPath(int level) { return "Levels/level_" + std::to_string(level); }
@@ -42,7 +50,7 @@ class LevelGenerator : public engine::Behaviour {
   const ColorToPrefab* Match(const engine::Color& c) const;
 
   // Builds the level from `map` for level `level`; false when it had to stop (an error line
-  // was written).
+  // was written): a map that cannot be played is refused before anything is spawned.
   bool Build(int level);
 
   // Whether the build ran to its end (headless runs and tests read it).

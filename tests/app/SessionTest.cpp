@@ -99,8 +99,6 @@ TEST(SessionBinary, ALevelThatCannotOpenOrAnOutputThatCannotBeWrittenFailsTheRun
     std::string result;
   };
   for (const Case& c : {
-           // No map for level 101: the game goes back to the menu, and the run fails at once.
-           Case{"--level 101", 1, "failed"},
            // A full disk: the outcome is still printed, but the exit code says the file is bad.
            Case{"--level 1 --max-seconds 0.5 --trace /dev/full", 3, "timeout"},
            Case{"--level 1 --max-seconds 0.5 --screenshot /dev/full", 3, "timeout"},

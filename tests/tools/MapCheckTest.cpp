@@ -4,8 +4,12 @@
 
 #include <map>
 
+#include <SDL.h>
+#include <zlib.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/platform/TestFolder.h"
 #include "tools/common/Png.h"
@@ -124,15 +128,50 @@ TEST(MapCheck, ReportsBadMapsReadBackFromDisk) {
     std::string error;
     ASSERT_TRUE(tools::SavePng(path, Draw(c.map), error)) << error;
     Image back;
-    ASSERT_TRUE(tools::LoadPng(path, back, error)) << error;
+    ASSERT_TRUE(tools::LoadMap(path, back, error)) << error;
     std::vector<std::string> problems = tools::CheckMap(back, Table()).Problems();
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
   }
   Image image;
   std::string error;
-  EXPECT_FALSE(tools::LoadPng(folder / "missing.png", image, error));
+  EXPECT_FALSE(tools::LoadMap(folder / "missing.png", image, error));
   EXPECT_NE(error.find("missing.png"), std::string::npos);
+}
+
+TEST(MapCheck, ReadsMapsAsTheGameDoes) {
+  // Pictures of other formats named .png, and a header claiming far more than a level can be,
+  // are refused as the game refuses them (before anything is allocated for the pixels).
+  TestFolder folder;
+  const std::string bmp = folder / "bmp.png";
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 2, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(SDL_SaveBMP(s, bmp.c_str()), 0);
+  SDL_FreeSurface(s);
+  // A 1 x 1 GIF and the start of a TIFF.
+  const std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff,
+                                    0x2c, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3b};
+  const std::vector<uint8_t> tiff = {'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0};
+  // A PNG header declaring 100000 x 100000 pixels, with a valid checksum.
+  std::vector<uint8_t> huge = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                               0, 1, 0x86, 0xa0, 0, 1, 0x86, 0xa0, 8, 6, 0, 0, 0};
+  const uint32_t crc = static_cast<uint32_t>(::crc32(0, huge.data() + 12, 17));
+  for (int i = 3; i >= 0; --i) huge.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+  for (const auto& [name, bytes] : {std::pair{"gif.png", gif}, std::pair{"tiff.png", tiff}, std::pair{"huge.png", huge}})
+    std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                         static_cast<std::streamsize>(bytes.size()));
+  struct Case {
+    std::string file;
+    const char* reason;
+  } cases[] = {{"bmp.png", "not a PNG"}, {"gif.png", "not a PNG"}, {"tiff.png", "not a PNG"},
+               {"huge.png", "100000 x 100000 pixels is larger than the allowed"}};
+  for (const Case& c : cases) {
+    Image image;
+    std::string error;
+    EXPECT_FALSE(tools::LoadMap(folder / c.file, image, error)) << c.file;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_NE(error.find(c.file), std::string::npos) << error;
+  }
 }
 
 TEST(MapCheck, RowsWithoutTemplateAndLaterLevelRows) {
@@ -252,7 +291,7 @@ TEST(CommittedMaps, AllHundredPassTheChecker) {
     SCOPED_TRACE("level " + std::to_string(level));
     Image map;
     std::string error;
-    ASSERT_TRUE(tools::LoadPng(kAssets + "/Levels/level_" + std::to_string(level) + ".png", map, error)) << error;
+    ASSERT_TRUE(tools::LoadMap(kAssets + "/Levels/level_" + std::to_string(level) + ".png", map, error)) << error;
     MapReport report = tools::CheckMap(map, table, {.level = level});
     for (const std::string& p : report.Problems()) ADD_FAILURE() << p;
     EXPECT_TRUE(report.heldBack.empty());

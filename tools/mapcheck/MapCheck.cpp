@@ -6,6 +6,10 @@
 #include <filesystem>
 #include <map>
 
+#include "engine/render/Resources.h"
+#include "engine/sdl/SdlImageCodec.h"
+#include "game/level/LevelMapLimits.h"
+
 namespace tools {
 
 namespace {
@@ -368,6 +372,23 @@ std::vector<std::string> MapReport::Warnings() const {
     out.push_back(std::to_string(heldBack.size()) + " cell(s) belong to later levels and spawn the substitute: " +
                   CellList(heldBack));
   return out;
+}
+
+bool LoadMap(const std::string& path, Image& out, std::string& error) {
+  engine::sdl::SdlImageCodec codec;
+  engine::ImageResult read = engine::LoadPngFile(path, &codec, game::kLevelMapLimits);
+  if (!read) {
+    error = path + ": cannot read the map (" + read.error + ")";
+    return false;
+  }
+  const engine::Image& picture = *read.image;
+  out = Image(picture.width, picture.height);
+  for (int row = 0; row < picture.height; ++row)
+    for (int x = 0; x < picture.width; ++x) {
+      const uint8_t* p = picture.At(x, row);
+      out.At(x, row) = {p[0], p[1], p[2], p[3]};
+    }
+  return true;
 }
 
 int LevelFromFileName(const std::string& path) {

@@ -112,6 +112,11 @@ CellRead ReadCell(const Image& map, const ColorTable& table, int x, int y, int l
 
 MapReport CheckMap(const Image& map, const ColorTable& table, const MapCheckOptions& options = {});
 
+// Reads a level map the way the game does (the same file checks, size caps, decoding budget
+// and PNG decoder), so the checker passes exactly the files the game accepts. Returns false
+// and fills `error` (naming the path) otherwise.
+bool LoadMap(const std::string& path, Image& out, std::string& error);
+
 // Level number from a file name "level_N.png" (any folder), or 0.
 int LevelFromFileName(const std::string& path);
 

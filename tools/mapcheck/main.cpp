@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   std::vector<int> used(table.rows.size(), 0);
   for (const std::string& path : maps) {
     tools::Image image;
-    if (!tools::LoadPng(path, image, error)) {
+    if (!tools::LoadMap(path, image, error)) {
       std::printf("%s\n", error.c_str());
       failed = true;
       continue;

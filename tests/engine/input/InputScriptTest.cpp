@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/Engine.h"
@@ -141,6 +142,63 @@ TEST(InputScript, ADragGoesDownMovesEveryFrameAlongTheLineAndGoesUpAtTheEnd) {
                         {},
                     }));
   EXPECT_TRUE(input.ScriptDone());
+}
+
+TEST(InputScript, ADragStartedDuringAnotherEndsThatOneFirst) {
+  // Many drags started at once move the one mouse once per phase, not once per drag.
+  Engine engine;
+  auto& input = engine.Module<InputSystem>();
+  PointerLog log;
+  input.AddPointerListener(&log);
+  std::string text = "0.1 drag 0 360 400 160 1\n0.1 drag 10 360 20 360 1\n";
+  for (int i = 0; i < 1000; ++i) text += "0.25 drag 0 0 100 0 0.4\n";
+  input.PlayScript(InputScript::Parse(text));
+  std::vector<std::vector<std::string>> frames;
+  for (int i = 0; i < 4; ++i) {
+    engine.RunFrame(0.1f);
+    frames.push_back(std::move(log.lines));
+    log.lines.clear();
+  }
+  ASSERT_EQ(frames[0], (std::vector<std::string>{"down -1 0,0", "move -1 400,200", "up -1 400,200", "down -1 10,0"}));
+  EXPECT_EQ(frames[1], (std::vector<std::string>{"move -1 11,0"}));
+  ASSERT_EQ(frames[2].size(), 1u + 3u * 1000u) << "the earlier drag ends, then each of the thousand in turn";
+  EXPECT_EQ(frames[2].front(), "move -1 20,0") << "at its end point";
+  EXPECT_EQ(frames[3], (std::vector<std::string>{"move -1 38,360"})) << "only the last one moves";
+}
+
+TEST(InputScript, OnlyARegularFileOfBoundedSizeIsRead) {
+  auto dir = std::filesystem::temp_directory_path() / ("qm_input_files_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0) << "a pipe nobody writes to";
+  {
+    std::ofstream big(dir / "big.txt");
+  }
+  std::filesystem::resize_file(dir / "big.txt", InputScript::kMaxFileBytes + 1);
+  {
+    std::ofstream(dir / "limit.txt") << std::string(InputScript::kMaxFileBytes - 30, ' ') << "\n0.5 press <Keyboard>/space\n";
+  }
+  struct Case {
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {dir.string(), "is a folder"},
+      {"/dev/zero", "not a regular file"},
+      {(dir / "fifo").string(), "not a regular file"},
+      {(dir / "big.txt").string(), "larger than the allowed"},
+      {(dir / "missing.txt").string(), "cannot read"},
+  };
+  for (const Case& c : cases) {
+    try {
+      InputScript::LoadFile(c.path);
+      ADD_FAILURE() << "read " << c.path;
+    } catch (const InputScriptError& e) {
+      EXPECT_EQ(e.line(), 0);
+      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind(c.path, 0), 0u) << e.what();
+    }
+  }
+  EXPECT_EQ(InputScript::LoadFile((dir / "limit.txt").string()).Events().size(), 1u) << "a script just inside the cap";
+  std::filesystem::remove_all(dir);
 }
 
 TEST(InputScript, LoadsFromAFile) {

@@ -8,6 +8,9 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderFixture.h"
 #include "engine/render/Resources.h"
+#include "game/level/LevelMapLimits.h"
+
+#include <zlib.h>
 
 namespace {
 
@@ -38,6 +41,50 @@ std::vector<uint8_t> WithSize(std::vector<uint8_t> png, uint32_t w, uint32_t h, 
 std::vector<uint8_t> ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void Chunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
+  size_t at = png.size();
+  png.resize(at + 12 + data.size());
+  PutBigEndian(png, at, static_cast<uint32_t>(data.size()));
+  std::copy(type, type + 4, png.begin() + static_cast<std::ptrdiff_t>(at + 4));
+  std::copy(data.begin(), data.end(), png.begin() + static_cast<std::ptrdiff_t>(at + 8));
+  PutBigEndian(png, at + 8 + data.size(), Crc(png.data() + at + 4, 4 + data.size()));
+}
+
+std::vector<uint8_t> Deflate(const std::vector<uint8_t>& raw) {
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<uint8_t> out(size);
+  EXPECT_EQ(compress2(out.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9), Z_OK);
+  out.resize(size);
+  return out;
+}
+
+// An RGBA picture of w x h whose image data is `raw` (filter bytes included), with the extra
+// chunks put between the header and the image data.
+std::vector<uint8_t> Png(uint32_t w, uint32_t h, const std::vector<uint8_t>& raw,
+                         const std::vector<std::pair<const char*, std::vector<uint8_t>>>& extra = {}) {
+  std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::vector<uint8_t> ihdr(13, 0);
+  PutBigEndian(ihdr, 0, w);
+  PutBigEndian(ihdr, 4, h);
+  ihdr[8] = 8;
+  ihdr[9] = 6;
+  Chunk(png, "IHDR", ihdr);
+  for (const auto& [type, data] : extra) Chunk(png, type, data);
+  Chunk(png, "IDAT", Deflate(raw));
+  Chunk(png, "IEND", {});
+  return png;
+}
+
+// Image data of a w x h RGBA picture: every row a filter byte and opaque red pixels.
+std::vector<uint8_t> Rows(uint32_t w, uint32_t h) {
+  std::vector<uint8_t> raw;
+  for (uint32_t y = 0; y < h; ++y) {
+    raw.push_back(0);
+    for (uint32_t x = 0; x < w; ++x) raw.insert(raw.end(), {255, 0, 0, 255});
+  }
+  return raw;
 }
 
 class PngTest : public qmtest::RenderFixture {
@@ -79,6 +126,11 @@ TEST_F(PngTest, BrokenOrHostileBytesGiveAnErrorBeforeDecoding) {
       {"huge declared size", WithSize(good, 0x7fffffff, 0x7fffffff), {}, "larger than"},
       {"one column over the level limit", WithSize(good, 4097, 1), {4096, 1024}, "larger than"},
       {"one row over the level limit", WithSize(good, 1, 1025), {4096, 1024}, "larger than"},
+      {"a map one column too wide", WithSize(good, 1025, 1), game::kLevelMapLimits, "larger than"},
+      {"a map one row too high", WithSize(good, 1, 257), game::kLevelMapLimits, "larger than"},
+      {"a map with one cell too many", WithSize(good, 1024, 129), game::kLevelMapLimits, "131072 pixels"},
+      {"a map file over its size cap", std::vector<uint8_t>(game::kMaxMapFileBytes + 1, 0), game::kLevelMapLimits,
+       "bytes is larger than"},
   };
   for (const Case& c : cases) {
     ImageResult r = engine.Module<ImageIO>().DecodePng(c.bytes, c.limits);
@@ -90,8 +142,58 @@ TEST_F(PngTest, BrokenOrHostileBytesGiveAnErrorBeforeDecoding) {
   ImageResult r = engine.Module<ImageIO>().DecodePng(cut);
   EXPECT_FALSE(r);
   EXPECT_FALSE(r.error.empty());
-  // The level limit itself is allowed.
+  // The limits themselves are allowed.
   EXPECT_TRUE(ReadPngHeader(WithSize(good, 4096, 1024)));
+  EXPECT_TRUE(engine.Module<ImageIO>().DecodePng(Png(1024, 128, Rows(1024, 128)), game::kLevelMapLimits));
+  EXPECT_TRUE(engine.Module<ImageIO>().DecodePng(Png(512, 256, Rows(512, 256)), game::kLevelMapLimits));
+}
+
+TEST_F(PngTest, ImageDataIsBoundedByWhatTheHeaderDeclares) {
+  ImageIO& io = engine.Module<ImageIO>();
+  // A well-formed picture decodes; the same header over a stream that inflates to a hundred
+  // times as much (a few kilobytes declaring megabytes) is refused once the budget is spent.
+  ASSERT_TRUE(io.DecodePng(Png(64, 16, Rows(64, 16)), game::kLevelMapLimits));
+  std::vector<uint8_t> bomb = Png(64, 16, std::vector<uint8_t>(100 * Rows(64, 16).size(), 0));
+  EXPECT_LT(bomb.size(), 8000u);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* errorPart;
+  } cases[] = {
+      {"inflates past its size", bomb, "inflates to more"},
+      {"inflates short of its size", Png(64, 16, Rows(64, 15)), "ends short"},
+      {"image data not deflate", [] {
+         auto png = Png(4, 4, Rows(4, 4));
+         png[8 + 25 + 8] ^= 0xff;  // the first byte of the stream
+         return png;
+       }(), "broken"},
+      {"more compressed bytes than the picture holds",
+       Png(4, 4, Rows(4, 4), {{"IDAT", std::vector<uint8_t>(4096, 0)}}), "more than a picture"},
+      {"an unknown chunk a reader must understand", Png(4, 4, Rows(4, 4), {{"ABCD", {1, 2, 3}}}), "unknown chunk"},
+      {"a chunk longer than the file", [] {
+         auto png = Png(4, 4, Rows(4, 4), {{"tEXt", {'a', 0, 'b'}}});
+         PutBigEndian(png, 33, 0x10000000);
+         return png;
+       }(), "more than the file holds"},
+      {"no end chunk", [] {
+         auto png = Png(4, 4, Rows(4, 4));
+         png.resize(png.size() - 12);
+         return png;
+       }(), "end chunk"},
+  };
+  for (const Case& c : cases) {
+    ImageResult r = io.DecodePng(c.bytes, game::kLevelMapLimits);
+    EXPECT_FALSE(r) << c.name;
+    EXPECT_NE(r.error.find(c.errorPart), std::string::npos) << c.name << ": " << r.error;
+  }
+  // Text and other optional chunks are never inflated: a compressed-text bomb is dropped and
+  // the picture reads.
+  std::vector<uint8_t> text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+  std::vector<uint8_t> zeros = Deflate(std::vector<uint8_t>(50u * 1024u * 1024u, 0));
+  text.insert(text.end(), zeros.begin(), zeros.end());
+  ImageResult r = io.DecodePng(Png(4, 4, Rows(4, 4), {{"zTXt", text}}), game::kLevelMapLimits);
+  ASSERT_TRUE(r) << r.error;
+  EXPECT_EQ(r.image->At(3, 3)[0], 255);
 }
 
 TEST_F(PngTest, TextureLoadsByResourcePathWithBottomLeftOrigin) {

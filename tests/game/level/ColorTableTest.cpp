@@ -333,8 +333,7 @@ TEST(CommittedMaps, CheckerAndGameSpawnTheSameTemplateInEveryCell) {
     auto& gen = scene.CreateObject("Level Generator").AddBehaviour<game::LevelGenerator>();
     gen.colorMappings = rows;
     gen.map = g.engine.Module<engine::Resources>().LoadTexture(game::LevelGenerator::MapPath(level),
-                                                               {game::LevelGenerator::kMaxMapWidth,
-                                                                game::LevelGenerator::kMaxMapHeight});
+                                                               game::LevelGenerator::MapLimits());
     ASSERT_TRUE(gen.map);
     ASSERT_EQ(gen.map->Width(), picture.width);
     ASSERT_EQ(gen.map->Height(), picture.height);

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/TestFolder.h"
 #include "engine/render/Image.h"
 #include "engine/render/Resources.h"
 #include "engine/render/SpriteRenderer.h"
@@ -146,6 +152,49 @@ TEST_F(GeneratorTest, MissingSubstituteStopsWithAnErrorLine) {
   EXPECT_TRUE(log.ContainsPart(engine::LogLevel::Error, "Level 3"));
   EXPECT_TRUE(log.ContainsPart(engine::LogLevel::Error, "Levels/level_3"));
   EXPECT_TRUE(Spawned().empty());
+}
+
+TEST_F(GeneratorTest, AMapThatCannotBePlayedIsRefusedWithWhatItLacks) {
+  constexpr Color kStart = Color::Hex(0x38b764), kFinish = Color::Hex(0x3b5dc9), kUnknown = Color::Hex(0x123456);
+  Row("Ground", kGround, Named("Tile"));
+  Row("Start", kStart, Named("PlayerStart")).MinLevel = 1;
+  Row("Finish", kFinish, Named("FinishPoint"));
+  Row("Late start", Color::Hex(0x73eff7), Named("PlayerStart")).MinLevel = 9;
+  Row("Coin", kCoin, Named("Coin")).IsDefaultObjectDiffrentLevel = true;
+  gen->requiredTemplates = {{"player start", "PlayerStart"}, {"finish point", "FinishPoint"}};
+  struct Case {
+    const char* name;
+    int w, h;
+    std::vector<std::pair<engine::Vec2, Color>> cells;
+    std::vector<std::string> missing;  // empty: it builds
+  } cases[] = {
+      {"start, finish and ground", 3, 2, {{{0, 1}, kStart}, {{2, 1}, kFinish}, {{0, 0}, kGround}}, {}},
+      {"fully transparent", 4, 3, {}, {"every cell is empty (transparent or white)"}},
+      {"only white", 2, 1, {{{0, 0}, Color{1, 1, 1, 1}}, {{1, 0}, Color{0.3f, 1, 1, 1}}}, {"every cell is empty (transparent or white)"}},
+      {"one cell of ground", 1, 1, {{{0, 0}, kGround}}, {"no player start", "no finish point"}},
+      {"only unknown colours", 2, 1, {{{0, 0}, kUnknown}, {{1, 0}, kUnknown}},
+       {"no cell has a colour of the colour table", "no player start", "no finish point"}},
+      {"no start", 2, 1, {{{0, 0}, kFinish}, {{1, 0}, kGround}}, {"no player start"}},
+      {"no finish", 2, 1, {{{0, 0}, kStart}, {{1, 0}, kGround}}, {"no finish point"}},
+      {"the start belongs to a later level", 2, 1, {{{0, 0}, Color::Hex(0x73eff7)}, {{1, 0}, kFinish}},
+       {"no player start"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Map(c.w, c.h);
+    for (const auto& [at, colour] : c.cells) Put(static_cast<int>(at.x), static_cast<int>(at.y), colour);
+    engine::LogCapture log(engine.log);
+    EXPECT_EQ(gen->MissingFromMap(3), c.missing);
+    EXPECT_EQ(gen->Build(3), c.missing.empty());
+    if (c.missing.empty()) {
+      EXPECT_EQ(Spawned().size(), c.cells.size());
+      while (gen->transform().ChildCount() > 0) engine.RemoveNow(gen->transform().GetChild(0)->gameObject());
+      continue;
+    }
+    EXPECT_TRUE(Spawned().empty()) << "nothing is spawned from a map that cannot be played";
+    for (const std::string& m : c.missing) EXPECT_TRUE(log.ContainsPart(engine::LogLevel::Error, m)) << m;
+    EXPECT_TRUE(log.ContainsPart(engine::LogLevel::Error, "Levels/level_3"));
+  }
 }
 
 namespace {
@@ -318,3 +367,37 @@ TEST_F(FirstFrameTest, MissingOrBrokenMapIsAnErrorLine) {
     EXPECT_TRUE(log.ContainsPart(engine::LogLevel::Error, "Levels/level_" + std::to_string(level)));
   }
 }
+
+// The game binary with a data folder of its own beside it: the real maps, except level 1.
+TEST(LevelBinary, AMapThatCannotBePlayedFailsTheRunNamingWhatItLacks) {
+  namespace fs = std::filesystem;
+  testing_support::TestFolder folder;
+  const fs::path root(folder.Path()), assets = root / "assets";
+  fs::create_directories(assets / "Levels");
+  for (const fs::directory_entry& entry : fs::directory_iterator(QM_SOURCE_ASSETS))
+    if (entry.path().filename() != "Levels") fs::create_directory_symlink(entry.path(), assets / entry.path().filename());
+  for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(QM_SOURCE_ASSETS) / "Levels"))
+    fs::create_symlink(entry.path(), assets / "Levels" / entry.path().filename());
+  // The game finds its data folder beside the executable it runs as: link it in (or copy it).
+  std::error_code ec;
+  fs::create_hard_link(QM_BINARY, root / "quillmark", ec);
+  if (ec) fs::copy_file(QM_BINARY, root / "quillmark");
+  engine::Engine engine;
+  engine::sdl::InstallBackends(engine);
+  fs::remove(assets / "Levels" / "level_1.png");
+  engine::Image ground(8, 2, 0);
+  for (int x = 0; x < 8; ++x) std::memcpy(ground.At(x, 1), "\x00\x00\x00\xff", 4);  // ground
+  ASSERT_EQ(engine.Module<engine::ImageIO>().EncodePng(ground, (assets / "Levels" / "level_1.png").string()), "");
+
+  const std::string cmd = "cd \"" + root.string() + "\" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./quillmark --headless "
+                          "--level 1 --data-dir data >out.txt 2>err.txt";
+  int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream out(root / "out.txt"), err(root / "err.txt");
+  std::string outcome((std::istreambuf_iterator<char>(out)), {}), log((std::istreambuf_iterator<char>(err)), {});
+  EXPECT_NE(outcome.find("\"result\":\"failed\""), std::string::npos) << outcome;
+  EXPECT_NE(log.find("Levels/level_1\" (8 x 2) cannot be played: no player start, no finish point"), std::string::npos)
+      << log;
+}
+
