@@ -212,6 +212,9 @@ void InputSystem::Update() {
   FeedScript();
   ApplyQueue();
   DeliverPointers();
+  // What the pointer listeners wrote (the on-screen stick and buttons) reaches the actions in
+  // the same phase, before the frame's physics steps.
+  ApplyQueue();
   updating_ = false;
 }
 

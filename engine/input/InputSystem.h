@@ -2,7 +2,8 @@
 // The input system: the engine's devices, the queue of control changes and the enabled
 // actions. At the start of every frame (the input phase, before the frame's physics steps)
 // it runs the initial-state checks of newly enabled actions, feeds the scripted device's due
-// events, applies the queued changes in order and delivers the resulting phase callbacks.
+// events, applies the queued changes in order and delivers the resulting phase callbacks, then
+// hands the pointer events to their listeners and applies the changes those queued.
 //
 // Reached as engine.Module<engine::InputSystem>(). A keyboard always exists; gamepads come
 // and go (the SDL backend adds one per connected game controller). Changes queued together
