@@ -4,6 +4,7 @@
 
 #include "content/Sounds.h"
 #include "content/Sprites.h"
+#include "content/player/PauseOnFocusLoss.h"
 #include "content/player/ScoreLabel.h"
 #include "content/touch/TouchLayout.h"
 #include "engine/anim/Animator.h"
@@ -183,6 +184,7 @@ PlayerHud AddPlayerHud(engine::Scene& scene) {
   });
   hud.game = &manager.AddBehaviourWith<game::GameController>(
       [&](game::GameController& g) { g.CoinText = engine::MakeRef(&coinText); });
+  manager.AddBehaviourWith<PauseOnFocusLoss>([&](PauseOnFocusLoss& p) { p.game = engine::MakeRef(hud.game); });
   return hud;
 }
 
