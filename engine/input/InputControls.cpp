@@ -144,6 +144,12 @@ bool SlotIsAxis(InputDeviceLayout layout, int slot) {
   return slot >= 0 && static_cast<size_t>(slot) < axes.size() && axes[static_cast<size_t>(slot)];
 }
 
+std::string SlotPath(InputDeviceLayout layout, int slot) {
+  const auto& names = Table(layout).slotNames;
+  if (slot < 0 || static_cast<size_t>(slot) >= names.size()) return {};
+  return "<" + std::string(LayoutName(layout)) + ">/" + names[static_cast<size_t>(slot)];
+}
+
 std::optional<InputControl> FindControl(InputDeviceLayout layout, std::string_view controlPath) {
   const auto& controls = Table(layout).controls;
   auto it = controls.find(Lower(controlPath));
