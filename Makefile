@@ -4,7 +4,7 @@ BUILD_RELEASE := build/release
 BUILD_TEST := build/test
 BUILD_BENCH := build/bench
 
-.PHONY: play test bench deps release test-build fuzz clean
+.PHONY: play test bench deps release test-build fuzz clean web web-serve test-web
 
 deps:
 	@bash scripts/install-deps
@@ -41,6 +41,19 @@ fuzz: deps
 	cmake --build build/fuzz -j $(JOBS) --target qm_fuzz_maps
 	mkdir -p build/fuzz/corpus && cp assets/Levels/*.png build/fuzz/corpus/
 	build/fuzz/qm_fuzz_maps -max_total_time=$(FUZZ_SECONDS) -max_len=65536 build/fuzz/corpus
+
+# The browser version (WebAssembly) in build/web/site; the libraries it needs are built once
+# into ~/.cache/quillmark-web. web-serve serves it (HOST=0.0.0.0 for a phone on this network).
+web:
+	@JOBS=$(JOBS) bash scripts/web-build
+
+web-serve:
+	@python3 web/serve.py
+
+# The browser version in headless Chromium at phone size, played by touch; screenshots in
+# build/web/test.
+test-web: web
+	python3 web/test_web.py --out build/web/test
 
 clean:
 	rm -rf build

@@ -17,17 +17,18 @@ void EnterLevel(engine::Engine& e, int level) {
 }
 
 const std::string& DemoScript() {
-  // Timed for level 1's map: run right, jump the step, the pillar, the high step and the slope.
+  // Timed for level 1's map: run right, jump the step and the pillar, hop short onto the high
+  // step (under its coins, so the demo banks only the finish bonus) and jump the slope.
   static const std::string script =
       "0.10 press <Keyboard>/rightArrow\n"
-      "0.75 press <Keyboard>/space\n"
-      "1.10 release <Keyboard>/space\n"
-      "1.60 press <Keyboard>/space\n"
-      "1.95 release <Keyboard>/space\n"
-      "2.55 press <Keyboard>/space\n"
-      "2.90 release <Keyboard>/space\n"
-      "3.50 press <Keyboard>/space\n"
-      "3.85 release <Keyboard>/space\n";
+      "0.62 press <Keyboard>/space\n"
+      "0.92 release <Keyboard>/space\n"
+      "1.20 press <Keyboard>/space\n"
+      "1.50 release <Keyboard>/space\n"
+      "2.00 press <Keyboard>/space\n"
+      "2.11 release <Keyboard>/space\n"
+      "2.75 press <Keyboard>/space\n"
+      "3.05 release <Keyboard>/space\n";
   return script;
 }
 

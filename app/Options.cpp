@@ -12,6 +12,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   cli.add_flag("--arena", o.arena, "Open the sandbox with the player at its arena of enemies");
   cli.add_flag("--demo", o.demo, "Play the built-in demo (what `make play` runs without a display)");
   cli.add_option("--input", o.inputFile, "Input script to drive the game (headless runs; also played in a window)");
+  cli.add_option("--record", o.recordFile,
+                 "Write the input script of the played run to FILE (replay it with --input)");
   cli.add_option("--trace", o.traceFile, "Write one JSON line per physics step to FILE");
   cli.add_option("--max-seconds", o.maxSeconds, "Stop after S seconds of game time")->check(CLI::NonNegativeNumber);
   cli.add_option("--screenshot", o.screenshot, "Save a PNG of the last frame (or of --screenshot-at)");

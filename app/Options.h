@@ -14,6 +14,7 @@ struct Options {
   bool demo = false;
   std::string inputFile;
   std::string traceFile;
+  std::string recordFile;  // the input script of the played run, written as it plays
   float maxSeconds = 0.0f;  // 0: the mode's default
   std::string screenshot;
   std::optional<float> screenshotAt;

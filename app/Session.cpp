@@ -9,8 +9,10 @@
 
 #include "app/LevelRun.h"
 #include "app/Trace.h"
+#include "content/ads/AdPanel.h"
 #include "content/scenes/GameScenes.h"
 #include "engine/core/Engine.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Platform.h"
@@ -63,6 +65,7 @@ Session::Session(Options options) : options_(std::move(options)) {}
 
 Session::~Session() {
   if (!finished_ && runtime_) Finish();
+  recorder_.reset();
   runtime_.reset();
   engine_.reset();
   game::GameManager::Reset();
@@ -106,14 +109,18 @@ bool Session::Start() {
   // A scripted run steps the same fixed frame time in a window as headless, so that it plays the
   // same and writes the same trace.
   scripted_ = !o.inputFile.empty() || (o.headless && mode_ == Mode::Demo);
+  // A recorded run steps that frame time too, so that its script plays back frame for frame.
+  const bool fixedFrames = scripted_ || !o.recordFile.empty();
   runtime_ = std::make_unique<engine::sdl::Runtime>(
-      e, engine::sdl::RuntimeOptions{.headless = o.headless, .title = "Quillmark", .fixedFrameTime = scripted_});
+      e, engine::sdl::RuntimeOptions{.headless = o.headless, .title = "Quillmark", .fixedFrameTime = fixedFrames});
   if (!runtime_->Ok()) {
     std::fprintf(stderr, "quillmark: %s\n", runtime_->Error().c_str());
     exitCode_ = 1;
     return false;
   }
   content::RegisterGameScenes(e);
+  // The demo shows the game to its end; everywhere else the ads show as players see them.
+  if (mode_ != Mode::Demo) content::InstallAdPanel(e);
 
   // A script plays headless and in a window alike (a person can watch a recorded run); while
   // one plays, keyboard and gamepads stay out so the run goes as it would headless.
@@ -139,6 +146,18 @@ bool Session::Start() {
   if (!Trace::OpenFile(o.traceFile, traceFile_)) {
     exitCode_ = 2;
     return false;
+  }
+  if (!o.recordFile.empty()) {
+    recordFile_.open(o.recordFile, std::ios::binary | std::ios::trunc);
+    if (!recordFile_) {
+      std::fprintf(stderr, "quillmark: cannot write the recording \"%s\"\n", o.recordFile.c_str());
+      exitCode_ = 2;
+      return false;
+    }
+    std::string replay = "replay with: quillmark --input " + o.recordFile + " --seed " + std::to_string(o.seed);
+    if (o.level) replay += " --level " + std::to_string(*o.level);
+    if (mode_ == Mode::Demo) replay += " --demo";
+    recorder_ = std::make_unique<engine::InputRecorder>(e, recordFile_, replay);
   }
 
   if (mode_ == Mode::Menu) {
@@ -277,6 +296,14 @@ int Session::Finish() {
   const Options& o = options_;
   if (!shot_ && !o.screenshot.empty()) shotFailed_ = !runtime_->SaveScreenshot(o.screenshot);
   if (traced_) e.Module<Trace>().Detach();
+  if (recorder_) {
+    recorder_.reset();
+    recordFile_.close();
+    if (recordFile_.fail()) {
+      std::fprintf(stderr, "quillmark: cannot write the recording \"%s\" (disk full?)\n", o.recordFile.c_str());
+      exitCode_ = 3;
+    }
+  }
   if (traceFile_.is_open()) {
     traceFile_.flush();
     traceFile_.close();

@@ -20,6 +20,7 @@
 
 namespace engine {
 class Engine;
+class InputRecorder;
 namespace sdl {
 class Runtime;
 }
@@ -60,6 +61,8 @@ class Session {
   std::unique_ptr<engine::sdl::Runtime> runtime_;
   std::string demoFolder_;  // the fresh data folder of a demo run, removed at the end
   std::ofstream traceFile_;
+  std::ofstream recordFile_;
+  std::unique_ptr<engine::InputRecorder> recorder_;
   engine::Ref<engine::GameObject> traced_;
   bool scripted_ = false;
   std::optional<double> scriptDoneAt_;

@@ -4,6 +4,7 @@
 
 #include "content/Sounds.h"
 #include "content/options/OptionsPanel.h"
+#include "content/ui/Palette.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICanvas.h"
 #include "engine/ui/UIImage.h"
@@ -23,12 +24,12 @@ using engine::Vec2;
 
 namespace {
 
-constexpr Color kOutline = Color::Hex(0x1a1c2c);
-constexpr Color kPanel = Color::Hex(0x333c57);
-constexpr Color kButton = Color::Hex(0x566c86);
-constexpr Color kText = Color::Hex(0xf4f4f4);
-constexpr Color kHighlight = Color::Hex(0xffcd75);
-constexpr Color kMuted = Color::Hex(0x94b0c2);
+constexpr Color kOutline = ui::kInk;
+using ui::kButton;
+using ui::kHighlight;
+using ui::kMuted;
+using ui::kPanel;
+using ui::kText;
 // Drawing order of the flow's canvases: above the HUD, under the camera fader.
 constexpr int kPauseOrder = 40;
 constexpr int kResultsOrder = 45;

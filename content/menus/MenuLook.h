@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "content/ui/Palette.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UIImage.h"
@@ -12,13 +13,13 @@
 
 namespace content::menus {
 
-constexpr engine::Color kInk = engine::Color::Hex(0x1a1c2c);
-constexpr engine::Color kPanel = engine::Color::Hex(0x333c57);
-constexpr engine::Color kText = engine::Color::Hex(0xf4f4f4);
-constexpr engine::Color kHighlight = engine::Color::Hex(0xffcd75);
-constexpr engine::Color kMuted = engine::Color::Hex(0x94b0c2);
-constexpr engine::Color kLocked = engine::Color::Hex(0x29366f);
-constexpr engine::Color kBarBack = engine::Color::Hex(0x1a1c2c);
+using ui::kHighlight;
+using ui::kInk;
+using ui::kLocked;
+using ui::kMuted;
+using ui::kPanel;
+using ui::kText;
+constexpr engine::Color kBarBack = ui::kInk;
 
 // An object with a rect under `parent` (or a root when parent is null): for the template
 // builders too, where the engine makes the object.

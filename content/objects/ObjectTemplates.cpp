@@ -232,7 +232,7 @@ ObjectTemplates::ObjectTemplates(engine::Engine& e) {
           return current.empty() ? std::string("rest") : current;
         }));
   }
-  jumpPad->AddBehaviourWith<game::JumpPad>([](game::JumpPad& p) { p.force = {0.0f, 45.0f}; });
+  jumpPad->AddBehaviourWith<game::JumpPad>([](game::JumpPad& p) { p.force = {0.0f, 40.0f}; });
   Sound(e, jumpPad, "jump_pad", false);
 
   movingPlatform = Platform(e, std::string(t::kMovingPlatform), "platform_moving");
@@ -335,6 +335,17 @@ void ObjectTemplates::AddTo(std::map<std::string, Template>& byName) const {
 
 void ConfigureLevelPhysics(game::PhysicsConfig& config) {
   config.interactableMask = engine::LayerMask::FromNames({"Box", "Interactable"});
+  // A heavy gravity for a quick jump, and little air friction: falls accumulate in the
+  // external force, which the air friction holds to gravity / airFriction (22.5 units a second
+  // here), so a low value is what keeps a fall from floating. The same friction lets pushes in
+  // the air (wall jumps, jump pads, throws, the run-out of a dash) carry further; their own
+  // values are tuned against it (a jump pad sends the player three to four jumps high and
+  // some eleven cells on at a run). The stagger after a dash brakes the dash's speed to a stop
+  // within its stagger time.
+  config.gravity = -45.0f;
+  config.airFriction = 2.0f;
+  config.groundFriction = 30.0f;
+  config.staggerSpeedFalloff = 300.0f;
 }
 
 void AddPlayerInteraction(engine::GameObject& player) {

@@ -30,33 +30,37 @@ using engine::Color;
 using engine::Vec2;
 
 void PlayerTuning(game::CharacterData& d) {
-  d.maxSpeed = 6.0f;
-  d.accelerationTime = 0.1f;
-  d.decelerationTime = 0.08f;
+  // A quick, precise character: full speed in a few steps, a jump that rises fast and hangs
+  // briefly, a dash that covers four cells and stops dead. The level's physics settings
+  // (ConfigureLevelPhysics) give the gravity and air friction these heights and pushes are
+  // tuned against; qm_feel measures the result.
+  d.maxSpeed = 8.0f;
+  d.accelerationTime = 0.06f;
+  d.decelerationTime = 0.04f;
   d.canUseSlopes = true;
   d.maxExtraJumps = 1;
-  d.maxJumpHeight = 3.0f;
-  d.minJumpHeight = 0.6f;
+  d.maxJumpHeight = 2.6f;
+  d.minJumpHeight = 0.7f;
   d.advancedAirControl = false;
   d.canWallSlide = true;
-  d.wallSlideSpeed = 2.0f;
+  d.wallSlideSpeed = 3.0f;
   d.canWallJump = true;
-  d.wallJumpSpeed = 7.0f;
+  d.wallJumpSpeed = 6.0f;
   d.canDash = true;
   d.omnidirectionalDash = false;
   d.dashDownSlopes = false;
   d.canJumpDuringDash = false;
   d.jumpCancelStagger = true;
   d.dashDistance = 3.0f;
-  d.dashSpeed = 15.0f;
-  d.dashStagger = 0.15f;
-  d.maxDashCooldown = 0.5f;
+  d.dashSpeed = 25.0f;
+  d.dashStagger = 0.08f;
+  d.maxDashCooldown = 0.4f;
   d.maxAirDashes = 1;
   d.ladderSpeed = 4.0f;
   d.ladderAccelerationTime = 0.1f;
   d.ladderDecelerationTime = 0.05f;
   d.ladderJumpHeight = 1.5f;
-  d.ladderJumpSpeed = 5.0f;
+  d.ladderJumpSpeed = 4.0f;
 }
 
 namespace {

@@ -147,21 +147,21 @@ std::string_view ArenaDemoScript() {
 # A few steps on: the skeleton flies down from its ledge and takes the blast (2), then the
 # stun shot (3).
 4.00 press <Keyboard>/rightArrow
-4.95 release <Keyboard>/rightArrow
+4.71 release <Keyboard>/rightArrow
 8.60 press <Keyboard>/2
 8.70 release <Keyboard>/2
 9.80 press <Keyboard>/3
 9.90 release <Keyboard>/3
 # Up to the next ledge: the wind shot (4) reaches the bandit before it notices the player.
 11.00 press <Keyboard>/rightArrow
-12.00 release <Keyboard>/rightArrow
+11.75 release <Keyboard>/rightArrow
 13.20 press <Keyboard>/4
 13.30 release <Keyboard>/4
 # Over the ledge, and a dash (attack 6) through the bandit coming on.
 15.00 press <Keyboard>/rightArrow
 15.00 press <Keyboard>/space
 15.40 release <Keyboard>/space
-15.80 release <Keyboard>/rightArrow
+15.73 release <Keyboard>/rightArrow
 16.10 press <Keyboard>/5
 16.30 release <Keyboard>/5
 # The ogre flies down from its ledge: a short hop and an air jump (attack 5) beside it.

@@ -106,7 +106,8 @@ void Coin(engine::Scene& scene, Vec2 at) {
 void BuildSandbox(engine::Scene& scene) { BuildSandboxWorld(scene, kSandboxStart).AddBehaviour<SandboxTracker>(); }
 
 engine::GameObject& BuildSandboxWorld(engine::Scene& scene, Vec2 start) {
-  // The level's settings, so that the object room's switch and crates can be used.
+  // The level's physics settings: the player moves here as in a level, and the object room's
+  // switch and crates can be used.
   ConfigureLevelPhysics(scene.CreateObject("Physics Config").AddBehaviour<game::PhysicsConfig>());
   // Every skill unlocked, so that all attack slots (and the dash) are shown.
   scene.CreateObject("Default Settings").AddBehaviourWith<game::DefaultSettings>([](game::DefaultSettings& s) {
@@ -226,35 +227,39 @@ void ColliderDrawer::OnLateStep() {
 
 std::string_view SandboxDemoScript() {
   return R"(# The sandbox walk-through, timed for the player's tuning.
-# Right over the 30 degree hill and up the 45 degree ramp; jump off the ledge over the
-# 70 degree slope and the 85 degree wall; air-jump over the wall-layer block onto the
-# one-way platform.
+# Right over the 30 degree hill and up the 45 degree ramp; jump off the ledge and air-jump at
+# the top, over the 70 degree slope and the 85 degree wall; jump the wall-layer block and
+# jump again onto the one-way platform.
 0.20 press <Keyboard>/rightArrow
-6.00 press <Keyboard>/space
-6.40 release <Keyboard>/space
-8.45 press <Keyboard>/space
-8.85 release <Keyboard>/space
+4.56 press <Keyboard>/space
+4.81 release <Keyboard>/space
+4.88 press <Keyboard>/space
+5.13 release <Keyboard>/space
+6.42 press <Keyboard>/space
+6.67 release <Keyboard>/space
+7.18 press <Keyboard>/space
+7.43 release <Keyboard>/space
 # Stop on the platform and drop through it (down + jump).
-10.20 release <Keyboard>/rightArrow
-10.60 press <Keyboard>/downArrow
-10.80 press <Keyboard>/space
-11.00 release <Keyboard>/space
-11.10 release <Keyboard>/downArrow
+7.76 release <Keyboard>/rightArrow
+8.16 press <Keyboard>/downArrow
+8.36 press <Keyboard>/space
+8.56 release <Keyboard>/space
+8.66 release <Keyboard>/downArrow
 # On, a dash through the checkpoint area, and into the pit: the soft-respawn zone at its
 # bottom brings the player back to the checkpoint.
-11.40 press <Keyboard>/rightArrow
-12.00 press <Keyboard>/5
-12.20 release <Keyboard>/5
-13.60 release <Keyboard>/rightArrow
+8.96 press <Keyboard>/rightArrow
+9.21 press <Keyboard>/5
+9.41 release <Keyboard>/5
+10.31 release <Keyboard>/rightArrow
 # Over the pit with a jump, to the ladder, up onto the loft and to its coin.
-16.40 press <Keyboard>/rightArrow
-16.80 press <Keyboard>/space
-17.20 release <Keyboard>/space
-18.72 release <Keyboard>/rightArrow
-18.90 press <Keyboard>/upArrow
-20.60 release <Keyboard>/upArrow
-20.80 press <Keyboard>/rightArrow
-21.60 release <Keyboard>/rightArrow
+12.13 press <Keyboard>/rightArrow
+12.53 press <Keyboard>/space
+12.78 release <Keyboard>/space
+13.89 release <Keyboard>/rightArrow
+14.07 press <Keyboard>/upArrow
+15.77 release <Keyboard>/upArrow
+15.97 press <Keyboard>/rightArrow
+16.77 release <Keyboard>/rightArrow
 )";
 }
 

@@ -11,6 +11,7 @@
 #include "content/menus/Menus.h"
 #include "content/objects/ObjectTemplates.h"
 #include "content/player/PlayerBuilder.h"
+#include "content/ui/Palette.h"
 #include "content/player/PlayerHealth.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -40,9 +41,9 @@ using engine::Vec2;
 
 namespace {
 
-constexpr Color kPanel = Color::Hex(0x333c57);
-constexpr Color kText = Color::Hex(0xf4f4f4);
-constexpr Color kHighlight = Color::Hex(0xffcd75);
+using ui::kHighlight;
+using ui::kPanel;
+using ui::kText;
 
 engine::GameObject& Canvas(engine::Scene& scene, const std::string& name, int order) {
   auto& g = scene.CreateObject(name);

@@ -7,7 +7,7 @@
 // Starting a routine runs it at once up to its first wait. `Wait{s}` resumes after s seconds
 // of scaled game time, at the earliest the next frame; `WaitRealtime{s}` uses unscaled time;
 // `NextFrame{}` resumes the next frame; awaiting another Routine runs it to its end first.
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <functional>

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "engine/core/Engine.h"
+#include "engine/core/CharConv.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Json.h"
 
@@ -21,7 +22,7 @@ std::string_view Trim(std::string_view s) {
 bool ParseFloat(std::string_view text, float& out) {
   text = Trim(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  auto [end, ec] = engine::FromChars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
 }
 

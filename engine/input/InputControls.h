@@ -67,7 +67,7 @@ struct InputControl {
 int SlotCount(InputDeviceLayout layout);
 bool SlotIsAxis(InputDeviceLayout layout, int slot);
 
-// The binding path of a slot's own control ("<Keyboard>/a"), or empty for no such slot.
+// The binding path of a slot's own control ("<Gamepad>/leftStick/x"); empty for no slot.
 std::string SlotPath(InputDeviceLayout layout, int slot);
 
 // A control of the layout by its path below the device ("leftStick/up"), ignoring case.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/CharConv.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
@@ -27,7 +28,7 @@ std::vector<std::string_view> Tokens(std::string_view line) {
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  auto [end, ec] = engine::FromChars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
 }
 

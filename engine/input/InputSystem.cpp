@@ -249,6 +249,7 @@ void InputSystem::ApplyQueue() {
         s = queue[k].value;
         changed.push_back(slot);
         if (!device->onScreen && std::fabs(s) >= kDeviceUseThreshold) lastMode_ = Mode::Device;
+        if (controlWatcher_) controlWatcher_(*device, slot, s);
       }
     }
     i = j;

@@ -10,6 +10,7 @@
 // for one device are applied together, so a script setting both stick axes at one time, or a
 // backend reporting both, moves the stick once; a press and a release of one control in the
 // same frame still reach the actions one after the other.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +75,13 @@ class InputSystem : public EngineModule {
   void AddPointerListener(PointerListener* listener);
   void RemovePointerListener(PointerListener* listener);
 
+  // --- Watching the changes ---
+  // Told of every control change an input phase applies, in the order applied: the device,
+  // the slot and its new value (a value equal to the slot's old one is no change). The
+  // recorder of played runs listens here; one watcher at a time, none to stop.
+  using ControlWatcher = std::function<void(const InputDevice&, int slot, float value)>;
+  void SetControlWatcher(ControlWatcher watcher) { controlWatcher_ = std::move(watcher); }
+
   // --- The scripted device ---
   // Plays the script from now on (replacing one that was playing). Its events are fed at the
   // first input phase whose unscaled engine time reaches their time.
@@ -127,6 +135,7 @@ class InputSystem : public EngineModule {
   std::vector<PointerListener*> pointerListeners_;
   bool updating_ = false;
   Mode lastMode_ = Mode::None;
+  ControlWatcher controlWatcher_;
 };
 
 }  // namespace engine

@@ -3,13 +3,22 @@
 namespace engine {
 
 void Ad::LoadAd(const AdRequest& /*request*/) {
-  if (network_ && network_->Fill()) loaded_ = true;
+  if (!network_ || !network_->Fill()) return;
+  requested_ = true;
+  loadsAt_ = network_->Now() + network_->loadSeconds;
 }
 
+bool Ad::IsLoaded() const { return requested_ && network_ && network_->Now() + 1e-9 >= loadsAt_; }
+
 bool Ad::Show() {
-  if (!loaded_) return false;
-  loaded_ = false;
+  if (!IsLoaded() || showing_) return false;
+  requested_ = false;
+  showing_ = true;
   ++timesShown;
+  if (network_->presenter_)
+    network_->presenter_(*this);
+  else
+    network_->Finished(*this, true);
   return true;
 }
 
@@ -18,6 +27,12 @@ std::shared_ptr<Ad> AdNetwork::Create(Ad::Kind kind, const std::string& unitId) 
   ad->network_ = this;
   created_.push_back(ad);
   return ad;
+}
+
+void AdNetwork::Finished(Ad& ad, bool watchedToTheEnd) {
+  if (!ad.showing_) return;
+  ad.showing_ = false;
+  if (watchedToTheEnd && ad.kind() == Ad::Kind::Rewarded) GrantReward(ad);
 }
 
 void AdNetwork::GrantReward(Ad& ad, const AdReward& reward) {

@@ -43,8 +43,14 @@ Runtime::~Runtime() {
 bool Runtime::OpenWindow() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   int scale = std::max(options_.windowScale, 1);
+  uint32_t windowFlags = SDL_WINDOW_RESIZABLE;
+#ifdef __EMSCRIPTEN__
+  // In the browser the page's style sizes the canvas (the whole screen) and a resizable window
+  // follows it; the canvas has as many pixels as the screen shows, so texts stay sharp.
+  windowFlags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             Screen::kWidth * scale, Screen::kHeight * scale, SDL_WINDOW_RESIZABLE);
+                             Screen::kWidth * scale, Screen::kHeight * scale, windowFlags);
   if (!window_) {
     error_ = std::string("Cannot open the window: ") + SDL_GetError();
     engine_.log.Error(error_);
@@ -166,7 +172,13 @@ bool Runtime::Step(float dt) {
 float Runtime::MeasureFrame() {
   // Without vsync, wait out the rest of the display's frame period.
   uint64_t freq = SDL_GetPerformanceFrequency();
-  if (!vsyncActive_) {
+#ifdef __EMSCRIPTEN__
+  // The browser calls each frame on its display refresh; waiting here would only spin.
+  const bool wait = false;
+#else
+  const bool wait = !vsyncActive_;
+#endif
+  if (wait) {
     double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastCounter_) / static_cast<double>(freq);
     if (spent < framePeriod_) SDL_Delay(static_cast<uint32_t>((framePeriod_ - spent) * 1000.0));
   }

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "game/ads/AdUnits.h"
+#include "game/data/DefaultSettings.h"
 
 namespace game {
 
 void Interstitial_Ads::OnFrameStep() {
   if (*interstitial) return;
-  interstitial = engine().Module<engine::AdNetwork>().CreateInterstitial(std::string(kInterstitialAdUnit));
+  interstitial = engine().Module<engine::AdNetwork>().CreateInterstitial(std::string(DefaultSettings::InterstitialAdUnitId));
   (*interstitial)->LoadAd(engine::AdRequest{});
 }
 

@@ -2,14 +2,13 @@
 
 #include <string>
 
-#include "game/ads/AdUnits.h"
+#include "game/data/DefaultSettings.h"
 
 namespace game {
 
 void Rewarded_Ads::HandleUserEarnedReward(engine::Ad& /*sender*/, const engine::AdReward& /*reward*/) {
-  if (!hasEarnCoin) return;
-  hasEarnCoin = false;
-  ChangeStatus = true;
+  // Taken in one step, so two notices racing each other grant once.
+  if (hasEarnCoin.Exchange(false)) ChangeStatus = true;
 }
 
 void Rewarded_Ads::RequestAds() {
@@ -24,7 +23,7 @@ engine::Routine Rewarded_Ads::ShowWhenLoaded() {
 
 void Rewarded_Ads::OnFrameStep() {
   if (!*rewardedAd) {
-    rewardedAd = engine().Module<engine::AdNetwork>().CreateRewarded(std::string(kRewardedAdUnit));
+    rewardedAd = engine().Module<engine::AdNetwork>().CreateRewarded(std::string(DefaultSettings::RewardedAdUnitId));
     (*rewardedAd)->LoadAd(engine::AdRequest{});
     // The handler finds this behaviour through a handle, so a notice after the menu closed
     // does nothing.
@@ -33,8 +32,7 @@ void Rewarded_Ads::OnFrameStep() {
       if (Rewarded_Ads* r = self.Get()) r->HandleUserEarnedReward(sender, reward);
     });
   }
-  if (!ChangeStatus) return;
-  ChangeStatus = false;
+  if (!ChangeStatus.Exchange(false)) return;
   EarnCoin.Invoke();
 }
 

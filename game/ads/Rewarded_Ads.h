@@ -2,8 +2,8 @@
 // The rewarded video of the main menu. The ad is created and loaded on the first frame step;
 // a request shows it 0.5 s later if it has loaded. Once the viewer has earned the reward, the
 // listeners of `EarnCoin` are told on the next frame step, at most once per instance: the
-// network's notice only sets the two flags (this build's network delivers it on the main
-// thread, inside a frame).
+// network's notice only sets the two flags, which are safe to set from another thread.
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -17,14 +17,31 @@ namespace game {
 
 using DelEarnCoin = std::function<void()>;
 
+// A flag that one thread may set while another reads it; it copies its value with a template.
+class SharedFlag {
+ public:
+  SharedFlag(bool value = false) : value_(value) {}
+  SharedFlag(const SharedFlag& other) : value_(other.value_.load()) {}
+  SharedFlag& operator=(bool value) {
+    value_.store(value);
+    return *this;
+  }
+  operator bool() const { return value_.load(); }
+  // Sets the value and returns the one it had, in one step.
+  bool Exchange(bool value) { return value_.exchange(value); }
+
+ private:
+  std::atomic<bool> value_;
+};
+
 class Rewarded_Ads : public engine::Behaviour, public IBaseAds {
   QM_BEHAVIOUR(Rewarded_Ads)
 
  public:
   engine::UIEvent<> EarnCoin;
   bool testModu = false;
-  bool hasEarnCoin = true;
-  bool ChangeStatus = false;
+  SharedFlag hasEarnCoin = true;
+  SharedFlag ChangeStatus = false;
 
   void RequestAds() override;
   // The network's notice that the viewer earned the reward; its amount and type are ignored.

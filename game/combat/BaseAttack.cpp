@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/CharConv.h"
 #include "game/data/DefaultSettings.h"
 #include "game/data/GameManager.h"
 #include "game/enemies/BaseEnemyController.h"
@@ -13,7 +14,7 @@ namespace {
 
 std::string NumberText(float v) {
   char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
+  auto res = engine::ToChars(buf, buf + sizeof buf, v);
   return std::string(buf, res.ptr);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/CharConv.h"
 #include "game/combat/CriticEffectController.h"
 
 namespace game {
@@ -13,7 +14,7 @@ namespace {
 // A float as its shortest decimal text ("81.9", "10", "-3.5").
 std::string FloatText(float v) {
   char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
+  auto res = engine::ToChars(buf, buf + sizeof buf, v);
   return std::string(buf, res.ptr);
 }
 

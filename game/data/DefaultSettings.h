@@ -56,6 +56,9 @@ class DefaultSettings : public engine::Behaviour {
   static constexpr int RankViewMinumumValue = 10;
   // The game's store page, opened from the rating panel (configuration).
   static constexpr std::string_view GooglePlayGameUrl = "https://quillmark.example/store";
+  // The ad units the advertisements are requested for (configuration of the network account).
+  static constexpr std::string_view InterstitialAdUnitId = "quillmark-interstitial";
+  static constexpr std::string_view RewardedAdUnitId = "quillmark-rewarded";
 
   // --- Run-time values ---
   static inline float GameButtonAlpha = 0;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/CharConv.h"
 #include "game/data/DefaultSettings.h"
 #include "game/data/GameManager.h"
 #include "game/enemies/EnemyDropObjects.h"
@@ -33,7 +34,7 @@ constexpr BossRow kBossRows[] = {
 
 std::string FloatText(float v) {
   char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
+  auto res = engine::ToChars(buf, buf + sizeof buf, v);
   return std::string(buf, res.ptr);
 }
 

@@ -160,16 +160,17 @@ TEST(Session, AFirstStartGoesFromTheMenuThroughLevelOneToTheShopAndLevelTwo) {
                        "1.50 click 96 132\n"   // level 1
                        + ShiftedDemo(1.48) +
                        "11.00 release <Keyboard>/rightArrow\n"
-                       "16.00 click 394 280\n"  // Menu, on the results panel
-                       "17.00 click 358 137\n"  // Energy's upgrade
-                       "18.00 click 100 120\n"  // Play
-                       "19.00 click 208 132\n";  // level 2, the next one now
+                       "17.20 click 320 246\n"  // Close, on the advertisement after its countdown
+                       "18.00 click 394 280\n"  // Menu, on the results panel
+                       "19.00 click 358 137\n"  // Energy's upgrade
+                       "20.00 click 100 120\n"  // Play
+                       "21.00 click 208 132\n";  // level 2, the next one now
   app::Options options;
   options.headless = true;
   options.dataDir = folder / "data";
   options.inputFile = folder / "first-start.txt";
   std::ofstream(options.inputFile) << script;
-  options.maxSeconds = 22.0f;
+  options.maxSeconds = 24.0f;
   app::Session session(options);
   ASSERT_TRUE(session.Start());
   engine::Engine& e = session.engine();
@@ -196,17 +197,20 @@ TEST(Session, AFirstStartGoesFromTheMenuThroughLevelOneToTheShopAndLevelTwo) {
   ASSERT_TRUE(runUntil(15.5));
   EXPECT_TRUE(game::LevelRunState::Of(e).won);
   ASSERT_NE(e.Find("Game Over Panel"), nullptr) << "the results are shown";
+  ASSERT_NE(e.Find("Advertisement"), nullptr) << "under the interstitial asked for at the end";
+  ASSERT_TRUE(runUntil(17.5));
+  EXPECT_EQ(e.Find("Advertisement"), nullptr) << "closed";
   EXPECT_EQ(stored("SELECT Gold FROM UserInfo"), "110") << "the coins and the finish bonus banked";
   EXPECT_EQ(stored("SELECT group_concat(Level) FROM GameLevel"), "1");
 
-  ASSERT_TRUE(runUntil(17.5));
+  ASSERT_TRUE(runUntil(19.5));
   ASSERT_EQ(e.ActiveScene()->Name(), "MainMenu");
   EXPECT_EQ(TextOf(e, "Coin Text"), "60");
   EXPECT_EQ(TextOf(e, "Score Text"), "500");
   EXPECT_EQ(stored("SELECT Gold || ' ' || TotalScore FROM UserInfo"), "60 500") << "what the menu shows";
   EXPECT_EQ(stored("SELECT PowerLevel FROM CharacterPowerLevel WHERE PowerType = 1"), "2");
 
-  ASSERT_TRUE(runUntil(21.5));
+  ASSERT_TRUE(runUntil(23.5));
   ASSERT_TRUE(game::GameManager::GameLevel.has_value());
   EXPECT_EQ(game::GameManager::GameLevel->Level, 2) << "level 2 opened from its button";
   EXPECT_NE(e.FindScene("Level"), nullptr);
@@ -240,4 +244,41 @@ TEST(SessionBinary, AWinOnALevelPastTheUnlockedOnesIsPracticeAndSavesNothing) {
   engine::Json m = engine::Json::Parse(menu);
   EXPECT_EQ(m["best"].AsInteger(), 0) << menu;
   EXPECT_EQ(m["gold"].AsInteger(), 100);
+}
+
+TEST(SessionBinary, AVideoWatchedToTheEndInTheMenuGrantsGold) {
+  // Watch video, the countdown, Close: gold level 1 grants 5 to 9 gold. Closing is only
+  // offered once the countdown is over, so an early click does nothing.
+  testing_support::TestFolder folder;
+  std::ofstream(folder / "video.txt") << "2.00 click 100 180\n"  // Watch video
+                                          "3.50 click 320 246\n"  // Close is not there yet
+                                          "6.00 click 320 246\n";  // Close
+  int code = -1;
+  std::string out =
+      RunHeadless(folder, "--input \"" + (folder / "video.txt") + "\" --data-dir \"" + (folder / "data") + "\"", &code);
+  ASSERT_EQ(code, 0) << out;
+  engine::Json j = engine::Json::Parse(out);
+  EXPECT_GE(j["gold"].AsInteger(), 105) << out;
+  EXPECT_LE(j["gold"].AsInteger(), 109) << out;
+  EXPECT_EQ(j["scene"].AsString(), "MainMenu");
+}
+
+TEST(SessionBinary, AFirstStartPlaysByKeysAloneAndByAGamepadAlone) {
+  // The same first start as the pointer one, driven by the focus: arrows or the d-pad move it,
+  // Enter or the south button press. Level 1 is won, the ad closed, the results left for the
+  // menu, Energy bought for 50 gold (500 points) and level 2 opened from the level select.
+  for (const char* file : {"first-start-keyboard.txt", "first-start-gamepad.txt"}) {
+    testing_support::TestFolder folder;
+    int code = -1;
+    std::string script = std::string(QM_SOURCE_ASSETS) + "/../tests/app/scripts/" + file;
+    std::string out = RunHeadless(
+        folder, "--input \"" + script + "\" --max-seconds 26 --data-dir \"" + (folder / "data") + "\"", &code);
+    ASSERT_EQ(code, 0) << file << ": " << out;
+    engine::Json j = engine::Json::Parse(out);
+    EXPECT_EQ(j["best"].AsInteger(), 1) << file << ": " << out;
+    EXPECT_EQ(j["gold"].AsInteger(), 60) << file;
+    EXPECT_EQ(j["score"].AsInteger(), 500) << file;
+    EXPECT_EQ(j["scene"].AsString(), "Level") << file;
+    EXPECT_EQ(j["result"].AsString(), "playing") << file;
+  }
 }

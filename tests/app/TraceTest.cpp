@@ -86,11 +86,11 @@ TEST(SandboxRunTest, AnInputScriptDrivesThePlayer) {
   std::string script = folder.Path() + "/walk.txt";
   std::ofstream(script) << "# walk left with the gamepad stick, then stop\n"
                            "0.10 set <Gamepad>/leftStick/x -1\n"
-                           "1.10 set <Gamepad>/leftStick/x 0\n";
+                           "0.80 set <Gamepad>/leftStick/x 0\n";
   GameRun run = RunSandbox("--input \"" + script + "\"", folder.Path());
   ASSERT_EQ(run.exitCode, 0);
   auto outcome = engine::Json::Parse(run.out);
-  // About a second at full speed to the left of the start, stopped by the left edge at -6.
+  // Seven tenths of a second at full speed to the left of the start.
   double x = outcome["position"][0].AsDouble();
   EXPECT_LT(x, -5.0);
   EXPECT_GT(x, -6.0);

@@ -54,9 +54,9 @@ TEST(ObjectRoomRun, TheSwitchOpensTheDoorAndTheBarrelsCoinsAreCounted) {
   // Left over the switch, through the door and past the room's three coins to the barrel; a
   // slash, and a step back east over what it spilled.
   SandboxRun run = RunSandbox(folder,
-                       "0.20 press <Keyboard>/leftArrow\n3.10 release <Keyboard>/leftArrow\n"
-                       "3.60 press <Keyboard>/1\n3.70 release <Keyboard>/1\n"
-                       "4.20 press <Keyboard>/rightArrow\n4.60 release <Keyboard>/rightArrow\n");
+                       "0.20 press <Keyboard>/leftArrow\n2.55 release <Keyboard>/leftArrow\n"
+                       "3.05 press <Keyboard>/1\n3.15 release <Keyboard>/1\n"
+                       "3.65 press <Keyboard>/rightArrow\n3.95 release <Keyboard>/rightArrow\n");
   ASSERT_TRUE(run.outcome.is_object());
   EXPECT_TRUE(Touched(run, "Switch"));
   EXPECT_TRUE(Touched(run, "Barrel"));
@@ -72,7 +72,7 @@ TEST(ObjectRoomRun, SpikesHurtThePlayerOnThemAndTheJumpPadLaunchesItOverThePit) 
   testing_support::TestFolder folder;
   // Left onto the spike row and a wait there; then on over the fire and the pad.
   SandboxRun run = RunSandbox(folder,
-                       "0.20 press <Keyboard>/leftArrow\n5.15 release <Keyboard>/leftArrow\n"
+                       "0.20 press <Keyboard>/leftArrow\n3.87 release <Keyboard>/leftArrow\n"
                        "8.00 press <Keyboard>/leftArrow\n12.00 release <Keyboard>/leftArrow\n");
   ASSERT_GT(run.trace.size(), 100u);
   int spikeBlows = 0;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "../../game/player/PlayerFixture.h"
 #include "content/touch/TouchControls.h"
 #include "content/touch/TouchLayout.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/ui/UICanvasGroup.h"
 #include "engine/ui/UIImage.h"
 
@@ -185,6 +187,19 @@ TEST_F(TouchTest, AButtonIsHeldUntilItsLastFingerLeavesAndLetsGoWhenRemoved) {
   Frame(2);
   EXPECT_EQ(OnScreen("buttonSouth"), 0.0f);
   EXPECT_EQ(OnScreen("leftStick/x"), 0.0f);
+}
+
+TEST_F(TouchTest, ARecordedTouchRunHoldsTheTouchesNotTheOnScreenPad) {
+  BuildLevel();
+  std::ostringstream script;
+  {
+    engine::InputRecorder recorder(engine, script);
+    Finger(PointerPhase::Down, 0, kJump);
+    Finger(PointerPhase::Up, 0, kJump);
+  }
+  EXPECT_NE(script.str().find("touch 0 down"), std::string::npos) << script.str();
+  // Played back, the touches press the pad again; a recorded press would be a second one.
+  EXPECT_EQ(script.str().find("buttonSouth"), std::string::npos) << script.str();
 }
 
 }  // namespace

@@ -70,7 +70,9 @@ TEST_F(AdsWorld, ALowRatingIsAnAnswerTooAndTheStoreStaysClosed) {
 }
 
 TEST_F(AdsWorld, ARewardedVideoGrantsOnceOnTheNextFrameStep) {
-  e.Module<engine::AdNetwork>().SetFill(true);
+  auto& network = e.Module<engine::AdNetwork>();
+  network.loadSeconds = 0.0f;
+  network.SetPresenter([](engine::Ad&) {});  // the viewer closes it when the test says
   int grants = 0;
   auto& ads = scene->CreateObject("Ads").AddBehaviour<game::Rewarded_Ads>();
   ads.EarnCoin.AddListener([&] { ++grants; });
@@ -82,8 +84,7 @@ TEST_F(AdsWorld, ARewardedVideoGrantsOnceOnTheNextFrameStep) {
   Frames(15);
   EXPECT_EQ(ads.CurrentAd()->timesShown, 1);
 
-  auto& network = e.Module<engine::AdNetwork>();
-  network.GrantReward(*ads.CurrentAd());
+  network.Finished(*ads.CurrentAd(), true);  // watched to the end
   EXPECT_EQ(grants, 0) << "the notice only sets flags";
   Frames(1);
   EXPECT_EQ(grants, 1);
@@ -93,6 +94,7 @@ TEST_F(AdsWorld, ARewardedVideoGrantsOnceOnTheNextFrameStep) {
 }
 
 TEST_F(AdsWorld, AnInterstitialNotLoadedWhenAskedForIsSkippedAndNotRetried) {
+  e.Module<engine::AdNetwork>().SetFill(false);
   auto& ads = scene->CreateObject("Ads").AddBehaviour<game::Interstitial_Ads>();
   Frames(1);  // no network: the load fills nothing
   e.Module<engine::AdNetwork>().SetFill(true);
@@ -102,7 +104,9 @@ TEST_F(AdsWorld, AnInterstitialNotLoadedWhenAskedForIsSkippedAndNotRetried) {
   EXPECT_EQ(ads.CurrentAd()->timesShown, 0);
   EXPECT_EQ(e.Module<engine::AdNetwork>().Created().size(), 1u) << "loaded once per life";
 
-  // With a network that fills, the next scene's interstitial shows 0.1 s after the request.
+  // With a network that fills at once, the next scene's interstitial shows 0.1 s after the
+  // request.
+  e.Module<engine::AdNetwork>().loadSeconds = 0.0f;
   auto& next = scene->CreateObject("Ads 2").AddBehaviour<game::Interstitial_Ads>();
   Frames(1);
   next.RequestAds();
@@ -110,4 +114,29 @@ TEST_F(AdsWorld, AnInterstitialNotLoadedWhenAskedForIsSkippedAndNotRetried) {
   EXPECT_EQ(next.CurrentAd()->timesShown, 0);
   Frames(5);
   EXPECT_EQ(next.CurrentAd()->timesShown, 1);
+}
+
+TEST_F(AdsWorld, TheStandInLoadsAfterADelayAndTheVideoPaysOnlyWhenWatchedToTheEnd) {
+  auto& network = e.Module<engine::AdNetwork>();
+  std::vector<engine::Ad*> presented;
+  network.SetPresenter([&](engine::Ad& ad) { presented.push_back(&ad); });
+  auto video = network.CreateRewarded("test");
+  int rewards = 0;
+  video->OnUserEarnedReward([&](engine::Ad&, const engine::AdReward&) { ++rewards; });
+  video->LoadAd({});
+  EXPECT_FALSE(video->IsLoaded());
+  EXPECT_FALSE(video->Show()) << "not loaded yet";
+  Frames(65);  // a little over the second it takes
+  ASSERT_TRUE(video->IsLoaded());
+  ASSERT_TRUE(video->Show());
+  ASSERT_EQ(presented.size(), 1u);
+  EXPECT_FALSE(video->Show()) << "one showing per load";
+  network.Finished(*video, false);  // closed early
+  EXPECT_EQ(rewards, 0);
+  video->LoadAd({});
+  Frames(65);
+  ASSERT_TRUE(video->Show());
+  network.Finished(*video, true);
+  network.Finished(*video, true);  // a second close of the same showing
+  EXPECT_EQ(rewards, 1);
 }

@@ -70,7 +70,7 @@ TEST(HoverRuns, AnImpStrikesDartsUpAndComesBackForTheNextStrike) {
 
 TEST(HoverRuns, AWispKeepsItsDistanceAndSummonsBats) {
   testing_support::TestFolder folder;
-  std::vector<nlohmann::json> trace = RunLevel(26, 1.6f, 12.0f, folder.Path());
+  std::vector<nlohmann::json> trace = RunLevel(26, 1.2f, 12.0f, folder.Path());
   ASSERT_GT(trace.size(), 100u);
   EXPECT_EQ(Enemy(trace.front(), "Enemy_10"), nullptr);
   bool summoned = false;
