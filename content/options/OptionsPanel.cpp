@@ -10,6 +10,8 @@
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISlider.h"
 #include "engine/ui/UIText.h"
+#include "content/options/FullscreenToggle.h"
+#include "content/options/KeyRebindList.h"
 #include "game/screens/ButtonSoundController.h"
 
 namespace content {
@@ -85,6 +87,64 @@ engine::UISlider& SliderRow(engine::Scene& scene, engine::GameObject& panel, con
   return slider;
 }
 
+// A plain button of the panel with its caption and click sound.
+engine::UIButton& PanelButton(engine::Scene& scene, engine::GameObject& parent, const std::string& name,
+                              const std::string& caption, Vec2 position, Vec2 size, engine::UIText** captionOut = nullptr) {
+  auto& image = Image(scene, parent, name, position, size, kOutline);
+  image.gameObject().AddBehaviourWith<engine::AudioSource>([](engine::AudioSource& s) { s.playOnAwake = false; });
+  image.gameObject().AddBehaviour<game::ButtonSoundController>();
+  auto& button = image.gameObject().AddBehaviourWith<engine::UIButton>(
+      [&](engine::UIButton& b) { b.targetGraphic = engine::MakeRef<engine::UIGraphic>(&image); });
+  engine::UIText& text =
+      Text(scene, image.gameObject(), "Caption", caption, {0, 0}, size, 12, kText, engine::TextAlign::MiddleCenter);
+  if (captionOut) *captionOut = &text;
+  return button;
+}
+
+// The list of the player's keys over the options, two columns of buttons with Reset and Back.
+engine::GameObject& AddKeysPanel(engine::Scene& scene, engine::GameObject& panel) {
+  auto& keysPanel = Child(scene, panel, "Keys Panel", {0, 0}, {640, 360});
+  Image(scene, keysPanel, "Shade", {0, 0}, {640, 360}, Color::Hex(0x0b0f1a, 0.6f));
+  Image(scene, keysPanel, "Outline", {0, 0}, {424, 304}, kOutline);
+  auto& body = Image(scene, keysPanel, "Body", {0, 0}, {420, 300}, kPanel).gameObject();
+  Text(scene, body, "Title", "Keys", {0, 130}, {200, 24}, 16, kHighlight, engine::TextAlign::MiddleCenter);
+  std::vector<game::InputMaster::RebindableKey> keys = game::InputMaster::RebindableKeys();
+  std::vector<engine::Ref<engine::UIText>> captions;
+  std::vector<engine::UIButton*> rows;
+  const size_t perColumn = (keys.size() + 1) / 2;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    float x = i < perColumn ? -102.0f : 102.0f;
+    float y = 100.0f - 30.0f * static_cast<float>(i % perColumn);
+    engine::UIText* caption = nullptr;
+    rows.push_back(&PanelButton(scene, body, keys[i].label + " Key", keys[i].label, {x, y}, {196, 24}, &caption));
+    captions.push_back(engine::MakeRef(caption));
+  }
+  auto& list = body.AddBehaviourWith<KeyRebindList>([&](KeyRebindList& l) {
+    l.keys = keys;
+    l.captions = captions;
+  });
+  auto ref = engine::MakeRef(&list);
+  for (size_t i = 0; i < rows.size(); ++i)
+    rows[i]->onClick.AddListener([ref, i] {
+      if (auto* l = ref.Get()) l->Listen(static_cast<int>(i));
+    });
+  PanelButton(scene, body, "Reset", "Reset keys", {-60, -126}, {100, 24}).onClick.AddListener([ref] {
+    if (auto* l = ref.Get()) l->Reset();
+  });
+  auto close = [k = keysPanel.SelfRef()] {
+    if (engine::GameObject* o = k.Get()) o->SetActive(false);
+  };
+  PanelButton(scene, body, "Back", "Back", {60, -126}, {100, 24}).onClick.AddListener(close);
+  // Back (Escape, gamepad east) leaves the list for the options; while a row waits for its
+  // key, Escape only gives up the wait.
+  keysPanel.AddBehaviour<engine::UIBackHandler>().onBack.AddListener([ref, close] {
+    if (auto* l = ref.Get(); l && l->Listening() >= 0) return;
+    close();
+  });
+  keysPanel.SetActive(false);
+  return keysPanel;
+}
+
 }  // namespace
 
 OptionsPanel AddOptionsPanel(engine::Scene& scene, engine::GameObject& canvas) {
@@ -92,28 +152,37 @@ OptionsPanel AddOptionsPanel(engine::Scene& scene, engine::GameObject& canvas) {
   auto& panel = Child(scene, root, "Options Panel", {0, 0}, {640, 360});
   // A dimmed screen behind the panel takes the pointer while the options are open.
   Image(scene, panel, "Shade", {0, 0}, {640, 360}, Color::Hex(0x0b0f1a, 0.6f));
-  Image(scene, panel, "Outline", {0, 0}, {344, 224}, kOutline);
-  auto& body = Image(scene, panel, "Body", {0, 0}, {340, 220}, kPanel).gameObject();
-  Text(scene, body, "Title", "Options", {0, 88}, {200, 24}, 16, kHighlight, engine::TextAlign::MiddleCenter);
+  Image(scene, panel, "Outline", {0, 0}, {344, 264}, kOutline);
+  auto& body = Image(scene, panel, "Body", {0, 0}, {340, 260}, kPanel).gameObject();
+  Text(scene, body, "Title", "Options", {0, 108}, {200, 24}, 16, kHighlight, engine::TextAlign::MiddleCenter);
 
   // The volume sliders start at the mixer's own starting volumes and the transparency sliders
   // at 0, the transparencies before any option applies: a saved value equal to the slider's
   // raises no notification, and then what it would have set is already in place.
-  engine::UISlider& music = SliderRow(scene, body, "Music", "Music volume", 50, -80, 0, -45, VolumeText);
-  engine::UISlider& sound = SliderRow(scene, body, "Sound", "Effects volume", 18, -80, 0, -30, VolumeText);
-  engine::UISlider& joystick = SliderRow(scene, body, "Joystick", "Joystick", -14, 0, 1, 0, PercentText);
-  engine::UISlider& buttons = SliderRow(scene, body, "Buttons", "Buttons", -46, 0, 1, 0, PercentText);
-  engine::UIImage& joystickPreview = Image(scene, body, "Joystick Preview", {143, -14}, {16, 16}, kPreview);
-  engine::UIImage& buttonPreview = Image(scene, body, "Buttons Preview", {143, -46}, {16, 16}, kPreview);
+  engine::UISlider& music = SliderRow(scene, body, "Music", "Music volume", 72, -80, 0, -45, VolumeText);
+  engine::UISlider& sound = SliderRow(scene, body, "Sound", "Effects volume", 42, -80, 0, -30, VolumeText);
+  engine::UISlider& joystick = SliderRow(scene, body, "Joystick", "Joystick", 12, 0, 1, 0, PercentText);
+  engine::UISlider& buttons = SliderRow(scene, body, "Buttons", "Buttons", -18, 0, 1, 0, PercentText);
+  engine::UIImage& joystickPreview = Image(scene, body, "Joystick Preview", {143, 12}, {16, 16}, kPreview);
+  engine::UIImage& buttonPreview = Image(scene, body, "Buttons Preview", {143, -18}, {16, 16}, kPreview);
   joystickPreview.color.a = 0.0f;
   buttonPreview.color.a = 0.0f;
 
-  auto& close = Image(scene, body, "Close", {0, -86}, {90, 24}, kOutline);
-  close.gameObject().AddBehaviourWith<engine::AudioSource>([](engine::AudioSource& s) { s.playOnAwake = false; });
-  close.gameObject().AddBehaviour<game::ButtonSoundController>();
-  auto& closeButton = close.gameObject().AddBehaviourWith<engine::UIButton>(
-      [&](engine::UIButton& b) { b.targetGraphic = engine::MakeRef<engine::UIGraphic>(&close); });
-  Text(scene, close.gameObject(), "Caption", "Close", {0, 0}, {90, 24}, 12, kText, engine::TextAlign::MiddleCenter);
+  // The window and the keys, for players at a desk.
+  engine::UIText* fullscreenCaption = nullptr;
+  engine::UIButton& fullscreen =
+      PanelButton(scene, body, "Fullscreen", "Fullscreen: off", {-76, -56}, {140, 24}, &fullscreenCaption);
+  auto& toggle = fullscreen.gameObject().AddBehaviourWith<FullscreenToggle>(
+      [&](FullscreenToggle& t) { t.caption = engine::MakeRef(fullscreenCaption); });
+  fullscreen.onClick.AddListener([t = engine::MakeRef(&toggle)] {
+    if (auto* f = t.Get()) f->Toggle();
+  });
+  engine::GameObject& keysPanel = AddKeysPanel(scene, panel);
+  PanelButton(scene, body, "Keys", "Keys", {76, -56}, {140, 24}).onClick.AddListener([k = keysPanel.SelfRef()] {
+    if (engine::GameObject* o = k.Get()) o->SetActive(true);
+  });
+
+  engine::UIButton& closeButton = PanelButton(scene, body, "Close", "Close", {0, -100}, {90, 24});
 
   auto& controller = root.AddBehaviourWith<game::OptionsController>([&](game::OptionsController& c) {
     c.SliderChangeMusicLevel = engine::MakeRef(&music);

@@ -1,7 +1,8 @@
 #pragma once
 // The options panel, for the main menu and the pause overlay: sliders for the music and
 // sound-effect volumes and for the on-screen joystick's and buttons' transparencies (each with
-// its label, its value and, for the transparencies, a preview), and a close button. The panel
+// its label, its value and, for the transparencies, a preview), the fullscreen switch, the
+// button to the list of the player's keys (KeyRebindList), and a close button. The panel
 // starts hidden; the controller opens it:
 //
 //   content::OptionsPanel options = content::AddOptionsPanel(scene, canvas);

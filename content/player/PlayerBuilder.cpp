@@ -4,7 +4,9 @@
 
 #include "content/Sounds.h"
 #include "content/Sprites.h"
+#include "content/player/PauseOnFocusLoss.h"
 #include "content/player/ScoreLabel.h"
+#include "content/touch/TouchLayout.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -17,6 +19,8 @@
 #include "content/player/PlayerAttacks.h"
 #include "content/player/PlayerHealth.h"
 #include "game/camera/ScreenFader.h"
+#include "game/player/BtnCooldown.h"
+#include "game/player/ButtonCoolDown.h"
 #include "game/objects/CheckpointSystem.h"
 #include "game/physics/CharacterSoundManager.h"
 
@@ -133,26 +137,47 @@ PlayerHud AddPlayerHud(engine::Scene& scene) {
   });
   scoreObject.AddBehaviourWith<ScoreLabel>([&](ScoreLabel& l) { l.text = engine::MakeRef(&scoreText); });
 
-  // Attack buttons 1 to 4 and the dash button along the bottom right, each with an overlay.
+  // Attack buttons 1 to 4 and the dash button in arcs around the jump button at the bottom
+  // right, each with an overlay; a finger or the mouse on one presses its gamepad control.
   const float durations[5] = {0.3f, 0.6f, 0.5f, 0.5f, 0.4f};
+  const char* controls[5] = {"buttonWest", "leftShoulder", "rightShoulder", "rightTrigger", "buttonEast"};
   std::vector<engine::Ref<game::AttackController>> slotRefs;
   for (int n = 1; n <= 5; ++n) {
     std::string name = n == 5 ? "Dash Button" : "Attack " + std::to_string(n) + " Button";
-    auto& button = Image(scene, name, &canvas.transform(), engine::UIAnchor::BottomRight,
-                         {-8.0f - 36.0f * static_cast<float>(5 - n), 8}, {32, 32}, Color::Hex(0x94b0c2));
-    auto& overlay = Image(scene, name + " Cooldown", &button.transform(), engine::UIAnchor::Center, {0, 0}, {32, 32},
+    const float side = touch_layout::kSlotSize;
+    auto& button = Image(scene, name, &canvas.transform(), engine::UIAnchor::BottomRight, {0, 0}, {side, side},
+                         Color::Hex(0x94b0c2));
+    engine::UIRect& rect = engine::UIRect::Of(button.gameObject());
+    rect.pivot = {0.5f, 0.5f};
+    rect.anchoredPosition = touch_layout::kSlots[n - 1];
+    auto& captionObject = scene.CreateObject("Caption", &button.transform());
+    auto& captionRect = engine::UIRect::Of(captionObject);
+    captionRect.SetAnchor(engine::UIAnchor::Center);
+    captionRect.size = {side, 16};
+    captionObject.AddBehaviourWith<engine::UIText>([&](engine::UIText& t) {
+      t.text = n == 5 ? "Dash" : std::to_string(n);
+      t.fontSize = 12;
+      t.alignment = engine::TextAlign::MiddleCenter;
+      t.color = Color::Hex(0x1a1c2c);
+    });
+    auto& overlay = Image(scene, name + " Cooldown", &button.transform(), engine::UIAnchor::Center, {0, 0}, {side, side},
                           Color::Hex(0x1a1c2c, 0.7f));
     overlay.fillMethod = engine::FillMethod::Vertical;
     overlay.fillOrigin = 1;
+    overlay.gameObject().AddBehaviour<game::BtnCooldown>();
+    button.gameObject().AddBehaviourWith<game::ButtonCoolDown>(
+        [&](game::ButtonCoolDown& c) { c.CoolDownImage = engine::MakeRef(&overlay); });
     auto& slot = button.gameObject().AddBehaviourWith<game::AttackController>([&](game::AttackController& s) {
       s.AttackNumber = n;
       s.ColdDown = engine::MakeRef(&overlay);
       s.ButtonImages = {engine::MakeRef(&button)};
     });
+    AddTouchPress(button.gameObject(), controls[n - 1], &button);
     hud.slots.push_back(&slot);
     hud.durations.push_back(durations[n - 1]);
     slotRefs.push_back(engine::MakeRef(&slot));
   }
+  hud.touch = AddTouchControls(scene);
 
   auto& manager = scene.CreateObject("GameManager");
   hud.gameManager = &manager;
@@ -163,6 +188,7 @@ PlayerHud AddPlayerHud(engine::Scene& scene) {
   });
   hud.game = &manager.AddBehaviourWith<game::GameController>(
       [&](game::GameController& g) { g.CoinText = engine::MakeRef(&coinText); });
+  manager.AddBehaviourWith<PauseOnFocusLoss>([&](PauseOnFocusLoss& p) { p.game = engine::MakeRef(hud.game); });
   return hud;
 }
 

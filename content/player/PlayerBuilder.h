@@ -14,6 +14,7 @@
 // does not matter).
 #include <vector>
 
+#include "content/touch/TouchControls.h"
 #include "engine/core/Engine.h"
 #include "game/camera/CameraController.h"
 #include "game/combat/AttackController.h"
@@ -49,11 +50,14 @@ struct PlayerHud {
   std::vector<game::AttackController*> slots;
   // Cooldown lengths of those slots.
   std::vector<float> durations;
+  // The joystick and the touch-only buttons.
+  TouchControls touch;
 };
 
 // The object "GameManager" with the energy pool and the coin count, and a screen-space HUD:
-// the energy bar, the health bar with the shield label, the coin text and one button per slot
-// with its cooldown overlay.
+// the energy bar, the health bar with the shield label, the coin text, one button per slot
+// with its cooldown overlay (pressed by touch or the mouse as well as by its keys), and the
+// touch-only controls (AddTouchControls).
 PlayerHud AddPlayerHud(engine::Scene& scene);
 
 // The object "Camera Fader": the camera controller, its animator with the fader's state

@@ -736,6 +736,22 @@ void InputActionAsset::SetDevices(std::optional<std::vector<int>> deviceIds) {
   BindingsChanged();
 }
 
+void InputActionAsset::OverrideBindingPath(std::string_view bindingId, std::string_view path) {
+  for (auto& m : maps_)
+    for (size_t i = 0; i < m->bindings_.size(); ++i) {
+      InputBinding& b = m->bindings_[i];
+      if (b.id != bindingId) continue;
+      if (b.isComposite) throw InputError("binding '" + b.id + "' is a composite");
+      std::optional<InputControl> control = ResolveControlPath(path);
+      if (!control) throw InputError("binding '" + b.id + "': no such control '" + std::string(path) + "'");
+      b.path = std::string(path);
+      m->info_[i].control = std::move(control);
+      BindingsChanged();
+      return;
+    }
+  throw InputError("no binding has the id '" + std::string(bindingId) + "'");
+}
+
 void InputActionAsset::BindingsChanged() {
   ++bindingsVersion_;
   // Enabled actions look at their controls again at the next input phase.

@@ -336,6 +336,11 @@ class InputActionAsset {
   const std::optional<std::vector<int>>& devices() const { return devices_; }
   void SetDevices(std::optional<std::vector<int>> deviceIds);
 
+  // Points the binding with this id at another control, as a player's own key does; actions
+  // follow from the next input phase. Throws InputError for an unknown id, a composite, or a
+  // path that names no control of our devices.
+  void OverrideBindingPath(std::string_view bindingId, std::string_view path);
+
  private:
   friend class InputAction;
   friend class InputSystem;

@@ -87,6 +87,9 @@ class InputDevice {
   const std::string& name() const { return name_; }
   // False for devices made up by the input system (the scripted or on-screen gamepad).
   bool physical = true;
+  // True for the gamepad the on-screen joystick and buttons write: its changes are the
+  // player touching the screen, not a keyboard or gamepad in use.
+  bool onScreen = false;
 
   float Slot(int slot) const { return state_.at(static_cast<size_t>(slot)); }
   const std::vector<float>& State() const { return state_; }

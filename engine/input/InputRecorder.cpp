@@ -29,6 +29,9 @@ InputRecorder::InputRecorder(Engine& engine, std::ostream& out, const std::strin
   if (!header.empty()) Write("# " + header);
   auto& input = engine_.Module<InputSystem>();
   input.SetControlWatcher([this](const InputDevice& device, int slot, float value) {
+    // The on-screen pad follows the pointer events, which are recorded: played back, they
+    // press it again.
+    if (device.onScreen) return;
     Write(TimeText(engine_.time.unscaledTime) + " " + ControlText(device.layout(), slot, value));
   });
   input.AddPointerListener(this);

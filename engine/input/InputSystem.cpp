@@ -1,11 +1,15 @@
 #include "engine/input/InputSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
 namespace {
 constexpr double kScriptTimeEpsilon = 1e-6;
+// A control pushed this far counts as the player using its device; a resting stick's drift
+// does not.
+constexpr float kDeviceUseThreshold = 0.5f;
 }
 
 InputSystem::InputSystem(Engine& engine) : engine_(engine) {
@@ -51,9 +55,19 @@ std::vector<InputDevice*> InputSystem::Devices() const {
 }
 
 InputDevice& InputSystem::VirtualDevice(InputDeviceLayout layout) {
-  if (InputDevice* d = FirstDevice(layout)) return *d;
+  for (auto& d : devices_)
+    if (d->layout() == layout && !d->onScreen) return *d;
   InputDevice& d = AddDevice(layout, "Virtual " + std::string(LayoutName(layout)));
   d.physical = false;
+  return d;
+}
+
+InputDevice& InputSystem::OnScreenDevice() {
+  for (auto& d : devices_)
+    if (d->onScreen) return *d;
+  InputDevice& d = AddDevice(InputDeviceLayout::Gamepad, "On-screen Controls");
+  d.physical = false;
+  d.onScreen = true;
   return d;
 }
 
@@ -167,6 +181,7 @@ void InputSystem::DeliverPointers() {
   std::vector<PointerEvent> events = std::move(pointerQueue_);
   pointerQueue_.clear();
   for (const PointerEvent& e : events) {
+    if (e.phase == PointerPhase::Down && e.pointerId != kMousePointerId) lastMode_ = Mode::Touch;
     std::vector<PointerListener*> listeners = pointerListeners_;
     for (PointerListener* l : listeners)
       if (std::find(pointerListeners_.begin(), pointerListeners_.end(), l) != pointerListeners_.end())
@@ -207,6 +222,9 @@ void InputSystem::Update() {
   FeedScript();
   ApplyQueue();
   DeliverPointers();
+  // What the pointer listeners wrote (the on-screen stick and buttons) reaches the actions in
+  // the same phase, before the frame's physics steps.
+  ApplyQueue();
   updating_ = false;
 }
 
@@ -240,6 +258,7 @@ void InputSystem::ApplyQueue() {
         if (s == queue[k].value) continue;
         s = queue[k].value;
         changed.push_back(slot);
+        if (!device->onScreen && std::fabs(s) >= kDeviceUseThreshold) lastMode_ = Mode::Device;
         if (controlWatcher_) controlWatcher_(*device, slot, s);
       }
     }

@@ -2,7 +2,8 @@
 // The input system: the engine's devices, the queue of control changes and the enabled
 // actions. At the start of every frame (the input phase, before the frame's physics steps)
 // it runs the initial-state checks of newly enabled actions, feeds the scripted device's due
-// events, applies the queued changes in order and delivers the resulting phase callbacks.
+// events, applies the queued changes in order and delivers the resulting phase callbacks, then
+// hands the pointer events to their listeners and applies the changes those queued.
 //
 // Reached as engine.Module<engine::InputSystem>(). A keyboard always exists; gamepads come
 // and go (the SDL backend adds one per connected game controller). Changes queued together
@@ -46,6 +47,15 @@ class InputSystem : public EngineModule {
   // The first device of the layout, or a made-up one (not physical) when there is none:
   // the scripted device and on-screen controls drive gamepad controls through it.
   InputDevice& VirtualDevice(InputDeviceLayout layout);
+  // The made-up gamepad of the on-screen controls, created on first use and kept for the
+  // run. VirtualDevice never returns it, so scripts and physical pads stay apart from it.
+  InputDevice& OnScreenDevice();
+
+  // How the player last played: a finger going down on the screen makes it Touch (before the
+  // pointer listeners hear of it), a key, button or stick pushed at least halfway on any
+  // device but the on-screen one makes it Device. The mouse changes nothing. None until then.
+  enum class Mode { None, Touch, Device };
+  Mode LastMode() const { return lastMode_; }
 
   // --- Control changes, applied at the next input phase in queue order ---
   void QueueValue(int deviceId, int slot, float value);
@@ -125,6 +135,7 @@ class InputSystem : public EngineModule {
   std::vector<PointerEvent> pointerQueue_;
   std::vector<PointerListener*> pointerListeners_;
   bool updating_ = false;
+  Mode lastMode_ = Mode::None;
   ControlWatcher controlWatcher_;
 };
 

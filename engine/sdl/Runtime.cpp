@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/platform/WindowState.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Resources.h"
 #include "engine/render/Screen.h"
@@ -88,13 +89,30 @@ void Runtime::PumpEvents() {
   if (!sdlSystems_) return;
   SDL_Event e;
   auto& events = engine_.Module<SdlEvents>();
+  auto& window = WindowState::Of(engine_);
   while (SDL_PollEvent(&e)) {
     events.Dispatch(e);
     if (e.type == SDL_QUIT) quit_ = true;
-    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE && window_ &&
-        e.window.windowID == SDL_GetWindowID(window_))
-      quit_ = true;
+    const bool ours = window_ && e.type == SDL_WINDOWEVENT && e.window.windowID == SDL_GetWindowID(window_);
+    if (ours && e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+    if (ours && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) window.ReportFocus(false);
+    if (ours && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) window.ReportFocus(true);
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) window.ToggleFullscreen();
   }
+  ApplyFullscreen();
+}
+
+void Runtime::ApplyFullscreen() {
+  bool wanted = WindowState::Of(engine_).Fullscreen();
+  if (!window_ || wanted == fullscreen_) return;
+  // Fullscreen at the desktop's own resolution: the picture is letter-boxed into it.
+  if (SDL_SetWindowFullscreen(window_, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    engine_.log.Error(std::string("Cannot change the window to ") + (wanted ? "fullscreen" : "a window") + ": " +
+                      SDL_GetError());
+    WindowState::Of(engine_).SetFullscreen(fullscreen_);
+    return;
+  }
+  fullscreen_ = wanted;
 }
 
 Runtime::Letterbox Runtime::CurrentLetterbox() const {
@@ -107,6 +125,9 @@ Runtime::Letterbox Runtime::ComputeLetterbox(int outputWidth, int outputHeight) 
   Letterbox box;
   if (outputWidth <= 0 || outputHeight <= 0) return box;
   box.scale = std::min(static_cast<float>(outputWidth) / Screen::kWidth, static_cast<float>(outputHeight) / Screen::kHeight);
+  // Whole multiples keep every pixel of the art the same size; a window smaller than the
+  // picture shrinks it smoothly instead.
+  if (box.scale >= 1.0f) box.scale = std::floor(box.scale);
   box.width = static_cast<int>(std::lround(Screen::kWidth * box.scale));
   box.height = static_cast<int>(std::lround(Screen::kHeight * box.scale));
   box.x = (outputWidth - box.width) / 2;

@@ -67,7 +67,8 @@ class Runtime {
   // One frame of `dt` seconds: pump events, engine.RunFrame(dt), then draw and present in a
   // window. Returns false once quit has been requested.
   bool Step(float dt);
-  // Hands every waiting SDL event to the hooks and notes quit requests.
+  // Hands every waiting SDL event to the hooks and notes quit requests, focus changes (into
+  // WindowState) and F11, which toggles fullscreen; then applies WindowState's fullscreen.
   void PumpEvents();
 
   // Draws the current frame with the software renderer and writes it as PNG.
@@ -86,7 +87,8 @@ class Runtime {
   Vec2 WindowToScreen(float x, float y) const;
 
   // Where the logical screen sits in the window's pixels: scaled by `scale` to width x height,
-  // its top-left corner at (x, y), centred between black bars.
+  // its top-left corner at (x, y), centred between black bars. The scale is the largest whole
+  // number that fits, or the fraction that fits in an output smaller than the screen.
   struct Letterbox {
     float scale = 1.0f;
     int x = 0, y = 0;
@@ -103,6 +105,7 @@ class Runtime {
   bool OpenWindow();
   void Present();
   float MeasureFrame();
+  void ApplyFullscreen();
 
   Engine& engine_;
   RuntimeOptions options_;
@@ -121,6 +124,7 @@ class Runtime {
   bool quit_ = false;
   double elapsed_ = 0.0;
   uint64_t frames_ = 0;
+  bool fullscreen_ = false;  // as the window is now
   bool pacing_ = false;  // a window frame has run, so the next one waits out the display period
 };
 

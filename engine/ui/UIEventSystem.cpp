@@ -364,9 +364,12 @@ void UIEventSystem::ReadNavigation() {
   InputSystem& input = engine_.Module<InputSystem>();
   std::vector<InputDevice*> devices = input.Devices();
   auto held = [&](const std::vector<InputControl>& controls) {
-    for (InputDevice* d : devices)
+    for (InputDevice* d : devices) {
+      // The on-screen stick and buttons steer the player, never the focus.
+      if (d->onScreen) continue;
       for (const InputControl& c : controls)
         if (c.layout == d->layout() && d->Read(c).Magnitude() >= kStickPress) return true;
+    }
     return false;
   };
   const double now = engine_.time.unscaledTime;

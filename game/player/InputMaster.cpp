@@ -2,6 +2,10 @@
 
 #include "game/player/InputMasterJson.h"
 
+#include <cctype>
+
+#include "engine/platform/Json.h"
+
 namespace game {
 
 namespace {
@@ -30,12 +34,52 @@ constexpr Slot kSlots[] = {
 
 std::string_view InputMaster::StoredJson() { return kInputMasterJson; }
 
-InputMaster::InputMaster(engine::Engine& engine) : InputMaster(engine, kInputMasterJson) {}
+std::vector<InputMaster::RebindableKey> InputMaster::RebindableKeys() {
+  const engine::Json map = engine::Json::Parse(kInputMasterJson)["maps"][0];
+  const std::vector<engine::Json>& bindings = map["bindings"].Items();
+  auto text = [](const engine::Json& b, const char* key) {
+    const engine::Json* v = b.Find(key);
+    return v && v->IsString() ? v->AsString() : std::string();
+  };
+  std::vector<RebindableKey> keys;
+  // The arrow keys' composite, then its parts.
+  bool inArrows = false;
+  for (const engine::Json& b : bindings) {
+    if (b.Find("isComposite") && b["isComposite"].AsBool()) {
+      inArrows = text(b, "name") == "arrowKeys";
+      continue;
+    }
+    if (!inArrows || !b.Find("isPartOfComposite") || !b["isPartOfComposite"].AsBool()) {
+      inArrows = false;
+      continue;
+    }
+    std::string part = text(b, "name");
+    if (!part.empty()) part[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(part[0])));
+    keys.push_back({"Move " + part, text(b, "id"), text(b, "path")});
+  }
+  const std::pair<const char*, const char*> actions[] = {
+      {"Jump", "Jump"},         {"Dash", "Dash"},         {"Interact", "Interact"}, {"Attack 1", "Attack 1"},
+      {"Attack 2", "Attack 2"}, {"Attack 3", "Attack 3"}, {"Attack 4", "Attack 4"}, {"Down", "Drop down"},
+      {"Throw", "Throw"},       {"Pause", "Pause"}};
+  for (const auto& [action, label] : actions)
+    for (const engine::Json& b : bindings)
+      if (text(b, "action") == action && text(b, "path").starts_with("<Keyboard>/")) {
+        keys.push_back({label, text(b, "id"), text(b, "path")});
+        break;
+      }
+  return keys;
+}
 
-InputMaster::InputMaster(engine::Engine& engine, std::string_view actionMapJson) {
+InputMaster::InputMaster(engine::Engine& engine) : InputMaster(engine, kInputMasterJson, true) {}
+
+InputMaster::InputMaster(engine::Engine& engine, std::string_view actionMapJson)
+    : InputMaster(engine, actionMapJson, false) {}
+
+InputMaster::InputMaster(engine::Engine& engine, std::string_view actionMapJson, bool playerKeys) {
   m_KeyboardSchemeIndex = -1;
   m_GamepadSchemeIndex = -1;
   asset_ = engine::InputActionAsset::FromJson(engine, actionMapJson);
+  if (playerKeys) overrides_ = engine::InputBindingOverrides::Of(engine).Attach(asset_, actionMapJson);
   actions_ = asset_->actions();
   m_Player = asset_->FindActionMap("Player", true);
   m_Player_Movement = m_Player->FindAction("Movement", true);
@@ -54,6 +98,7 @@ InputMaster::InputMaster(engine::Engine& engine, std::string_view actionMapJson)
 InputMaster::~InputMaster() { Dispose(); }
 
 void InputMaster::Dispose() {
+  overrides_.reset();
   asset_.reset();
   actions_.clear();
   m_Player = nullptr;

@@ -8,10 +8,12 @@
 // 'Player'"), so a broken map never yields a half-built wrapper.
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/input/InputActions.h"
+#include "engine/input/InputBindingOverrides.h"
 
 namespace game {
 
@@ -64,12 +66,25 @@ class InputMaster {
     void SetCallbacks(IPlayerActions* instance) const;
   };
 
-  // Parses the stored action map into an asset of `engine`, whose input system drives it.
+  // Parses the stored action map into an asset of `engine`, whose input system drives it,
+  // with the player's own keys (engine::InputBindingOverrides) over it, kept up to date while
+  // the wrapper lives.
   explicit InputMaster(engine::Engine& engine);
   // Parses the given text instead (tests of a broken map).
   InputMaster(engine::Engine& engine, std::string_view actionMapJson);
   // The stored action-map text.
   static std::string_view StoredJson();
+
+  // A keyboard binding the player may change, and what the options call it.
+  struct RebindableKey {
+    std::string label;
+    std::string bindingId;
+    std::string builtInPath;
+  };
+  // In the options' order: the arrow keys' four directions, then the first key of every
+  // other action. The W, A, S, D keys and the gamepad (which the on-screen controls press)
+  // keep their bindings.
+  static std::vector<RebindableKey> RebindableKeys();
   ~InputMaster();
   InputMaster(const InputMaster&) = delete;
   InputMaster& operator=(const InputMaster&) = delete;
@@ -104,9 +119,11 @@ class InputMaster {
   const engine::InputControlScheme& GamepadScheme();
 
  private:
+  InputMaster(engine::Engine& engine, std::string_view actionMapJson, bool playerKeys);
   const engine::InputControlScheme& Scheme(int& index, std::string_view name);
 
   std::unique_ptr<engine::InputActionAsset> asset_;
+  std::shared_ptr<engine::InputBindingOverrides::Link> overrides_;
   std::vector<engine::InputAction*> actions_;
   engine::InputActionMap* m_Player = nullptr;
   IPlayerActions* m_PlayerActionsCallbackInterface = nullptr;

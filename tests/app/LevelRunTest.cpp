@@ -13,6 +13,7 @@
 
 #include "app/LevelRun.h"
 #include "content/player/PlayerBuilder.h"
+#include "content/touch/TouchLayout.h"
 
 #include "content/level/LevelObjects.h"
 #include "content/scenes/GameScenes.h"
@@ -310,4 +311,51 @@ TEST(LevelRunBinary, AScriptPlaysInAWindowAsItDoesHeadless) {
   ASSERT_EQ(window.exitCode, 0);
   ASSERT_FALSE(headless.trace.empty());
   EXPECT_TRUE(window.trace == headless.trace) << "the same script gives the same trace";
+}
+
+TEST(LevelRunBinary, TouchAloneWinsLevelOne) {
+  // The demo's run by fingers on the on-screen controls: a thumb holds the stick right, another
+  // taps jump at the steps, and a third taps attack 1 during a jump. The first touch comes once
+  // the loading screen has gone.
+  namespace layout = content::touch_layout;
+  const engine::Vec2 jump = layout::ScriptPoint(layout::kJump);
+  const engine::Vec2 attack = layout::ScriptPoint(layout::kSlots[0]);
+  const engine::Vec2 thumb{80, 290};
+  std::string script;
+  auto line = [&](double t, int finger, const char* phase, engine::Vec2 at) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%.2f touch %d %s %.0f %.0f\n", t + 1.2, finger, phase, at.x, at.y);
+    script += text;
+  };
+  line(0.10, 0, "down", thumb);
+  line(0.12, 0, "move", thumb + engine::Vec2{layout::kStickRadius + 10, 0});
+  for (auto [down, up] : {std::pair{0.75, 1.10}, {1.60, 1.95}, {2.55, 2.90}, {3.50, 3.85}}) {
+    line(down, 1, "down", jump);
+    if (down == 1.60) line(1.70, 2, "down", attack), line(1.80, 2, "up", attack);
+    line(up, 1, "up", jump);
+  }
+  testing_support::TestFolder folder;
+  const std::string shot = folder / "touch.png";
+  BinaryRun run = RunGame(folder, 1, script, "--max-seconds 20 --screenshot-at 3.0 --screenshot \"" + shot + "\"");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  engine::Json j = engine::Json::Parse(run.out);
+  EXPECT_EQ(j["result"].AsString(), "won") << run.out;
+
+  // A tenth of a second after the attack its slot is covered from the top by the cooldown
+  // overlay (dark), and the stick's knob stands right of its base, under the thumb.
+  engine::Engine e;
+  e.log.echoToStderr = false;
+  engine::sdl::InstallBackends(e);
+  std::string bytes = ReadFile(shot);
+  engine::ImageResult decoded = e.Module<engine::ImageIO>().DecodePng(
+      std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  ASSERT_TRUE(decoded.image) << decoded.error;
+  auto brightness = [&](engine::Vec2 p) {
+    const uint8_t* px = decoded.image->At(static_cast<int>(p.x), static_cast<int>(p.y));
+    return (px[0] + px[1] + px[2]) / 3;
+  };
+  const engine::Vec2 slotTop = attack - engine::Vec2{0, layout::kSlotSize / 2 - 4};
+  EXPECT_LT(brightness(slotTop), 90) << "the slot cools down";
+  const engine::Vec2 knob = thumb + engine::Vec2{layout::kStickRadius, 0};
+  EXPECT_GT(brightness(knob), 180) << "the knob is drawn under the thumb";
 }

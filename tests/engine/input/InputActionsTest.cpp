@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/InputTestSupport.h"
@@ -318,3 +320,54 @@ TEST(InputActionAssetEngine, ActionsFollowTheEngineOfTheirAsset) {
 }
 
 }  // namespace
+
+// A pointer listener that presses the on-screen pad's right trigger while a finger is down, as
+// the on-screen buttons do.
+struct TriggerFinger : PointerListener {
+  InputSystem& input;
+  explicit TriggerFinger(InputSystem& i) : input(i) { input.AddPointerListener(this); }
+  ~TriggerFinger() override { input.RemovePointerListener(this); }
+  void OnPointerEvent(const PointerEvent& e) override {
+    if (e.phase == PointerPhase::Move) return;
+    input.QueueControl(input.OnScreenDevice(), *FindControl(InputDeviceLayout::Gamepad, "rightTrigger"),
+                       e.phase == PointerPhase::Down ? 1.0f : 0.0f);
+  }
+};
+
+TEST_F(InputActionsTest, TheOnScreenPadDrivesActionsInTheFrameOfTheTouch) {
+  TriggerFinger finger(input);
+  rec.Listen(fire);
+  fire.Enable();
+  input.QueuePointer({PointerPhase::Down, 0, {10, 10}});
+  Frame();
+  EXPECT_EQ(rec.Take(), (Lines{"started 1.00", "performed 1.00"}));
+  input.QueuePointer({PointerPhase::Up, 0, {10, 10}});
+  Frame();
+  EXPECT_EQ(rec.Take(), Lines{"canceled 0.00"});
+  // Scripts and the other made-up devices never write into the on-screen pad.
+  EXPECT_NE(&input.VirtualDevice(InputDeviceLayout::Gamepad), &input.OnScreenDevice());
+  EXPECT_EQ(&input.OnScreenDevice(), &input.OnScreenDevice()) << "one pad for the run";
+}
+
+TEST_F(InputActionsTest, TheLastModeFollowsTouchesAndDevicesInUse) {
+  TriggerFinger finger(input);
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    InputSystem::Mode mode;
+  } steps[] = {
+      {"the mouse", [&] { input.QueuePointer({PointerPhase::Down, kMousePointerId, {5, 5}}); }, InputSystem::Mode::None},
+      {"a finger (which presses the on-screen pad)", [&] { input.QueuePointer({PointerPhase::Down, 0, {5, 5}}); },
+       InputSystem::Mode::Touch},
+      {"a drifting stick", [&] { Set("<Gamepad>/leftStick/x", 0.3f); }, InputSystem::Mode::Touch},
+      {"a key", [&] { Set("<Keyboard>/space", 1); }, InputSystem::Mode::Device},
+      {"a finger again", [&] { input.QueuePointer({PointerPhase::Down, 1, {5, 5}}); }, InputSystem::Mode::Touch},
+      {"the stick pushed", [&] { Set("<Gamepad>/leftStick/x", -0.8f); }, InputSystem::Mode::Device},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    s.act();
+    Frame();
+    EXPECT_EQ(input.LastMode(), s.mode);
+  }
+}

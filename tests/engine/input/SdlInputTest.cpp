@@ -157,12 +157,14 @@ TEST(SdlInput, MouseAndFingersBecomePointersThroughTheLetterBox) {
                                                  "down 0 640,-20"}));
 }
 
-TEST(SdlInput, TheLetterBoxKeepsTheScreensShapeInAnyWindow) {
+TEST(SdlInput, TheLetterBoxKeepsTheScreensShapeInAnyWindowAtWholeScalesWhenItFits) {
   const struct {
     int w, h;
     float scale;
     int x, y;
-  } cases[] = {{1920, 1080, 3.0f, 0, 0}, {1280, 800, 2.0f, 0, 40}, {1000, 360, 1.0f, 180, 0}, {640, 720, 1.0f, 0, 180}};
+  } cases[] = {{1920, 1080, 3.0f, 0, 0},     {1280, 800, 2.0f, 0, 40},  {1000, 360, 1.0f, 180, 0},
+               {640, 720, 1.0f, 0, 180},      {1366, 768, 2.0f, 43, 24},  // whole multiples only
+               {1900, 1000, 2.0f, 310, 140},  {320, 180, 0.5f, 0, 0}};    // smaller: shrunk to fit
   for (const auto& c : cases) {
     sdl::Runtime::Letterbox box = sdl::Runtime::ComputeLetterbox(c.w, c.h);
     EXPECT_FLOAT_EQ(box.scale, c.scale) << c.w << "x" << c.h;

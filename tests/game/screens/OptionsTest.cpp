@@ -177,9 +177,9 @@ TEST_F(OptionsTest, TheOpenPanelIsDrawnOverTheScreenWithItsSliders) {
   EXPECT_EQ(ScreenPixel(*shot.image, 160, 180), Opaque(0x333c57)) << "the panel's body";
   EXPECT_EQ(ScreenPixel(*shot.image, 149, 180), Opaque(0x1a1c2c)) << "its outline";
   EXPECT_NE(ScreenPixel(*shot.image, 20, 20), Opaque(0x73eff7)) << "the screen behind is shaded";
-  // The music slider (its track from x 285 to 395 at y 230) is filled to the saved -60 dB.
-  EXPECT_EQ(ScreenPixel(*shot.image, 288, 230), Opaque(0xffcd75));
-  EXPECT_EQ(ScreenPixel(*shot.image, 390, 230), Opaque(0x1a1c2c));
+  // The music slider (its track from x 285 to 395 at y 252) is filled to the saved -60 dB.
+  EXPECT_EQ(ScreenPixel(*shot.image, 288, 252), Opaque(0xffcd75));
+  EXPECT_EQ(ScreenPixel(*shot.image, 390, 252), Opaque(0x1a1c2c));
 }
 
 }  // namespace
