@@ -85,6 +85,9 @@ Session::~Session() {
 
 bool Session::Start() {
   const Options& o = options_;
+  // Until the run has started there is nothing to finish: a run refused at the start prints
+  // its reason, not an outcome.
+  finished_ = true;
   if (o.level) {
     mode_ = Mode::Level;
     level_ = *o.level;
@@ -175,6 +178,7 @@ bool Session::Start() {
     EnterLevel(e, level_);
   }
   limit_ = o.maxSeconds > 0 ? o.maxSeconds : (o.headless ? kDefaultHeadlessSeconds : 0.0);
+  finished_ = false;
   return true;
 }
 

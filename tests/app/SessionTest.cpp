@@ -280,3 +280,12 @@ TEST(SessionBinary, AFirstStartPlaysByKeysAloneAndByAGamepadAlone) {
     EXPECT_EQ(j["result"].AsString(), "playing") << file;
   }
 }
+
+TEST(SessionBinary, AScriptRefusedAtTheStartPrintsItsReasonAndNoOutcome) {
+  testing_support::TestFolder folder;
+  std::ofstream(folder / "bad.txt") << "1.5 touch 0 80 300\n";
+  int code = -1;
+  std::string out = RunHeadless(folder, "--level 1 --input \"" + (folder / "bad.txt") + "\" --data-dir \"" + (folder / "data") + "\"", &code);
+  EXPECT_EQ(code, 2);
+  EXPECT_EQ(out, "");
+}
