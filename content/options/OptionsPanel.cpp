@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/ui/Palette.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/UIBackHandler.h"
 #include "engine/ui/UIButton.h"
@@ -21,10 +22,10 @@ using engine::Vec2;
 
 namespace {
 
-constexpr Color kOutline = Color::Hex(0x1a1c2c);
-constexpr Color kPanel = Color::Hex(0x333c57);
-constexpr Color kText = Color::Hex(0xf4f4f4);
-constexpr Color kHighlight = Color::Hex(0xffcd75);
+constexpr Color kOutline = ui::kInk;
+using ui::kHighlight;
+using ui::kPanel;
+using ui::kText;
 constexpr Color kPreview = Color::Hex(0x41a6f6);
 
 engine::GameObject& Child(engine::Scene& scene, engine::GameObject& parent, const std::string& name, Vec2 position,
