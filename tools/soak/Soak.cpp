@@ -47,9 +47,11 @@ std::string Fixed(double v, int decimals = 2) {
 
 bool Finite(engine::Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-// The centre of an object's own collider, or its position without one.
+// The centre of the object's body: its first enabled solid collider (an attack's reach is a
+// trigger and comes and goes), or its position without one.
 engine::Vec2 Centre(engine::GameObject& o) {
-  if (auto* c = o.GetBehaviour<engine::Collider2D>(); c && c->enabled()) return c->bounds().Center();
+  for (engine::Collider2D* c : o.GetBehaviours<engine::Collider2D>())
+    if (c->enabled() && !c->isTrigger) return c->bounds().Center();
   return o.transform().Position();
 }
 
@@ -69,7 +71,8 @@ void Play(const app::Options& options, RunReport& report) {
   }
   SolidWatch& watch = SolidWatch::Of(session.engine());
   while (session.Frame()) {}
-  report.faults.insert(report.faults.end(), watch.Faults().begin(), watch.Faults().end());
+  for (const std::string& f : watch.Faults())
+    (f.find("[enemy] ") != std::string::npos ? report.enemyCrossings : report.faults).push_back(f);
   report.steps = watch.Steps();
   report.watched = watch.Watched();
   if (int code = session.Finish(); code != 0) report.faults.push_back("the run exited " + std::to_string(code));
@@ -169,7 +172,8 @@ void SolidWatch::Check(engine::GameObject& object, const char* what, bool isPlay
       for (const engine::RaycastHit2D& hit : world.RaycastAll(l.centre, d / length, length, ground)) {
         engine::GameObject* g = hit.gameObject();
         if (!g || Own(object, g) || hit.fraction <= 0.0f) continue;
-        Fault(name + " passed through solid ground \"" + g->name + "\" from (" + Fixed(l.centre.x) + ", " +
+        Fault(std::string(isPlayer || std::string(what) != "enemy" ? "" : "[enemy] ") + name +
+                  " passed through solid ground \"" + g->name + "\" from (" + Fixed(l.centre.x) + ", " +
               Fixed(l.centre.y) + ") to (" + Fixed(centre.x) + ", " + Fixed(centre.y) + ")");
         break;
       }
@@ -218,6 +222,8 @@ RunReport SoakLevel(const RunSpec& spec) {
   RunReport replay;
   Play(again, replay);
   for (const std::string& f : replay.faults) report.faults.push_back("replay: " + f);
+  if (replay.enemyCrossings != report.enemyCrossings)
+    report.faults.push_back("the replay's enemies crossed ground elsewhere than the first run's");
 
   const std::string trace = ReadFile(first.traceFile);
   if (trace.empty()) report.faults.push_back("the first run wrote no trace");
