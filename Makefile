@@ -4,7 +4,7 @@ BUILD_RELEASE := build/release
 BUILD_TEST := build/test
 BUILD_BENCH := build/bench
 
-.PHONY: play test bench deps release test-build fuzz clean web web-serve test-web
+.PHONY: play test bench deps release test-build fuzz soak clean web web-serve test-web
 
 deps:
 	@bash scripts/install-deps
@@ -53,6 +53,12 @@ fuzz: deps
 	  echo "== qm_fuzz_$$t ($(FUZZ_SECONDS) s)"; \
 	  ./qm_fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 corpus/$$t || exit 1; \
 	done
+
+# The long soak (not part of make test, which runs a short one): every level on three seeds of
+# random input, 36,000 physics steps each, under ASan and UBSan, every run recorded and replayed.
+soak: test-build
+	cmake --build $(BUILD_TEST) -j $(JOBS) --target qm_soak
+	cd $(BUILD_TEST) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./qm_soak --seeds 3 --steps 36000 2>/dev/null
 
 # The browser version (WebAssembly) in build/web/site; the libraries it needs are built once
 # into ~/.cache/quillmark-web. web-serve serves it (HOST=0.0.0.0 for a phone on this network).

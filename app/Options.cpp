@@ -71,6 +71,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o, const std::fi
   cli.add_option("--screenshot", o.screenshot, "Save a PNG of the last frame (or of --screenshot-at)");
   cli.add_option("--screenshot-at", o.screenshotAt, "Time in seconds at which to take the screenshot")
       ->check(CLI::Validator(CheckSeconds, "SECONDS"));
+  auto* frameTimes = cli.add_option(
+      "--frame-times", o.frameTimesFile,
+      "Headless: step the frame times in FILE (seconds, one a line, repeated) instead of 1/60 s");
   cli.add_option("--data-dir", o.dataDir, "Folder for saved progress (also QUILLMARK_DATA_DIR)");
   cli.add_option("--seed", o.seed, "Seed of the random source (0 to 2^64 - 1)")->check(CLI::Validator(CheckSeed, "SEED"));
   cli.add_flag("--verbose", o.verbose, "Echo information log lines");
@@ -79,6 +82,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o, const std::fi
   demo->excludes(level, sandbox, arena);
   sandbox->excludes(level);
   arena->excludes(level);
+  // The sandbox runs its own loop at the fixed frame time; a window measures its frames.
+  frameTimes->needs("--headless")->excludes(sandbox, arena);
   const int highest = HighestLevel(assetsFolder);
   level->check(CLI::Validator(
       [highest](const std::string& text) -> std::string {

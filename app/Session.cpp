@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "app/LevelRun.h"
 #include "app/Trace.h"
@@ -122,8 +123,19 @@ bool Session::Start() {
   scripted_ = !o.inputFile.empty() || (o.headless && mode_ == Mode::Demo);
   // A recorded run steps that frame time too, so that its script plays back frame for frame.
   const bool fixedFrames = scripted_ || !o.recordFile.empty();
+  std::vector<float> frameTimes;
+  if (!o.frameTimesFile.empty()) {
+    try {
+      frameTimes = engine::sdl::LoadFrameTimes(o.frameTimesFile);
+    } catch (const std::exception& ex) {
+      std::fprintf(stderr, "quillmark: %s\n", ex.what());
+      exitCode_ = 2;
+      return false;
+    }
+  }
   runtime_ = std::make_unique<engine::sdl::Runtime>(
       e, engine::sdl::RuntimeOptions{.headless = o.headless, .title = "Quillmark", .fixedFrameTime = fixedFrames});
+  runtime_->SetFrameTimes(std::move(frameTimes));
   if (!runtime_->Ok()) {
     std::fprintf(stderr, "quillmark: %s\n", runtime_->Error().c_str());
     exitCode_ = 1;

@@ -1,7 +1,15 @@
 #include "engine/sdl/Runtime.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/platform/WindowState.h"
@@ -163,7 +171,7 @@ bool Runtime::Step(float dt) {
   PumpEvents();
   if (quit_) return false;
   engine_.RunFrame(dt);
-  elapsed_ += dt;
+  elapsed_ += std::clamp(dt, 0.0f, Time::kMaxFrameTime);
   ++frames_;
   if (!options_.headless) Present();
   return !quit_;
@@ -188,10 +196,82 @@ float Runtime::MeasureFrame() {
   return static_cast<float>(std::clamp(dt, 0.0, 0.25));
 }
 
+std::vector<float> ParseFrameTimes(const std::string& text, const std::string& sourceName) {
+  std::vector<float> times;
+  bool anyTime = false;
+  int lineNumber = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    ++lineNumber;
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    line = line.substr(0, line.find('#'));
+    size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos) continue;
+    size_t last = line.find_last_not_of(" \t\r");
+    std::string word = line.substr(first, last - first + 1);
+    char* stop = nullptr;
+    double v = std::strtod(word.c_str(), &stop);
+    if (stop != word.c_str() + word.size() || !std::isfinite(v) || v < 0 || v > kMaxFrameTimeValue)
+      throw std::runtime_error(sourceName + ":" + std::to_string(lineNumber) + ": '" + word +
+                               "' is not a frame time in seconds from 0 to " +
+                               std::to_string(static_cast<int>(kMaxFrameTimeValue)));
+    times.push_back(static_cast<float>(v));
+    anyTime = anyTime || v > 0;
+  }
+  if (!anyTime) throw std::runtime_error(sourceName + ": no frame time above 0 (a run on it would never end)");
+  return times;
+}
+
+std::vector<float> LoadFrameTimes(const std::string& path) {
+  auto fail = [&](const std::string& why) { return std::runtime_error(path + ": " + why); };
+  // As the input scripts are read: opening does not wait for a pipe's writer, and only a
+  // regular file within the cap is read (no device, pipe or folder).
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw fail(std::string("cannot read the frame times (") + std::strerror(errno) + ")");
+  struct stat st {};
+  std::string why;
+  if (::fstat(fd, &st) != 0)
+    why = std::string("cannot read the frame times (") + std::strerror(errno) + ")";
+  else if (S_ISDIR(st.st_mode))
+    why = "is a folder, not a list of frame times";
+  else if (!S_ISREG(st.st_mode))
+    why = "is not a regular file (a device, pipe or socket); write the frame times to a file";
+  else if (static_cast<uint64_t>(st.st_size) > kMaxFrameTimesBytes)
+    why = "frame times of " + std::to_string(st.st_size) + " bytes are more than the allowed " +
+          std::to_string(kMaxFrameTimesBytes);
+  std::string text;
+  if (why.empty()) {
+    // One byte past the cap at most, in case the file grows while it is read.
+    text.resize(kMaxFrameTimesBytes + 1);
+    size_t got = 0;
+    while (got < text.size()) {
+      ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        why = std::string("cannot read the frame times (") + std::strerror(errno) + ")";
+        break;
+      }
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+    }
+    if (why.empty() && got > kMaxFrameTimesBytes)
+      why = "frame times are more than the allowed " + std::to_string(kMaxFrameTimesBytes) + " bytes";
+    text.resize(got);
+  }
+  ::close(fd);
+  if (!why.empty()) throw fail(why);
+  return ParseFrameTimes(text, path);
+}
+
 bool Runtime::Frame() {
   if (!ok_ || quit_) return false;
   const bool fixed = options_.headless || options_.fixedFrameTime;
   float dt = fixed ? options_.headlessFrameTime : static_cast<float>(framePeriod_);
+  if (options_.headless && !frameTimes_.empty())
+    dt = frameTimes_[frames_ % frameTimes_.size()];
   if (!options_.headless) {
     if (pacing_) {
       float measured = MeasureFrame();  // also waits out the frame without vsync
@@ -205,6 +285,8 @@ bool Runtime::Frame() {
 }
 
 double Runtime::RunSeconds() const {
+  // A list of frame times counts the time the engine ran: each frame's as capped.
+  if (options_.headless && !frameTimes_.empty()) return elapsed_;
   const bool fixed = options_.headless || options_.fixedFrameTime;
   return fixed ? static_cast<double>(frames_) * options_.headlessFrameTime : elapsed_;
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/render/DrawList.h"
@@ -36,6 +37,15 @@ struct RuntimeOptions {
   bool fixedFrameTime = false;
 };
 
+// A list of frame times, one number of seconds a line (blank lines and "#" comments allowed).
+// Refused with a message naming the file and line: a value that is not a finite number from 0
+// to kMaxFrameTimeValue, a list without any time to run (empty, or nothing but zeros: a run
+// on it would never end), and anything but a regular file of at most kMaxFrameTimesBytes.
+std::vector<float> ParseFrameTimes(const std::string& text, const std::string& sourceName);
+std::vector<float> LoadFrameTimes(const std::string& path);
+constexpr size_t kMaxFrameTimesBytes = 4u * 1024u * 1024u;
+constexpr double kMaxFrameTimeValue = 3600.0;
+
 struct RunOptions {
   // Stop after this many seconds of real (unscaled) frame time; 0 runs until quit.
   double maxSeconds = 0.0;
@@ -54,6 +64,9 @@ class Runtime {
   bool Ok() const { return ok_; }
   const std::string& Error() const { return error_; }
   bool Headless() const { return options_.headless; }
+  // Headless: steps these frame times instead of the fixed one, one per frame, from the first
+  // again when they run out (a run with long, zero or uneven frames). Empty: the fixed time.
+  void SetFrameTimes(std::vector<float> times) { frameTimes_ = std::move(times); }
 
   // Runs frames until quit, the time limit or afterFrame stops it. Returns the frames run.
   uint64_t Run(const RunOptions& options = {});
@@ -76,7 +89,7 @@ class Runtime {
 
   void RequestQuit() { quit_ = true; }
   bool QuitRequested() const { return quit_; }
-  // Real seconds of frame time run so far.
+  // Seconds of frame time run so far, each frame's as the engine ran it (at most its cap).
   double ElapsedSeconds() const { return elapsed_; }
   uint64_t FrameCount() const { return frames_; }
 
@@ -125,7 +138,8 @@ class Runtime {
   double elapsed_ = 0.0;
   uint64_t frames_ = 0;
   bool fullscreen_ = false;  // as the window is now
-  bool pacing_ = false;  // a window frame has run, so the next one waits out the display period
+  bool pacing_ = false;
+  std::vector<float> frameTimes_;  // a window frame has run, so the next one waits out the display period
 };
 
 }  // namespace engine::sdl
