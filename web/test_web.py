@@ -4,9 +4,9 @@
     python3 web/test_web.py [--site build/web/site] [--out build/web/test]
 
 Serves the build, opens it in a phone-sized landscape viewport with touch emulation, taps from
-the main menu into level 1, runs and jumps with the on-screen controls to the finish, and
-checks from the game's own console lines that the player moved, that the win was saved and
-that the save is still there after a reload. Screenshots and the console go to --out. Exits 1
+the main menu into level 1, runs and jumps with the on-screen controls to the finish, closes
+the advertisement over the results panel, and checks from the game's own console lines that
+the player moved, that the win was saved and that the save is still there after a reload. Screenshots and the console go to --out. Exits 1
 with the reason when a check fails.
 """
 import argparse
