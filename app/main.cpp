@@ -28,6 +28,8 @@ struct BrowserRun {
   bool firstFrame = true;
   double lastReport = -1.0;
   bool endReported = false;
+  bool adReported = false;
+  bool resultsReported = false;
 };
 
 // What the save holds: the highest completed standard level, the gold and the total score.
@@ -48,7 +50,7 @@ void ReportLevel(BrowserRun& run) {
   engine::GameObject* player = e.Find("Player");
   const int level = game::GameManager::GameLevel ? game::GameManager::GameLevel->Level : 0;
   if (!player) {
-    run.endReported = false;
+    run.endReported = run.adReported = run.resultsReported = false;
     return;
   }
   if (e.time.unscaledTime - run.lastReport >= 1.0) {
@@ -61,6 +63,18 @@ void ReportLevel(BrowserRun& run) {
     run.endReported = true;
     std::printf("level %d %s\n", level, state.won ? "won" : "lost");
     ReportSave(e);
+  }
+  // The end screens as they come up: an advertisement over the results, then the results alone.
+  if (run.endReported) {
+    const bool ad = e.Find("Advertisement") != nullptr;
+    if (ad && !run.adReported) {
+      run.adReported = true;
+      std::printf("level %d advertisement shown\n", level);
+    }
+    if (!ad && !run.resultsReported && e.Find("Game Over Canvas")) {
+      run.resultsReported = true;
+      std::printf("level %d results shown\n", level);
+    }
   }
 }
 

@@ -158,13 +158,20 @@ class Page:
         r = self.call("Runtime.evaluate", expression=expression, returnByValue=True)
         return r.get("result", {}).get("value")
 
+    def evaluate_async(self, expression):
+        """The value a promise resolves to."""
+        r = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
+        return r.get("result", {}).get("value")
+
     def screenshot(self, path):
         data = self.call("Page.captureScreenshot", format="png")["data"]
         with open(path, "wb") as f:
             f.write(base64.b64decode(data))
 
     def touch(self, kind, points):
-        """kind: touchStart, touchMove, touchEnd; points: [(id, x, y)] of the fingers down."""
+        """kind: touchStart, touchMove, touchEnd; points: [(id, x, y)]. touchStart presses the
+        fingers not yet down, touchMove moves those that are, touchEnd lifts the fingers it names
+        (all of them when it names none)."""
         self.call("Input.dispatchTouchEvent", type=kind,
                   touchPoints=[{"x": x, "y": y, "id": i, "radiusX": 4, "radiusY": 4, "force": 1}
                                for i, x, y in points])

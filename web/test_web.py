@@ -4,9 +4,9 @@
     python3 web/test_web.py [--site build/web/site] [--out build/web/test]
 
 Serves the build, opens it in a phone-sized landscape viewport with touch emulation, taps from
-the main menu into level 1, runs and jumps with the on-screen controls to the finish, and
-checks from the game's own console lines that the player moved, that the win was saved and
-that the save is still there after a reload. Screenshots and the console go to --out. Exits 1
+the main menu into level 1, runs and jumps with the on-screen controls to the finish, closes
+the advertisement over the results panel, and checks from the game's own console lines that
+the player moved, that the win was saved and that the save is still there after a reload. Screenshots and the console go to --out. Exits 1
 with the reason when a check fails.
 """
 import argparse
@@ -29,9 +29,36 @@ VIEW_W, VIEW_H, DENSITY = 844, 390, 2
 # Points of the 640 x 360 logical screen (origin top left, y down), as in a screenshot.
 PLAY_BUTTON = (100, 120)     # main menu
 LEVEL_1 = (96, 130)          # level select, first page
-JOYSTICK = (80, 290)         # the on-screen joystick's centre, lower left
-JOYSTICK_RIGHT = (120, 290)  # pushed to the right
-JUMP_BUTTON = (580, 300)     # the jump button, lower right
+AD_CLOSE = (320, 247)        # the advertisement's close button, once its countdown is over
+AD_SECONDS = 3
+
+
+def touch_layout():
+    """The on-screen controls' places, read from the game's own layout header so that the test
+    presses what the game draws: the joystick's thumb point and the jump button's centre."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "touch", "TouchLayout.h")
+    text = open(path).read()
+
+    def number(name):
+        m = re.search(rf"\b{name}\s*=\s*([-\d.]+)f?;", text)
+        if not m:
+            raise Failed(f"{name} not found in {path}")
+        return float(m.group(1))
+
+    def vector(name):
+        m = re.search(rf"\b{name}\s*\{{\s*([-\d.]+)f?\s*,\s*([-\d.]+)f?\s*\}}", text)
+        if not m:
+            raise Failed(f"{name} not found in {path}")
+        return float(m.group(1)), float(m.group(2))
+
+    width, height = number("kScreenWidth"), number("kScreenHeight")
+    jump = vector("kJump")  # from the bottom-right corner, x to the left negative
+    radius = number("kStickRadius")
+    # A thumb in the joystick's zone (the left third, below the bars), pushed right past the
+    # stick's reach, as the level tests press it.
+    thumb = (80.0, 290.0)
+    return {"stick": thumb, "stick right": (thumb[0] + radius + 10, thumb[1]),
+            "jump": (width + jump[0], height - jump[1])}
 
 
 def to_view(point):
@@ -110,24 +137,31 @@ def run(site, out, keep_browser_dir):
         page.pump(2.0)  # the loading screen fades out
         page.screenshot(os.path.join(out, "3-level-1.png"))
 
-        # Run right on the joystick and jump with a second finger, both held at once.
+        # Run right on the joystick and jump with a second finger, both held at once: the
+        # built-in demo's jumps at the steps, then one every half second to the finish. A
+        # touchEnd lifts only the fingers it names.
+        layout = touch_layout()
         mark = len(page.console)
         start = positions(page, max(0, mark - 2))[-1]
-        stick = to_view(JOYSTICK)
-        right = to_view(JOYSTICK_RIGHT)
-        jump = to_view(JUMP_BUTTON)
+        stick = to_view(layout["stick"])
+        right = to_view(layout["stick right"])
+        jump = to_view(layout["jump"])
         page.touch("touchStart", [(0, *stick)])
-        page.pump(0.05)
+        page.pump(0.02)
         page.touch("touchMove", [(0, *right)])
-        page.pump(0.6)
-        page.screenshot(os.path.join(out, "4-running.png"))
-        won = None
         ran_from = time.monotonic()
-        while time.monotonic() - ran_from < 30:
+        jumps = [(0.65, 1.0), (1.5, 1.85), (2.45, 2.8), (3.4, 3.75)]
+        jumps += [(4.3 + 0.5 * k, 4.6 + 0.5 * k) for k in range(60)]
+        won = None
+        shot = False
+        for down, up in jumps:
+            page.pump(max(0.0, down - (time.monotonic() - ran_from)))
             page.touch("touchStart", [(0, *right), (1, *jump)])
-            page.pump(0.3)
-            page.touch("touchEnd", [(0, *right)])
-            page.pump(0.2)
+            page.pump(max(0.0, up - (time.monotonic() - ran_from)))
+            page.touch("touchEnd", [(1, *jump)])
+            if not shot:
+                page.screenshot(os.path.join(out, "4-running.png"))
+                shot = True
             for _, line in page.console[mark:]:
                 if line in ("level 1 won", "level 1 lost"):
                     won = line
@@ -138,10 +172,23 @@ def run(site, out, keep_browser_dir):
         check(moved and moved[-1][1] > start[1] + 3,
               f"the player moved right by touch: x {start[1]:.2f} -> {moved[-1][1] if moved else start[1]:.2f}")
         check(any(y > start[2] + 1 for _, _, y in moved), "the player jumped by touch (rose above the start)")
-        check(won == "level 1 won", f"level 1 was won ({won or 'no end in 30 s'})")
+        check(won == "level 1 won", f"level 1 was won ({won or 'no end in 34 s'})")
         i, save1 = wait_save(page, mark)
-        page.pump(6.0)  # the end sequence, then the results panel
-        page.screenshot(os.path.join(out, "5-results.png"))
+        # The end sequence: the loading screen, an advertisement that offers its close button
+        # after a countdown, then the results panel.
+        ended = lambda s: s in ("level 1 advertisement shown", "level 1 results shown")
+        _, shown = page.wait_console(ended, 30, mark)
+        if shown == "level 1 advertisement shown":
+            page.pump(AD_SECONDS + 0.5)
+            page.screenshot(os.path.join(out, "5-advertisement.png"))
+            for _ in range(10):
+                page.tap(*to_view(AD_CLOSE))
+                page.pump(1.0)
+                if any(line == "level 1 results shown" for _, line in page.console[mark:]):
+                    break
+        page.wait_console(lambda s: s == "level 1 results shown", 5, mark)
+        page.pump(0.5)
+        page.screenshot(os.path.join(out, "6-results.png"))
         check(save1["best"] >= 1 and save1["gold"] > save0["gold"],
               f"the win is saved: {save0} -> {save1}")
 
@@ -151,10 +198,10 @@ def run(site, out, keep_browser_dir):
         _, save2 = wait_save(page, mark)
         check(save2 == save1, f"the save holds after a reload: {save2}")
         page.pump(1.5)
-        page.screenshot(os.path.join(out, "6-menu-after-reload.png"))
+        page.screenshot(os.path.join(out, "7-menu-after-reload.png"))
 
         # Frames per second over a stretch of the menu.
-        frames = page.evaluate("new Promise(r => { let n = 0; const t0 = performance.now();"
+        frames = page.evaluate_async("new Promise(r => { let n = 0; const t0 = performance.now();"
                                " (function f() { if (performance.now() - t0 < 2000) { n++; requestAnimationFrame(f); }"
                                " else r(n / 2); })(); })")
         if isinstance(frames, (int, float)):

@@ -10,7 +10,6 @@ namespace engine::db {
 namespace {
 
 constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with its terminating zero
-constexpr size_t kHeaderSize = 100;
 
 uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
   return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | b[at + 3];
