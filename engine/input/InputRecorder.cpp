@@ -59,12 +59,11 @@ std::string InputRecorder::ControlText(InputDeviceLayout layout, int slot, float
 
 void InputRecorder::OnPointerEvent(const PointerEvent& e) {
   const char* phase = e.phase == PointerPhase::Down ? "down" : e.phase == PointerPhase::Move ? "move" : "up";
-  int finger = e.pointerId == kMousePointerId ? kMouseFinger : e.pointerId;
+  const std::string who = e.pointerId == kMousePointerId ? " mouse " : " touch " + std::to_string(e.pointerId) + " ";
   // Script points have the origin at the top left; a point off the screen is kept at its edge.
   float x = std::clamp(e.position.x, 0.0f, static_cast<float>(Screen::kWidth));
   float y = std::clamp(static_cast<float>(Screen::kHeight) - e.position.y, 0.0f, static_cast<float>(Screen::kHeight));
-  Write(TimeText(engine_.time.unscaledTime) + " touch " + std::to_string(finger) + " " + phase + " " + FloatText(x) +
-        " " + FloatText(y));
+  Write(TimeText(engine_.time.unscaledTime) + who + phase + " " + FloatText(x) + " " + FloatText(y));
 }
 
 void InputRecorder::Write(const std::string& line) {

@@ -9,10 +9,10 @@
 //   std::ofstream file("run.txt");
 //   engine::InputRecorder recorder(engine, file);   // from now on, until it is destroyed
 //
-// The mouse is written as a touch of finger kMouseFinger (the script's mouse lines are a
-// click and a straight drag, which cannot hold a free path); the interface handles a
-// pointer the same whatever its id. Positions are written to the script's precision of a
-// float, so a replayed pointer may lie a few millionths of a point off.
+// The mouse is written as "mouse" lines and each finger as "touch" lines, so a played-back
+// mouse stays a mouse (the on-screen controls answer fingers, not the mouse). Positions are
+// written to the script's precision of a float, so a replayed pointer may lie a few millionths
+// of a point off.
 #include <ostream>
 #include <string>
 
@@ -24,8 +24,6 @@ namespace engine {
 
 class InputRecorder : public PointerListener {
  public:
-  static constexpr int kMouseFinger = 9;
-
   // Writes a comment line with `header` first, when it is not empty.
   InputRecorder(Engine& engine, std::ostream& out, const std::string& header = {});
   ~InputRecorder() override;

@@ -91,13 +91,19 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
       script.events_.push_back(event);
       continue;
     }
-    if (command == "touch") {
-      if (tokens.size() != 6) fail("expected 'TIME touch ID down|move|up X Y'");
-      int id = -1;
-      auto [end, ec] = std::from_chars(tokens[2].data(), tokens[2].data() + tokens[2].size(), id);
-      if (ec != std::errc() || end != tokens[2].data() + tokens[2].size() || id < 0)
-        fail("'" + std::string(tokens[2]) + "' is not a finger id (0 and up)");
-      std::string_view phase = tokens[3];
+    if (command == "touch" || command == "mouse") {
+      // touch ID PHASE X Y, or mouse PHASE X Y
+      const bool mouse = command == "mouse";
+      if (tokens.size() != (mouse ? 5u : 6u))
+        fail(mouse ? "expected 'TIME mouse down|move|up X Y'" : "expected 'TIME touch ID down|move|up X Y'");
+      int id = kMousePointerId;
+      if (!mouse) {
+        auto [end, ec] = std::from_chars(tokens[2].data(), tokens[2].data() + tokens[2].size(), id);
+        if (ec != std::errc() || end != tokens[2].data() + tokens[2].size() || id < 0)
+          fail("'" + std::string(tokens[2]) + "' is not a finger id (0 and up)");
+      }
+      const size_t at = mouse ? 2 : 3;
+      std::string_view phase = tokens[at];
       event.kind = InputScriptEvent::Kind::Pointer;
       if (phase == "down")
         event.pointer.phase = PointerPhase::Down;
@@ -106,16 +112,16 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
       else if (phase == "up")
         event.pointer.phase = PointerPhase::Up;
       else
-        fail("unknown touch phase '" + std::string(phase) + "' (expected down, move or up)");
+        fail("unknown " + std::string(command) + " phase '" + std::string(phase) + "' (expected down, move or up)");
       event.pointer.pointerId = id;
-      event.pointer.position = point(tokens[4], tokens[5]);
+      event.pointer.position = point(tokens[at + 1], tokens[at + 2]);
       script.events_.push_back(event);
       continue;
     }
     if (tokens.size() < 3) fail("expected 'TIME press|release|set PATH [VALUE]'");
     std::string_view path = tokens[2];
     if (command != "press" && command != "release" && command != "set")
-      fail("unknown command '" + std::string(command) + "' (expected press, release, set, click, drag or touch)");
+      fail("unknown command '" + std::string(command) + "' (expected press, release, set, click, drag, touch or mouse)");
     auto control = ResolveControlPath(path);
     if (!control) fail("unknown control '" + std::string(path) + "'");
     if (!control->Writable())

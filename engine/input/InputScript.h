@@ -15,6 +15,9 @@
 //                          another is under way ends that one at its end point first
 //   TIME touch ID down|move|up X Y
 //                          finger ID (0 and up) touches, moves on or leaves the screen
+//   TIME mouse down|move|up X Y
+//                          the mouse's left button goes down, the mouse moves, or the button
+//                          comes up (what a recorded run writes for the mouse)
 // X and Y are pixels of the 640 x 360 logical screen with the origin at the top left and y
 // pointing down, as in a screenshot; the events reach the same pointer handling as the real
 // mouse and touch.

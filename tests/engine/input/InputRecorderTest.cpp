@@ -23,8 +23,8 @@ struct Pointers : PointerListener {
   int frame = 0;
   explicit Pointers(Engine& e) { e.Module<InputSystem>().AddPointerListener(this); }
   void OnPointerEvent(const PointerEvent& e) override {
-    // The mouse comes back as a finger; the interface treats both alike.
-    int id = e.pointerId == kMousePointerId ? InputRecorder::kMouseFinger : e.pointerId;
+    // The mouse comes back as the mouse, each finger as itself.
+    int id = e.pointerId;
     std::ostringstream s;
     s.precision(4);
     s << frame << " " << id << " " << static_cast<int>(e.phase) << " " << std::fixed << e.position.x << " "
@@ -88,7 +88,8 @@ TEST(InputRecorder, APlayedRunRecordedPlaysBackTheSameFrameForFrame) {
   EXPECT_NE(text.find("0.200000 set <Gamepad>/leftStick/x 0.12345679\n"), std::string::npos) << text;
   EXPECT_NE(text.find("0.216666 press <Gamepad>/buttonSouth\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("0.233333"), std::string::npos) << text;
-  EXPECT_NE(text.find("0.350000 touch 9 down 100.25 59.5\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("0.350000 mouse down 100.25 59.5\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("0.350000 touch 0 down 500 340\n"), std::string::npos) << text;
   ASSERT_EQ(original.size(), 5u);
 
   // Played back and recorded again, it applies the same changes in the same frames, and the

@@ -211,7 +211,7 @@ TEST(InputScript, LoadsFromAFile) {
     InputScript::LoadFile(path.string());
     ADD_FAILURE() << "accepted a bad line";
   } catch (const InputScriptError& e) {
-    EXPECT_EQ(std::string(e.what()), path.string() + ":2: unknown command 'jump' (expected press, release, set, click, drag or touch)");
+    EXPECT_EQ(std::string(e.what()), path.string() + ":2: unknown command 'jump' (expected press, release, set, click, drag, touch or mouse)");
   }
   {
     std::ofstream out(path);
