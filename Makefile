@@ -38,7 +38,7 @@ bench: deps
 # action map, the preference file and input scripts. A crash or sanitizer report stops with
 # the input that caused it in build/fuzz.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := maps colortable actionmap preferences inputscript
+FUZZ_TARGETS := maps colortable actionmap keyoverride preferences inputscript
 fuzz: deps
 	@command -v clang++ >/dev/null || { sudo=""; [ "$$(id -u)" -ne 0 ] && sudo=sudo; $$sudo apt-get install -y -qq clang libclang-rt-14-dev; }
 	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DQM_FUZZ=ON -DQM_TESTS=OFF
@@ -47,6 +47,7 @@ fuzz: deps
 	cp assets/Levels/*.png build/fuzz/corpus/maps/
 	cp assets/ColorTable.json build/fuzz/corpus/colortable/
 	sed -n '/R"json(/,/)json"/p' game/player/InputMasterJson.h | sed '1s/.*R"json(//; $$s/)json".*//' > build/fuzz/corpus/actionmap/InputMaster.json
+	cp fuzz/seeds/keys/* build/fuzz/corpus/keyoverride/
 	cp fuzz/seeds/preferences/* build/fuzz/corpus/preferences/
 	cp fuzz/seeds/scripts/* build/fuzz/corpus/inputscript/
 	cd build/fuzz && for t in $(FUZZ_TARGETS); do \
