@@ -97,6 +97,8 @@ game::EnemyHealManager& AddEnemyHealth(engine::Template& enemy, float startHeal,
   });
 }
 
+std::string EnemyName(int number) { return "Enemy_" + std::to_string(number); }
+
 engine::Template MakeWalkingEnemy(engine::Engine& e, const std::string& name, engine::Vec2 size, float startHeal) {
   engine::Template t = e.CreateTemplate(name);
   t->tag = "Enemy";

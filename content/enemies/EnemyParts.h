@@ -6,6 +6,7 @@
 // to get its health keeper with a bar over its head (a world-space canvas child "Heal Bar
 // Canvas" with a back and a red fill) and the pop-up number of critical hits.
 #include <string>
+#include <vector>
 
 #include "content/combat/CombatTemplates.h"
 #include "engine/core/Engine.h"
@@ -29,6 +30,17 @@ engine::Template CriticPopUpTemplate(engine::Engine& e);
 // cell's floor (it falls through everything until its first touch of the ground, which makes
 // its body static), a dynamic body that does not turn, and its health with the bar over its head.
 engine::Template MakeWalkingEnemy(engine::Engine& e, const std::string& name, engine::Vec2 size, float startHeal);
+
+// An enemy kind's template name, "Enemy_N", as the colour table names it.
+std::string EnemyName(int number);
+
+// The kind numbers of a family's table, in its order.
+template <class Kind>
+std::vector<int> KindNumbers(const std::vector<Kind>& kinds) {
+  std::vector<int> out;
+  for (const Kind& k : kinds) out.push_back(k.number);
+  return out;
+}
 
 // The base behaviour's authored values, which every kind's table row gives under the same names,
 // and the spark and cry of a blow it survives and the puff and cry of its death.

@@ -64,18 +64,14 @@ const std::vector<ImpKind>& Kinds() {
 }  // namespace
 
 const std::vector<int>& HitAndRunEnemyKinds() {
-  static const std::vector<int> numbers = [] {
-    std::vector<int> out;
-    for (const ImpKind& k : Kinds()) out.push_back(k.number);
-    return out;
-  }();
+  static const std::vector<int> numbers = KindNumbers(Kinds());
   return numbers;
 }
 
 std::map<std::string, engine::Template> MakeHitAndRunEnemyTemplates(engine::Engine& e) {
   std::map<std::string, engine::Template> out;
   for (const ImpKind& k : Kinds()) {
-    std::string name = "Enemy_" + std::to_string(k.number);
+    std::string name = EnemyName(k.number);
     engine::Template t = MakeFlyingEnemy(e, name, k.sprite, {0.6f, 0.7f}, {0.0f, 0.0f}, k.startHeal, {k.MeleAttackOffset, -0.4f});
     HitAndRunEnemyController& c = k.add(*t);
     SetEnemyTuning(e, c, k);

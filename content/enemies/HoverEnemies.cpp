@@ -45,7 +45,6 @@ const std::vector<HoverKind>& Kinds() {
   return kinds;
 }
 
-std::string Name(int number) { return "Enemy_" + std::to_string(number); }
 
 HovererEnemyController& AddController(engine::Template& t, int number, const std::map<std::string, engine::Template>& existing,
                                       const engine::Template& bat) {
@@ -69,7 +68,7 @@ HovererEnemyController& AddController(engine::Template& t, int number, const std
 }  // namespace
 
 const std::vector<int>& HoverEnemyKinds() {
-  static const std::vector<int> numbers{10, 11, 12};
+  static const std::vector<int> numbers = KindNumbers(Kinds());
   return numbers;
 }
 
@@ -112,8 +111,8 @@ std::map<std::string, engine::Template> MakeHoverEnemyTemplates(engine::Engine& 
   std::map<std::string, engine::Template> out;
   // The bat first: kind 12 summons it.
   for (const HoverKind& k : Kinds()) {
-    engine::Template t = MakeFlyingEnemy(e, Name(k.number), k.sprite, k.size, k.centre, k.startHeal, {0.0f, k.centre.y});
-    HovererEnemyController& c = AddController(t, k.number, existing, out[Name(10)]);
+    engine::Template t = MakeFlyingEnemy(e, EnemyName(k.number), k.sprite, k.size, k.centre, k.startHeal, {0.0f, k.centre.y});
+    HovererEnemyController& c = AddController(t, k.number, existing, out[EnemyName(10)]);
     SetEnemyTuning(e, c, k);
     c.EscapeDistance = k.EscapeDistance;
     c.EnemylayerMask = engine::LayerMask::FromNames({"Character"});
@@ -121,7 +120,7 @@ std::map<std::string, engine::Template> MakeHoverEnemyTemplates(engine::Engine& 
     const CombatTemplates& fx = CombatTemplates::Of(e);
     // The bat's strike sparks on the player; a wisp flashes where its minion appears.
     c.AttackParticleEffect = k.number == 10 ? fx.hitEffect : fx.stunFlash;
-    out[Name(k.number)] = t;
+    out[EnemyName(k.number)] = t;
   }
   return out;
 }

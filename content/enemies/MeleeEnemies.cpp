@@ -84,7 +84,7 @@ const std::vector<MeleeKind>& Kinds() {
 }
 
 engine::Template MakeKind(engine::Engine& e, const MeleeKind& k) {
-  engine::Template t = MakeWalkingEnemy(e, MeleeEnemyName(k.number), k.size, k.startHeal);
+  engine::Template t = MakeWalkingEnemy(e, EnemyName(k.number), k.size, k.startHeal);
   AddEnemyLook(t, k.sprite, k.framePixels, {.strikes = k.strikes});
   engine::GameObject& point = e.CreateTemplateChild(*t, "AttackPoint");
   point.transform().SetLocalPosition({k.MeleAttackOffset, k.attackHeight});
@@ -100,19 +100,13 @@ engine::Template MakeKind(engine::Engine& e, const MeleeKind& k) {
 }  // namespace
 
 const std::vector<int>& MeleeEnemyKinds() {
-  static const std::vector<int> numbers = [] {
-    std::vector<int> out;
-    for (const MeleeKind& k : Kinds()) out.push_back(k.number);
-    return out;
-  }();
+  static const std::vector<int> numbers = KindNumbers(Kinds());
   return numbers;
 }
 
-std::string MeleeEnemyName(int number) { return "Enemy_" + std::to_string(number); }
-
 std::map<std::string, engine::Template> MakeMeleeEnemyTemplates(engine::Engine& e) {
   std::map<std::string, engine::Template> out;
-  for (const MeleeKind& k : Kinds()) out[MeleeEnemyName(k.number)] = MakeKind(e, k);
+  for (const MeleeKind& k : Kinds()) out[EnemyName(k.number)] = MakeKind(e, k);
   return out;
 }
 

@@ -15,8 +15,6 @@ namespace content {
 // The kinds' numbers, in the colour table's order.
 const std::vector<int>& MeleeEnemyKinds();
 
-// The template name of kind `number`: "Enemy_<number>".
-std::string MeleeEnemyName(int number);
 
 // Builds the ten templates, by template name.
 std::map<std::string, engine::Template> MakeMeleeEnemyTemplates(engine::Engine& engine);

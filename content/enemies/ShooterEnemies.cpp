@@ -59,10 +59,9 @@ const std::vector<ShooterKind>& Kinds() {
   return kinds;
 }
 
-std::string Name(int number) { return "Enemy_" + std::to_string(number); }
 
 engine::Template MakeKind(engine::Engine& e, const ShooterKind& k) {
-  engine::Template t = MakeWalkingEnemy(e, Name(k.number), k.size, k.startHeal);
+  engine::Template t = MakeWalkingEnemy(e, EnemyName(k.number), k.size, k.startHeal);
   AddEnemyLook(t, k.sprite, 16);
   engine::GameObject& muzzle = e.CreateTemplateChild(*t, "StartBulletPosition");
   muzzle.transform().SetLocalPosition(k.muzzle);
@@ -77,17 +76,13 @@ engine::Template MakeKind(engine::Engine& e, const ShooterKind& k) {
 }  // namespace
 
 const std::vector<int>& ShooterEnemyKinds() {
-  static const std::vector<int> numbers = [] {
-    std::vector<int> out;
-    for (const ShooterKind& k : Kinds()) out.push_back(k.number);
-    return out;
-  }();
+  static const std::vector<int> numbers = KindNumbers(Kinds());
   return numbers;
 }
 
 std::map<std::string, engine::Template> MakeShooterEnemyTemplates(engine::Engine& e) {
   std::map<std::string, engine::Template> out;
-  for (const ShooterKind& k : Kinds()) out[Name(k.number)] = MakeKind(e, k);
+  for (const ShooterKind& k : Kinds()) out[EnemyName(k.number)] = MakeKind(e, k);
   return out;
 }
 

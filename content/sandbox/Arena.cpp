@@ -6,6 +6,7 @@
 
 #include "content/enemies/HitAndRunEnemies.h"
 #include "content/enemies/HoverEnemies.h"
+#include "content/enemies/EnemyParts.h"
 #include "content/enemies/MeleeEnemies.h"
 #include "content/enemies/ShooterEnemies.h"
 #include "content/sandbox/Sandbox.h"
@@ -60,7 +61,7 @@ void BuildArena(engine::Scene& scene) {
     }
     // Enemies stand as the level's cells do: their position is the centre of the cell above
     // the floor.
-    e.Spawn(templates.at(MeleeEnemyName(number)), Vec2{x, floor + 0.5f}, 0.0f, &arena.transform());
+    e.Spawn(templates.at(EnemyName(number)), Vec2{x, floor + 0.5f}, 0.0f, &arena.transform());
     x += kEnemySpacing;
     onLedge = !onLedge;
   }

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "content/enemies/EnemyParts.h"
 #include "content/enemies/EnemyLook.h"
 #include "content/enemies/MeleeEnemies.h"
 #include "content/player/PlayerBuilder.h"
@@ -38,7 +39,7 @@ struct MeleeWorld : enemytest::EnemyWorld<MeleeEnemyController> {
   MeleeWorld() : EnemyWorld(content::MakeMeleeEnemyTemplates) {}
 
   // Kind `number` standing on the floor at x = 0, settled with the target far away.
-  MeleeEnemyController& Spawn(int number) { return SpawnNamed(content::MeleeEnemyName(number)); }
+  MeleeEnemyController& Spawn(int number) { return SpawnNamed(content::EnemyName(number)); }
   // The target `dx` to the side of the enemy, level with it: the distance is exactly |dx|.
   void PlaceTarget(const MeleeEnemyController& enemy, float dx) {
     Vec2 at = enemy.transform().Position();
@@ -58,7 +59,7 @@ TEST_F(MeleeWorld, EveryKindIsBuiltWithItsPartsAndAuthoredValuesInBounds) {
   std::map<std::string, std::string> classes;
   for (int number : content::MeleeEnemyKinds()) {
     SCOPED_TRACE(number);
-    const engine::Template& t = templates.at(content::MeleeEnemyName(number));
+    const engine::Template& t = templates.at(content::EnemyName(number));
     EXPECT_EQ(t->tag, "Enemy");
     EXPECT_EQ(t->Layer(), engine::NameToLayer("Enemy"));
     auto* box = t->GetBehaviour<engine::BoxCollider2D>();
@@ -79,7 +80,7 @@ TEST_F(MeleeWorld, EveryKindIsBuiltWithItsPartsAndAuthoredValuesInBounds) {
 
     auto* k = t->GetBehaviour<MeleeEnemyController>();
     ASSERT_NE(k, nullptr);
-    classes[k->TypeName()] = content::MeleeEnemyName(number);
+    classes[k->TypeName()] = content::EnemyName(number);
     ASSERT_TRUE(k->AttackPoint);
     EXPECT_EQ(k->AttackPoint->transform().Parent(), &t->transform());
     EXPECT_EQ(k->EnemylayerMask, engine::LayerMask::FromNames({"Character"}));
@@ -146,7 +147,7 @@ TEST_F(MeleeWorld, ChasersApproachInsideMoveDistanceAndAttackWithinReach) {
   };
   for (int number : content::MeleeEnemyKinds()) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(content::MeleeEnemyName(number) + ": " + c.what);
+      SCOPED_TRACE(content::EnemyName(number) + ": " + c.what);
       MeleeEnemyController& e = Spawn(number);
       float A = e.EnemyAttackDistance, M = e.MoveDistance;
       float d = c.between == 0.0f ? A : c.between == 1.0f ? M : c.between == 2.0f ? M + 1.0f : A + (M - A) * c.between;
@@ -182,7 +183,7 @@ TEST_F(MeleeWorld, ChasersApproachInsideMoveDistanceAndAttackWithinReach) {
 TEST_F(MeleeWorld, EveryKindStrikesATargetStandingInReachOnEitherSide) {
   for (int number : content::MeleeEnemyKinds()) {
     for (float side : {1.0f, -1.0f}) {
-      SCOPED_TRACE(content::MeleeEnemyName(number) + (side > 0 ? " right" : " left"));
+      SCOPED_TRACE(content::EnemyName(number) + (side > 0 ? " right" : " left"));
       MeleeEnemyController& e = Spawn(number);
       auto& health = TargetHealth();
       health.CurrentHeal = health.StartHeal;
@@ -207,7 +208,7 @@ TEST_F(MeleeWorld, KindEightStrikesOnItsWorldLeftWhicheverWayItFaces) {
     MeleeEnemyController& e = Spawn(number);
     e.IsStun = true;  // no wind-ups of its own: the test strikes
     for (float side : {1.0f, -1.0f}) {
-      SCOPED_TRACE(content::MeleeEnemyName(number) + (side > 0 ? " facing right" : " facing left"));
+      SCOPED_TRACE(content::EnemyName(number) + (side > 0 ? " facing right" : " facing left"));
       PlaceTarget(e, side * 5.0f);
       Frame();
       e.Attack();
@@ -296,7 +297,7 @@ TEST_F(MeleeWorld, AWalkerStrikesThePlayerContentBuilds) {
 // the dead frame for good, the walk cycle while approaching.
 TEST_F(MeleeWorld, ThePictureFollowsTheAttackCycle) {
   for (int number : {1, 13}) {
-    SCOPED_TRACE(content::MeleeEnemyName(number));
+    SCOPED_TRACE(content::EnemyName(number));
     MeleeEnemyController& e = Spawn(number);
     auto& look = Look(e);
     EXPECT_LE(look.CurrentFrame(), content::kIdleFrame + 1);
