@@ -1,5 +1,6 @@
 #include "game/enemies/BaseEnemyController.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -78,6 +79,7 @@ void BaseEnemyController::OnFirstFrame() {
   enemyHealManager = gameObject().RefTo(GetBehaviour<EnemyHealManager>());
   animator = gameObject().RefTo(GetBehaviour<engine::Animator>());
   renderer = gameObject().RefTo(GetBehaviour<engine::SpriteRenderer>());
+  groundMask_ = engine::LayerMask::FromNames({"Ground"});
   engine::GameObject* found = engine().FindWithTag("Player");
   player = found ? found->SelfRef() : engine::Ref<engine::GameObject>{};
 
@@ -123,18 +125,67 @@ void BaseEnemyController::FaceToPlayer() {
   else if (dx < 0.0f) transform().SetMirrored(true);
 }
 
+float BaseEnemyController::ClearMove(engine::Bounds box, int axis, float move) {
+  // Three rays from the box's centre line out past its leading side, at both ends of that side
+  // (just inside the corners) and its middle: ground is made of whole cells, which cannot
+  // fit between them.
+  constexpr float kSkin = 0.02f;
+  const float length = std::fabs(move);
+  if (!(length > 0.0f)) return 0.0f;
+  const int across = 1 - axis;
+  const engine::Vec2 centre = box.Center(), half = box.Extents();
+  const float reach = (axis == 0 ? half.x : half.y);
+  engine::Vec2 direction{};
+  (axis == 0 ? direction.x : direction.y) = move > 0.0f ? 1.0f : -1.0f;
+  auto& world = engine::PhysicsWorld::Of(engine());
+  float allowed = length;
+  const float side = (across == 0 ? half.x : half.y) - kSkin;
+  for (float at : {-side, 0.0f, side}) {
+    engine::Vec2 origin = centre;
+    (across == 0 ? origin.x : origin.y) += at;
+    engine::RaycastHit2D hit = world.Raycast(origin, direction, reach + length + kSkin, groundMask_);
+    // A ray that starts inside ground hits it at once: the body is already in that cell.
+    if (!hit || hit.fraction <= 0.0f) continue;
+    if (engine::Collider2D* c = hit.collider.Get(); c && c->isTrigger) continue;
+    allowed = std::min(allowed, std::max(0.0f, hit.distance - reach - kSkin));
+  }
+  return move > 0.0f ? allowed : -allowed;
+}
+
 void BaseEnemyController::MoveTowards(engine::Vec2 target) {
   if (inert_) return;
   float s = MoveSpeed * engine().time.deltaTime;
   engine::Vec2 pos = transform().Position();
   float dx = target.x - pos.x, dy = target.y - pos.y;
   float d2 = dx * dx + dy * dy;
-  if (d2 == 0.0f || d2 <= s * s) {
-    transform().SetPosition(target);
+  engine::Vec2 step{dx, dy};
+  if (!(d2 == 0.0f || d2 <= s * s)) {
+    float len = std::sqrt(d2);
+    step = {dx / len * s, dy / len * s};
+  }
+  if (!std::isfinite(step.x) || !std::isfinite(step.y)) return;
+  engine::Collider2D* body = collider2D.Get();
+  if (!body || !body->enabled()) {
+    transform().SetPosition(pos + step);
     return;
   }
-  float len = std::sqrt(d2);
-  transform().SetPosition({pos.x + dx / len * s, pos.y + dy / len * s});
+  engine::Bounds box = body->bounds();
+  auto shifted = [](engine::Bounds b, engine::Vec2 by) { return engine::Bounds{b.min + by, b.max + by}; };
+  float x = ClearMove(box, 0, step.x);
+  if (std::fabs(x) < std::fabs(step.x) && step.y >= 0.0f) {
+    // Stopped across: a slope or a step in the way is climbed by as much as is left over.
+    float lift = ClearMove(box, 1, std::fabs(step.x) - std::fabs(x));
+    if (lift > 0.0f) {
+      float lifted = ClearMove(shifted(box, {0.0f, lift}), 0, step.x);
+      if (std::fabs(lifted) > std::fabs(x)) {
+        x = lifted;
+        step.y = std::max(step.y, lift);
+      }
+    }
+  }
+  box = shifted(box, {x, 0.0f});
+  float y = ClearMove(box, 1, step.y);
+  transform().SetPosition({pos.x + x, pos.y + y});
 }
 
 void BaseEnemyController::Move() {

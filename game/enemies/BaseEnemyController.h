@@ -101,8 +101,15 @@ class BaseEnemyController : public engine::Behaviour {
   // Turns the enemy (a horizontal mirror) so its local x axis points toward the player; points
   // attached to it turn with it. A player straight above or below leaves the facing as it is.
   void FaceToPlayer();
-  // One approach step toward `target` at MoveSpeed, written straight into the position.
+  // One approach step toward `target` at MoveSpeed, written straight into the position. The
+  // step goes no further than the enemy's body can go without entering solid ground: it is
+  // taken across, then up or down, each part stopped at the first ground in its way; a step
+  // across that is stopped low is tried again lifted, so the enemy walks up a slope.
   void MoveTowards(engine::Vec2 target);
+  // How far along `axis` (0 across, 1 up) the body's box can move by `move` before it meets
+  // solid ground; signed as `move`, never past it and never backwards. Ground the box's
+  // centre is already inside does not hold it back, so a body caught in a wall can leave it.
+  float ClearMove(engine::Bounds box, int axis, float move);
   // Distance to the player in the plane; a very large number when there is no player.
   float DistanceToPlayer() const;
   // True when the enemy lacks one of its parts (an error line named it on the first frame): it
@@ -116,6 +123,8 @@ class BaseEnemyController : public engine::Behaviour {
 
  private:
   bool inert_ = false;
+  // The layers that stop an approach step, read on the first frame.
+  engine::LayerMask groundMask_;
   engine::Routine AttackAnimationDelay();
   engine::Routine HurtWindow();
   engine::Routine StunRoutine();

@@ -71,8 +71,7 @@ void Play(const app::Options& options, RunReport& report) {
   }
   SolidWatch& watch = SolidWatch::Of(session.engine());
   while (session.Frame()) {}
-  for (const std::string& f : watch.Faults())
-    (f.find("[enemy] ") != std::string::npos ? report.enemyCrossings : report.faults).push_back(f);
+  for (const std::string& f : watch.Faults()) report.faults.push_back(f);
   report.steps = watch.Steps();
   report.watched = watch.Watched();
   if (int code = session.Finish(); code != 0) report.faults.push_back("the run exited " + std::to_string(code));
@@ -172,8 +171,7 @@ void SolidWatch::Check(engine::GameObject& object, const char* what, bool isPlay
       for (const engine::RaycastHit2D& hit : world.RaycastAll(l.centre, d / length, length, ground)) {
         engine::GameObject* g = hit.gameObject();
         if (!g || Own(object, g) || hit.fraction <= 0.0f) continue;
-        Fault(std::string(isPlayer || std::string(what) != "enemy" ? "" : "[enemy] ") + name +
-                  " passed through solid ground \"" + g->name + "\" from (" + Fixed(l.centre.x) + ", " +
+        Fault(name + " passed through solid ground \"" + g->name + "\" from (" + Fixed(l.centre.x) + ", " +
               Fixed(l.centre.y) + ") to (" + Fixed(centre.x) + ", " + Fixed(centre.y) + ")");
         break;
       }
@@ -222,8 +220,6 @@ RunReport SoakLevel(const RunSpec& spec) {
   RunReport replay;
   Play(again, replay);
   for (const std::string& f : replay.faults) report.faults.push_back("replay: " + f);
-  if (replay.enemyCrossings != report.enemyCrossings)
-    report.faults.push_back("the replay's enemies crossed ground elsewhere than the first run's");
 
   const std::string trace = ReadFile(first.traceFile);
   if (trace.empty()) report.faults.push_back("the first run wrote no trace");

@@ -66,10 +66,6 @@ struct RunSpec {
 
 struct RunReport {
   std::vector<std::string> faults;  // empty when the run was sound
-  // An enemy's centre crossing solid ground between two steps. Kept apart from the faults:
-  // level 100 has enemies that cross the wall at x 23.5 at full frame rate too, which is
-  // still to be looked into.
-  std::vector<std::string> enemyCrossings;
   uint64_t steps = 0;               // physics steps of the first run
   uint64_t watched = 0;             // objects looked at in the first run
   std::string outcome;              // the first run's outcome line

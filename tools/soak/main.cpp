@@ -51,7 +51,6 @@ int main(int argc, char** argv) {
                   static_cast<unsigned long long>(r.steps), static_cast<unsigned long long>(r.watched),
                   r.faults.size(), took);
       for (const std::string& f : r.faults) std::printf("  %s\n", f.c_str());
-      for (const std::string& f : r.enemyCrossings) std::printf("  (noted) %s\n", f.c_str());
       std::fflush(stdout);
       if (!r.faults.empty()) ++failed;
     }

@@ -1,7 +1,7 @@
-// Headless runs of the game binary against the melee enemies: a player who walks into level 9
-// and never attacks is struck down by its walker and its ogre, a player who does nothing in the
-// sandbox's arena loses to the walker at its gate, and the arena's built-in walk-through lands
-// every one of the six attacks.
+// Headless runs of the game binary against the melee enemies: a player who walks into level 9,
+// stops short of its first slope and never attacks is struck down by its walker, a player who
+// does nothing in the sandbox's arena loses to the walker at its gate, and the arena's built-in
+// walk-through lands every one of the six attacks.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -36,17 +36,18 @@ nlohmann::json RunGame(const std::string& args, const std::string& folder) {
 TEST(MeleeRuns, APlayerWhoNeverAttacksLosesLevelNineToItsMeleeEnemies) {
   testing_support::TestFolder folder;
   std::string script = folder.Path() + "/walk.txt";
-  // Right, and nothing else: the walker at column 18 catches up and the ogre at column 28
-  // waits at the step the player cannot climb without jumping.
-  std::ofstream(script) << "0.10 press <Keyboard>/rightArrow\n";
+  // Right for a while, then standing on the flat ground: the walker at column 18 comes along
+  // the ground and strikes. (Further on, the ogre at column 28 stands on the step above a
+  // player waiting below it and cannot come down through the step to reach it.)
+  std::ofstream(script) << "0.10 press <Keyboard>/rightArrow\n1.40 release <Keyboard>/rightArrow\n";
   nlohmann::json outcome =
       RunGame("--level 9 --max-seconds 60 --input \"" + script + "\" --data-dir \"" + folder.Path() + "/data\"", folder.Path());
   ASSERT_TRUE(outcome.is_object());
   EXPECT_EQ(outcome["result"], "lost");
   EXPECT_EQ(outcome["score"], 0);
   EXPECT_LT(outcome["time"].get<double>(), 30.0);
-  EXPECT_GT(outcome["position"][0].get<double>(), 18.0);
-  EXPECT_LT(outcome["position"][0].get<double>(), 30.0);
+  EXPECT_GT(outcome["position"][0].get<double>(), 10.0);
+  EXPECT_LT(outcome["position"][0].get<double>(), 18.0);
 }
 
 TEST(MeleeRuns, APlayerWhoDoesNothingInTheArenaLoses) {
