@@ -35,12 +35,22 @@ bench: deps
 
 # The fuzzers (not part of make test): FUZZ_SECONDS each of mutated inputs under ASan and UBSan,
 # seeded from the committed files: level maps through the generator, the colour table, the
-# action map, the preference file and input scripts. A crash or sanitizer report stops with
-# the input that caused it in build/fuzz.
+# action map, the player's key override, the preference file, input scripts and damaged progress
+# databases through the start-up. A crash or sanitizer report stops with the input that caused
+# it in build/fuzz. CI runs each for 30 seconds (FUZZ_SECONDS=30).
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := maps colortable actionmap keyoverride preferences inputscript
+FUZZ_TARGETS := maps colortable actionmap keyoverride preferences inputscript saves
+FUZZ_PACKAGES := clang libclang-rt-14-dev
 fuzz: deps
-	@command -v clang++ >/dev/null || { sudo=""; [ "$$(id -u)" -ne 0 ] && sudo=sudo; $$sudo apt-get install -y -qq clang libclang-rt-14-dev; }
+	@missing=""; for p in $(FUZZ_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  sudo=""; [ "$$(id -u)" -ne 0 ] && sudo=sudo; \
+	  echo "fuzz: installing$$missing"; \
+	  $$sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq && \
+	  $$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
 	cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DQM_FUZZ=ON -DQM_TESTS=OFF
 	cmake --build build/fuzz -j $(JOBS) --target $(addprefix qm_fuzz_,$(FUZZ_TARGETS))
 	@for t in $(FUZZ_TARGETS); do mkdir -p build/fuzz/corpus/$$t; done
@@ -50,6 +60,7 @@ fuzz: deps
 	cp fuzz/seeds/keys/* build/fuzz/corpus/keyoverride/
 	cp fuzz/seeds/preferences/* build/fuzz/corpus/preferences/
 	cp fuzz/seeds/scripts/* build/fuzz/corpus/inputscript/
+	cp fuzz/seeds/saves/* build/fuzz/corpus/saves/
 	cd build/fuzz && for t in $(FUZZ_TARGETS); do \
 	  echo "== qm_fuzz_$$t ($(FUZZ_SECONDS) s)"; \
 	  ./qm_fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 corpus/$$t || exit 1; \

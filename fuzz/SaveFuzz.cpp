@@ -1,0 +1,59 @@
+// Feeds mutated progress databases ("SqlQuillmark.db" in the data folder) to the game's
+// start-up as a player's machine would hold them: the file is checked, salvaged or set aside,
+// the player's record read or made, and the level select's and the powers' reads done. None of
+// it may crash, and a second start on what the first one left must be clean: a file that
+// fails again at every start is a save the player can never get back to.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/platform/Platform.h"
+#include "game/data/CharacterPowerLevelService.h"
+#include "game/data/GameLevelService.h"
+#include "game/data/GameManager.h"
+#include "game/data/RepositoryManager.h"
+
+namespace {
+
+// Starts the game's data on `folder` and does the menu's reads; the error lines it wrote.
+int StartUp(const std::filesystem::path& folder, std::string* firstError) {
+  engine::Engine e;
+  e.log.echoToStderr = false;
+  e.Module<engine::Platform>().SetPersistentDataPath(folder.string());
+  engine::LogCapture capture(e.log);
+  game::GameManager::Reset();
+  game::RepositoryManager::StartUp(&e);
+  game::GameLevelService(&e).GetLevel(game::EnumGameType::Standart, 100);
+  game::CharacterPowerLevelService(&e).List({}).ToVector();
+  int errors = 0;
+  for (const engine::LogLine& l : capture.Lines())
+    if (l.level == engine::LogLevel::Error && errors++ == 0 && firstError) *firstError = l.text;
+  game::GameManager::Reset();
+  return errors;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("qm-fuzz-save-" + std::to_string(::getpid()));
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  std::filesystem::create_directories(folder, ec);
+  std::ofstream(folder / "SqlQuillmark.db", std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  StartUp(folder, nullptr);
+  std::string error;
+  if (StartUp(folder, &error) > 0) {
+    std::fprintf(stderr, "the second start still fails: %s\n", error.c_str());
+    std::abort();
+  }
+  return 0;
+}
