@@ -5,6 +5,8 @@
 // after the first minute and at the end. Without --level it plays the heaviest level: the one
 // with the most enemies in its map, then the most cells. Exits 1 when the two peaks differ by
 // 1 MB or more.
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +34,7 @@ namespace {
 
 // The peak and current resident set of this process, in kB, from /proc/self/status.
 struct Resident {
-  long peak = 0, now = 0;
+  long peak = 0, now = 0, heap = 0;
 };
 
 Resident ReadResident() {
@@ -44,6 +46,7 @@ Resident ReadResident() {
     else if (key == "VmRSS:") in >> r.now;
     else in.ignore(1 << 12, '\n');
   }
+  r.heap = static_cast<long>(mallinfo2().uordblks / 1024);
   return r;
 }
 
@@ -119,6 +122,7 @@ int main(int argc, char** argv) {
   Resident first;
   bool firstTaken = false;
   int plays = 1, idle = 0;
+  double nextReport = 300.0;
   {
     app::Session session(options);
     if (!session.Start()) return session.ExitCode();
@@ -132,6 +136,13 @@ int main(int argc, char** argv) {
         std::printf("after 1 minute: peak %ld kB, now %ld kB\n", first.peak, first.now);
         std::fflush(stdout);
       }
+      if (played >= nextReport) {
+        Resident r = ReadResident();
+        std::printf("  %4.0f s: peak %ld kB, now %ld kB, heap in use %ld kB, play %d\n", played, r.peak, r.now, r.heap,
+                    plays);
+        std::fflush(stdout);
+        nextReport += 300.0;
+      }
       if (played >= seconds) break;
       // An ending (or a level left through the pause menu) is followed by the same level
       // again, two seconds on, as the restart button opens it.
@@ -144,6 +155,9 @@ int main(int argc, char** argv) {
           return 1;
         }
         if (ended || idle == 1) {
+          Resident r = ReadResident();
+          std::printf("  %4.0f s: %s; peak %ld kB, now %ld kB, heap in use %ld kB; play %d\n", played,
+                      ended ? (state.won ? "won" : "lost") : "left the level", r.peak, r.now, r.heap, plays + 1);
           state.won = state.lost = false;
           state.kills = 0;
           game::OpenLevel(e, level);
