@@ -1,5 +1,7 @@
 #include "content/scenes/GameScenes.h"
 
+#include <optional>
+
 #include "content/Sounds.h"
 #include "content/Sprites.h"
 #include "content/camera/LevelCamera.h"
@@ -41,6 +43,17 @@ using engine::Color;
 using engine::Vec2;
 
 namespace {
+
+// The level cells' templates and the colour table's rows, made by the first level built on an
+// engine and taken by every later one. Templates live as long as their engine: a fresh set for
+// each build would pile up with every level played (some 100 kB a play). A table that could
+// not be read is read again next time, with its error lines.
+class LevelCellsCache : public engine::EngineModule {
+ public:
+  explicit LevelCellsCache(engine::Engine&) {}
+  std::optional<LevelTemplates> templates;
+  std::vector<game::ColorToPrefab> table;
+};
 
 using ui::kHighlight;
 using ui::kPanel;
@@ -133,8 +146,11 @@ void BuildLevelScene(engine::Scene& scene) {
 
   game::BackgroundMusicController& music = AddLevelMusic(scene);
 
-  LevelTemplates templates = MakeLevelTemplates(e);
-  std::vector<game::ColorToPrefab> table = LoadColorTableFile(e, templates);
+  auto& cells = e.Module<LevelCellsCache>();
+  if (!cells.templates) cells.templates = MakeLevelTemplates(e);
+  if (cells.table.empty()) cells.table = LoadColorTableFile(e, *cells.templates);
+  // A copy: the generator keeps its rows as its own.
+  std::vector<game::ColorToPrefab> table = cells.table;
   scene.CreateObject("Level Generator").AddBehaviourWith<game::LevelGenerator>([&](game::LevelGenerator& g) {
     g.backgroundImagesController = engine::MakeRef(&bg);
     g.backgroundMusicController = engine::MakeRef(&music);

@@ -1,7 +1,8 @@
-// qm_memory [--level N] [--minutes M] [--seed S] [--folder DIR]
+// qm_memory [--level N] [--minutes M] [--seed S] [--restart-every SECONDS] [--folder DIR]
 // Plays one level headless on seeded random input for M minutes of play (60 by default),
 // restarting it a moment after each ending as a player replaying it would (through the same
-// level opening the results' restart button uses), and prints the process's peak resident set
+// level opening the results' restart button uses; with --restart-every, also every SECONDS
+// of a play that has not ended, as a player restarting from the pause menu), and prints the process's peak resident set
 // after the first minute and at the end. Without --level it plays the heaviest level: the one
 // with the most enemies in its map, then the most cells. Exits 1 when the two peaks differ by
 // 1 MB or more.
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
   int level = 0;
   double minutes = 60.0;
   uint64_t seed = 1;
+  double restartEvery = 0.0;
   std::string folder = (std::filesystem::temp_directory_path() / "quillmark-memory").string();
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string key = argv[i], value = argv[i + 1];
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
     else if (key == "--minutes") minutes = std::atof(value.c_str());
     else if (key == "--seed") seed = std::strtoull(value.c_str(), nullptr, 10);
     else if (key == "--folder") folder = value;
+    else if (key == "--restart-every") restartEvery = std::atof(value.c_str());
     else {
       std::fprintf(stderr, "qm_memory: unknown option %s\n", key.c_str());
       return 2;
@@ -122,7 +125,7 @@ int main(int argc, char** argv) {
   Resident first;
   bool firstTaken = false;
   int plays = 1, idle = 0;
-  double nextReport = 300.0;
+  double nextReport = 300.0, playStarted = 0.0;
   {
     app::Session session(options);
     if (!session.Start()) return session.ExitCode();
@@ -147,7 +150,8 @@ int main(int argc, char** argv) {
       // An ending (or a level left through the pause menu) is followed by the same level
       // again, two seconds on, as the restart button opens it.
       auto& state = game::LevelRunState::Of(e);
-      const bool ended = (state.won || state.lost) && e.time.time - state.endedAt >= 2.0;
+      const bool ended = ((state.won || state.lost) && e.time.time - state.endedAt >= 2.0) ||
+                         (restartEvery > 0.0 && played - playStarted >= restartEvery);
       auto* loading = e.FindOfType<game::LoadingScene>();
       if ((ended || !more) && !(loading && !loading->IsFinish())) {
         if (!more && ++idle > 600) {
@@ -157,10 +161,11 @@ int main(int argc, char** argv) {
         if (ended || idle == 1) {
           Resident r = ReadResident();
           std::printf("  %4.0f s: %s; peak %ld kB, now %ld kB, heap in use %ld kB; play %d\n", played,
-                      ended ? (state.won ? "won" : "lost") : "left the level", r.peak, r.now, r.heap, plays + 1);
+                      state.won ? "won" : state.lost ? "lost" : ended ? "restarted" : "left the level", r.peak, r.now, r.heap, plays + 1);
           state.won = state.lost = false;
           state.kills = 0;
           game::OpenLevel(e, level);
+          playStarted = played;
           ++plays;
         }
       } else if (more) {
