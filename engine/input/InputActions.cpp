@@ -605,6 +605,8 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(Engine& engine, std
           if (!b.interactions.empty()) throw InputError("interactions are not supported");
           info.processors = InputProcessor::ParseList(b.processors);
           if (b.isComposite) {
+            // Its parts attach to it by its index, which it only takes once it is stored.
+            if (b.isPartOfComposite) throw InputError("a composite cannot be a part of a composite");
             info.compositeMode = ParseComposite(b.path);
             composite = index;
           } else if (b.isPartOfComposite) {

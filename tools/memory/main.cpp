@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
   options.inputFile = folder + "/input.txt";
   options.dataDir = folder + "/data";
   const auto started = std::chrono::steady_clock::now();
-  Resident first;
+  Resident first, last;
   bool firstTaken = false;
   int plays = 1, idle = 0;
   double nextReport = 300.0, playStarted = 0.0;
@@ -146,7 +146,10 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         nextReport += 300.0;
       }
-      if (played >= seconds) break;
+      if (played >= seconds) {
+        last = ReadResident();
+        break;
+      }
       // An ending (or a level left through the pause menu) is followed by the same level
       // again, two seconds on, as the restart button opens it.
       auto& state = game::LevelRunState::Of(e);
@@ -173,7 +176,6 @@ int main(int argc, char** argv) {
       }
     }
   }
-  Resident last = ReadResident();
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("after %.0f minutes: peak %ld kB, now %ld kB; %d plays of level %d in %.0f s\n", minutes, last.peak,
               last.now, plays, level, took);

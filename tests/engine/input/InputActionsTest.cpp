@@ -113,6 +113,9 @@ TEST(InputActionAssetText, MalformedTextFailsNamingTheProblem) {
       {withBinding(R"j({"path":"2DVector","action":"Go","isComposite":true},)j"
                    R"j({"name":"forward","path":"<Keyboard>/w","action":"Go","isPartOfComposite":true})j"),
        "unknown composite part 'forward'"},
+      // Found by the action-map fuzzer: such a row attached to itself before it was stored.
+      {withBinding(R"j({"path":"2DVector","action":"Go","isComposite":true,"isPartOfComposite":true})j"),
+       "a composite cannot be a part of a composite"},
   };
   for (const auto& c : cases) {
     try {
