@@ -1,8 +1,8 @@
 // qm_memory [--level N] [--minutes M] [--seed S] [--restart-every SECONDS] [--folder DIR]
 // Plays one level headless on seeded random input for M minutes of play (60 by default),
-// restarting it a moment after each ending as a player replaying it would (through the same
-// level opening the results' restart button uses; with --restart-every, also every SECONDS
-// of a play that has not ended, as a player restarting from the pause menu), and prints the process's peak resident set
+// opening it again a moment after each ending as a player replaying it would (through the same
+// level opening the results' restart button uses), at once when the input has left it for the
+// menus, and with --restart-every also every SECONDS of a play that has not ended, and prints the process's peak resident set
 // after the first minute and at the end. Without --level it plays the heaviest level: the one
 // with the most enemies in its map, then the most cells. Exits 1 when the two peaks differ by
 // 1 MB or more.
@@ -150,27 +150,29 @@ int main(int argc, char** argv) {
         last = ReadResident();
         break;
       }
-      // An ending (or a level left through the pause menu) is followed by the same level
-      // again, two seconds on, as the restart button opens it.
+      // An ending is followed by the same level again two seconds on, as the results' restart
+      // button opens it; a level left for the menus (the random input reaches the pause
+      // menu's buttons) is opened again at once, as a player going back to it would.
       auto& state = game::LevelRunState::Of(e);
-      const bool ended = ((state.won || state.lost) && e.time.time - state.endedAt >= 2.0) ||
-                         (restartEvery > 0.0 && played - playStarted >= restartEvery);
       auto* loading = e.FindOfType<game::LoadingScene>();
-      if ((ended || !more) && !(loading && !loading->IsFinish())) {
+      const bool settled = !(loading && !loading->IsFinish()) && played - playStarted >= 1.0;
+      const char* why = nullptr;
+      if ((state.won || state.lost) && e.time.time - state.endedAt >= 2.0) why = state.won ? "won" : "lost";
+      else if (restartEvery > 0.0 && played - playStarted >= restartEvery) why = "restarted";
+      else if (!more || !e.FindOfType<game::LevelGenerator>()) why = "left the level";
+      if (why && settled) {
         if (!more && ++idle > 600) {
           std::fprintf(stderr, "qm_memory: the run stopped and does not restart\n");
           return 1;
         }
-        if (ended || idle == 1) {
-          Resident r = ReadResident();
-          std::printf("  %4.0f s: %s; peak %ld kB, now %ld kB, heap in use %ld kB; play %d\n", played,
-                      state.won ? "won" : state.lost ? "lost" : ended ? "restarted" : "left the level", r.peak, r.now, r.heap, plays + 1);
-          state.won = state.lost = false;
-          state.kills = 0;
-          game::OpenLevel(e, level);
-          playStarted = played;
-          ++plays;
-        }
+        Resident r = ReadResident();
+        std::printf("  %4.0f s: %s; peak %ld kB, now %ld kB, heap in use %ld kB; play %d\n", played, why, r.peak,
+                    r.now, r.heap, plays + 1);
+        state.won = state.lost = false;
+        state.kills = 0;
+        game::OpenLevel(e, level);
+        playStarted = played;
+        ++plays;
       } else if (more) {
         idle = 0;
       }
