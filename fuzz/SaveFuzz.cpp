@@ -43,11 +43,21 @@ int StartUp(const std::filesystem::path& folder, std::string* firstError) {
   return errors;
 }
 
+// The run's scratch data folder, removed when the fuzzer exits.
+struct ScratchFolder {
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("qm-fuzz-save-" + std::to_string(::getpid()));
+  ~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("qm-fuzz-save-" + std::to_string(::getpid()));
+  static const ScratchFolder scratch;
+  const std::filesystem::path& folder = scratch.path;
   std::error_code ec;
   std::filesystem::remove_all(folder, ec);
   std::filesystem::create_directories(folder, ec);
