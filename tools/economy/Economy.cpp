@@ -296,6 +296,18 @@ Simulation Simulate(const GameValues& values, const std::vector<LevelContents>& 
 
 std::string Table(const GameValues& values, const std::vector<LevelContents>& levels, const Simulation& run) {
   std::ostringstream out;
+  // The shop's price of each level, from level 1 up to the highest.
+  out << "prices (level k to k + 1 costs k x factor):\n";
+  for (const content::menus::ShopPower& p : values.shop) {
+    int total = 0;
+    std::string prices;
+    for (int k = 1; k < p.maxLevel; ++k) {
+      prices += " " + std::to_string(Price(p, k));
+      total += Price(p, k);
+    }
+    out << "  " << Pad(p.caption, 14, false) << prices << "  (" << total << " in all)\n";
+  }
+  out << "\n";
   out << "level width coins break enemies bosses        gold (range)      spent on                          owns           "
          "purse  next wanted         price  win+2 replays  replays  rule\n";
   for (size_t i = 0; i < run.steps.size() && i < levels.size(); ++i) {
