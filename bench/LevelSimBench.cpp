@@ -2,11 +2,16 @@
 // through the loading screen by the game's own set-up, then stepped frame by frame with no
 // input. Reports how many times faster than real time it runs, and the cost of one frame with
 // 0, 50 and 200 extra melee enemies spread over the level, as a ratio to the frame without them.
+// FrameAllocations counts the heap allocations of its steady frames (the level's own enemies
+// patrolling, the player standing), which should be none.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
+
+#include "bench/AllocCounter.h"
 
 #include "app/LevelRun.h"
 #include "content/scenes/GameScenes.h"
@@ -100,5 +105,24 @@ void EnemiesStep(benchmark::State& state) {
   state.counters["ratio"] = crowdedSeconds / bareSeconds;
 }
 BENCHMARK(EnemiesStep)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void FrameAllocations(benchmark::State& state) {
+  PlayedLevel level(0);
+  level.Run(600);  // every enemy has turned at least once and every pool has grown
+  uint64_t total = 0, worst = 0, framesWith = 0, frames = 0;
+  for (auto _ : state) {
+    uint64_t before = bench::AllocationCount();
+    level.e.RunFrame(kFrame);
+    uint64_t n = bench::AllocationCount() - before;
+    total += n;
+    worst = std::max(worst, n);
+    framesWith += n > 0 ? 1 : 0;
+    ++frames;
+  }
+  state.counters["allocations_per_frame"] = static_cast<double>(total) / static_cast<double>(frames);
+  state.counters["most_in_a_frame"] = static_cast<double>(worst);
+  state.counters["frames_allocating"] = static_cast<double>(framesWith);
+}
+BENCHMARK(FrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 
 }  // namespace

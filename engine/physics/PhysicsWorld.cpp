@@ -125,20 +125,16 @@ void PhysicsWorld::RemoveCollider(Collider2D& c) {
     std::erase(impl_->dirtyColliders, &c);
   }
   // Pairs that end because this collider goes away: both sides hear of it on the next step.
-  for (auto it = impl_->touching.begin(); it != impl_->touching.end();) {
-    if (it->first.first == &c || it->first.second == &c) {
-      if (it->second.trigger) {
-        auto a = it->second.a.lock();
-        auto b = it->second.b.lock();
-        if (a && b)
-          impl_->pendingExits.push_back(
-              {a, b, a->gameObject().shared_from_this(), b->gameObject().shared_from_this()});
-      }
-      it = impl_->touching.erase(it);
-    } else {
-      ++it;
+  std::erase_if(impl_->touching, [&](const Impl::Touching& t) {
+    if (t.key.first != &c && t.key.second != &c) return false;
+    if (t.pair.trigger) {
+      auto a = t.pair.a.lock();
+      auto b = t.pair.b.lock();
+      if (a && b)
+        impl_->pendingExits.push_back({a, b, a->gameObject().shared_from_this(), b->gameObject().shared_from_this()});
     }
-  }
+    return true;
+  });
 }
 
 // ---------------------------------------------------------------- fixtures
@@ -185,16 +181,19 @@ void PhysicsWorld::CreateFixture(Collider2D& c) {
   def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
   c.record_->fixture = target->CreateFixture(&def);
   c.record_->body = target;
-  if (!c.body_)
+  if (!c.body_) {
     impl_->TakeStaticSlot(target);
-  else
+    if (c.isTrigger) impl_->AddStaticSensor(*c.record_);
+  } else {
     c.body_->ApplyMass();
+  }
   impl_->regionValid = false;
 }
 
 void PhysicsWorld::DestroyFixture(Collider2D& c) {
   if (!c.record_ || !c.record_->fixture) return;
   b2Body* body = c.record_->body;
+  impl_->RemoveStaticSensor(*c.record_);
   body->DestroyFixture(c.record_->fixture);
   c.record_->fixture = nullptr;
   c.record_->body = nullptr;
@@ -213,12 +212,12 @@ void PhysicsWorld::MarkDirty(Collider2D& c) {
 void PhysicsWorld::OnTransformChanged(GameObject& object) {
   if (impl_->syncingBack) return;
   for (auto& b : object.Behaviours()) {
-    if (auto* rb = dynamic_cast<Rigidbody2D*>(b.get())) {
+    if (Rigidbody2D* rb = b->AsRigidbody2D()) {
       if (rb->body_ && !rb->dirty_) {
         rb->dirty_ = true;
         impl_->dirtyBodies.push_back(rb);
       }
-    } else if (auto* c = dynamic_cast<Collider2D*>(b.get())) {
+    } else if (Collider2D* c = b->AsCollider2D()) {
       if (!c->registered_) continue;
       // A collider on its body's own object moves with the body.
       if (c->body_ && &c->body_->gameObject() == &object) continue;
@@ -229,8 +228,8 @@ void PhysicsWorld::OnTransformChanged(GameObject& object) {
 
 void PhysicsWorld::SyncTransforms() {
   if (impl_->dirtyBodies.empty() && impl_->dirtyColliders.empty() && impl_->pendingMerges.empty()) return;
-  auto bodies = std::move(impl_->dirtyBodies);
-  impl_->dirtyBodies.clear();
+  std::vector<Rigidbody2D*>& bodies = impl_->syncingBodies;
+  bodies.swap(impl_->dirtyBodies);
   for (Rigidbody2D* rb : bodies) {
     rb->dirty_ = false;
     if (!rb->body_) continue;
@@ -242,8 +241,9 @@ void PhysicsWorld::SyncTransforms() {
     // report leaving it.
     if (body->GetType() != b2_staticBody) body->SetAwake(true);
   }
-  auto colliders = std::move(impl_->dirtyColliders);
-  impl_->dirtyColliders.clear();
+  bodies.clear();
+  std::vector<Collider2D*>& colliders = impl_->syncingColliders;
+  colliders.swap(impl_->dirtyColliders);
   for (Collider2D* c : colliders) {
     c->dirty_ = false;
     if (!c->registered_) continue;
@@ -260,6 +260,7 @@ void PhysicsWorld::SyncTransforms() {
       CreateFixture(*c);
     }
   }
+  colliders.clear();
   FlushMerges();
   impl_->regionValid = false;
 }
