@@ -2,8 +2,8 @@
 // through the loading screen by the game's own set-up, then stepped frame by frame with no
 // input. Reports how many times faster than real time it runs, and the cost of one frame with
 // 0, 50 and 200 extra melee enemies spread over the level, as a ratio to the frame without them.
-// FrameAllocations counts the heap allocations of its steady frames (the level's own enemies
-// patrolling, the player standing), which should be none.
+// FrameAllocations counts the heap allocations of its steady frames (the level's own enemies,
+// and 50 more, patrolling; the player standing), which should be none.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -107,7 +107,7 @@ void EnemiesStep(benchmark::State& state) {
 BENCHMARK(EnemiesStep)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void FrameAllocations(benchmark::State& state) {
-  PlayedLevel level(0);
+  PlayedLevel level(static_cast<int>(state.range(0)));
   level.Run(600);  // every enemy has turned at least once and every pool has grown
   uint64_t total = 0, worst = 0, framesWith = 0, frames = 0;
   for (auto _ : state) {
@@ -123,6 +123,6 @@ void FrameAllocations(benchmark::State& state) {
   state.counters["most_in_a_frame"] = static_cast<double>(worst);
   state.counters["frames_allocating"] = static_cast<double>(framesWith);
 }
-BENCHMARK(FrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(1200);
+BENCHMARK(FrameAllocations)->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 
 }  // namespace

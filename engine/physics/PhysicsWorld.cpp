@@ -1,6 +1,7 @@
 // The world: gravity and the layer collision matrix, colliders coming in and going out, their
 // fixtures, and bringing fixtures of moved objects up to date.
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "engine/physics/PhysicsInternal.h"
@@ -10,7 +11,7 @@ namespace engine {
 namespace {
 
 // Area-checked convex hull input for Box2D, which asserts on degenerate polygons.
-bool UsablePolygon(const std::vector<Vec2>& pts) {
+bool UsablePolygon(std::span<const Vec2> pts) {
   if (pts.size() < 3 || pts.size() > static_cast<size_t>(b2_maxPolygonVertices)) return false;
   float area2 = 0.0f;
   for (size_t i = 0; i < pts.size(); ++i) {
@@ -160,18 +161,28 @@ void PhysicsWorld::CreateFixture(Collider2D& c) {
     circle.m_radius = r;
     def.shape = &circle;
   } else {
-    auto pts = c.WorldPoints();
-    std::vector<Vec2> local;
-    local.reserve(pts.size());
-    for (auto& p : pts) local.push_back(FromB2(b2MulT(xf, ToB2(p))));
-    if (!UsablePolygon(local)) {
+    // A box's corners come without a list; other polygons list their points.
+    Vec2 corners[4];
+    std::vector<Vec2> listed;
+    std::span<const Vec2> pts;
+    if (const BoxCollider2D* box = c.AsBox()) {
+      box->WorldCorners(corners);
+      pts = corners;
+    } else {
+      listed = c.WorldPoints();
+      pts = listed;
+    }
+    Vec2 local[b2_maxPolygonVertices];
+    b2Vec2 bp[b2_maxPolygonVertices];
+    size_t n = std::min(pts.size(), static_cast<size_t>(b2_maxPolygonVertices));
+    for (size_t i = 0; i < n; ++i) local[i] = FromB2(b2MulT(xf, ToB2(pts[i])));
+    if (pts.size() > n || !UsablePolygon(std::span<const Vec2>(local, n))) {
       c.gameObject().engine().log.Error("Collider on \"" + c.gameObject().name +
                                         "\" has no usable shape (too small, flat or over 8 points)");
       return;
     }
-    std::vector<b2Vec2> bp;
-    for (auto& p : local) bp.push_back(ToB2(p));
-    poly.Set(bp.data(), static_cast<int32>(bp.size()));
+    for (size_t i = 0; i < n; ++i) bp[i] = ToB2(local[i]);
+    poly.Set(bp, static_cast<int32>(n));
     def.shape = &poly;
   }
   def.density = c.density;
