@@ -58,6 +58,8 @@ auto FindKey(List& list, const ColliderPair& key) {
 // solid collider; past it the world's tree is asked.
 constexpr size_t kFewBodySensors = 8;
 
+constexpr float kOverlapTolerance = 1e-4f;
+
 bool Overlap(const b2AABB& a, const b2AABB& b, float margin) {
   return a.lowerBound.x - margin <= b.upperBound.x && b.lowerBound.x - margin <= a.upperBound.x &&
          a.lowerBound.y - margin <= b.upperBound.y && b.lowerBound.y - margin <= a.upperBound.y;
@@ -141,6 +143,9 @@ void PhysicsWorld::DispatchContacts() {
         if (!a || !b || a->IsRemoved() || b->IsRemoved()) continue;
         auto key = Impl::MakeKey(a, b);
         if (FindKey(contacts, key) != contacts.end()) continue;
+        // Shapes whose boxes lie apart do not overlap (Box2D counts shapes closer than ten
+        // epsilons as overlapping: the margin keeps those).
+        if (!Overlap(fb->GetAABB(0), box, kOverlapTolerance)) continue;
         if (b2TestOverlap(fa->GetShape(), 0, fb->GetShape(), 0, fa->GetBody()->GetTransform(),
                           fb->GetBody()->GetTransform()))
           triggers.push_back({key, a, b, true, nullptr, order++});
