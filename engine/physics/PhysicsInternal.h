@@ -43,6 +43,16 @@ constexpr int kFixturesPerStaticBody = 128;
 inline b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 inline Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
 
+// The first body on the object or its nearest ancestor that has one, as
+// GetBehaviourInParent<Rigidbody2D>() finds it, without a cast per behaviour.
+inline Rigidbody2D* BodyInParent(const GameObject& object) {
+  for (const GameObject* o = &object; o; o = o->transform().Parent() ? &o->transform().Parent()->gameObject() : nullptr)
+    for (auto& b : o->Behaviours())
+      if (!b->IsRemoved())
+        if (Rigidbody2D* rb = b->AsRigidbody2D()) return rb;
+  return nullptr;
+}
+
 // A fixture's user data is its collider, or its run with the lowest bit set.
 inline Run* RunOf(b2Fixture* f) {
   uintptr_t p = f->GetUserData().pointer;

@@ -99,7 +99,7 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
   if (c.registered_) return;
   c.registered_ = true;
   if (!c.record_) c.record_ = impl_->NewColliderRecord(c);
-  Rigidbody2D* rb = c.gameObject().GetBehaviourInParent<Rigidbody2D>();
+  Rigidbody2D* rb = BodyInParent(c.gameObject());
   c.body_ = rb && rb->body_ ? rb : nullptr;
   if (Mergeable(c)) {
     // Rows are formed at the next step or query, once the whole level stands.

@@ -53,7 +53,7 @@ void PhysicsWorld::Impl::RemoveStaticSensor(ColliderRecord& record) {
 bool PhysicsWorld::Mergeable(const Collider2D& c) const {
   const BoxCollider2D* box = c.AsBox();
   if (!box || !box->mergeable || c.isTrigger || c.body_) return false;
-  if (c.gameObject().GetBehaviourInParent<Rigidbody2D>()) return false;
+  if (BodyInParent(c.gameObject())) return false;
   Vec2 s = c.transform().LossyScale();
   return c.transform().Rotation() == 0.0f && s.x > 0.0f && s.y > 0.0f;
 }
