@@ -163,8 +163,10 @@ void PhysicsWorld::DispatchContacts() {
   // a handler (none is known) would start on a fresh one.
   std::vector<Impl::Event> events;
   events.swap(impl.events);
-  for (auto& pe : impl.pendingExits) events.push_back({Kind::TriggerExit, pe.a, pe.b, {}, {}});
-  impl.pendingExits.clear();
+  // The parties of exits owed since the last step stay alive until they have heard of them.
+  std::vector<Impl::PendingExit> exits;
+  exits.swap(impl.pendingExits);
+  for (auto& pe : exits) events.push_back({Kind::TriggerExit, pe.a, pe.b, {}, {}});
 
   for (const Touch& t : now) {
     auto it = FindKey(impl.touching, t.key);
@@ -239,6 +241,8 @@ void PhysicsWorld::DispatchContacts() {
   }
   events.clear();
   if (impl.events.capacity() < events.capacity()) impl.events.swap(events);
+  exits.clear();
+  if (impl.pendingExits.empty() && impl.pendingExits.capacity() < exits.capacity()) impl.pendingExits.swap(exits);
 }
 
 }  // namespace engine
