@@ -51,11 +51,14 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+struct Reach;
+struct Route;
+
 struct MapCheckOptions {
-  int level = 0;         // level number for the MinLevel test; 0 skips it
-  int maxRise = 3;       // cells up that a ground jump plus an air jump is trusted to climb
-  int maxAcross = 4;     // cells across that one such jump is trusted to cover
+  int level = 0;  // level number for the MinLevel test and the skills open there; 0: every skill
+  const Reach* reach = nullptr;  // what the player can do; none: the game's own player, measured
   bool testReach = true;
+  bool testExits = true;  // refuse a level that can be left through the top or the sides
 };
 
 struct UnknownColour {
@@ -72,6 +75,12 @@ struct MapReport {
   std::vector<Cell> heldBack;    // cells whose row's MinLevel lies above the level: the substitute spawns
   bool reachTested = false;
   bool reachable = false;
+  // Open cells on the map's border (the sides or the top row) that the player can get into:
+  // the way out of the level.
+  std::vector<Cell> exits;
+  // The hardest move of the main path and how hard it is (see Route).
+  float hardest = 0.0f;
+  std::string hardestText;
   int farthestColumn = -1;  // rightmost column the walk test reached
   std::vector<int> rowCounts;  // cells per table row
   // Enemies the level spawns, by template name, in table order.
@@ -110,7 +119,9 @@ struct CellRead {
 };
 CellRead ReadCell(const Image& map, const ColorTable& table, int x, int y, int level);
 
-MapReport CheckMap(const Image& map, const ColorTable& table, const MapCheckOptions& options = {});
+// With `route`, the main path found by the reach test goes there as well.
+MapReport CheckMap(const Image& map, const ColorTable& table, const MapCheckOptions& options = {},
+                   Route* route = nullptr);
 
 // Reads a level map the way the game does (the same file checks, size caps, decoding budget
 // and PNG decoder), so the checker passes exactly the files the game accepts. Returns false

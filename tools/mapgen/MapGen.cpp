@@ -517,8 +517,6 @@ bool GenerateLevelMap(int level, uint64_t seed, const ColorTable& table, Image& 
     uint64_t mixed = seed * 0x100000001b3ull + static_cast<uint64_t>(level) * 0x9e3779b9ull + static_cast<uint64_t>(attempt);
     MapCheckOptions options;
     options.level = level;
-    options.maxRise = kMaxRise;
-    options.maxAcross = kMaxAcross;
     // With its doors if they keep the level sound, else the same map without them.
     for (bool withDoors : {true, false}) {
       LevelBuilder builder(level, mixed, table, rows);
