@@ -2,14 +2,23 @@
 // through the loading screen by the game's own set-up, then stepped frame by frame with no
 // input. Reports how many times faster than real time it runs, and the cost of one frame with
 // 0, 50 and 200 extra melee enemies spread over the level, as a ratio to the frame without them.
+// AnimationShare: the animators' part of a steady frame, their frame steps timed on their own
+// beside whole frames.
+// FrameAllocations counts the heap allocations of its steady frames (the level's own enemies,
+// and 50 more, patrolling; the player standing), which should be none.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "bench/AllocCounter.h"
 
 #include "app/LevelRun.h"
 #include "content/scenes/GameScenes.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Platform.h"
 #include "engine/sdl/SdlBackends.h"
@@ -100,5 +109,45 @@ void EnemiesStep(benchmark::State& state) {
   state.counters["ratio"] = crowdedSeconds / bareSeconds;
 }
 BENCHMARK(EnemiesStep)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void AnimationShare(benchmark::State& state) {
+  PlayedLevel level(static_cast<int>(state.range(0)));
+  level.Run(120);
+  std::vector<engine::Animator*> animators;
+  for (engine::Animator* a : level.e.FindAllOfType<engine::Animator>())
+    if (a->IsActiveAndEnabled()) animators.push_back(a);
+  double frameSeconds = 0, animationSeconds = 0;
+  for (auto _ : state) {
+    frameSeconds += level.Run(1);
+    auto t0 = Clock::now();
+    for (engine::Animator* a : animators) a->OnFrameStep();
+    animationSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+  }
+  double n = static_cast<double>(state.iterations());
+  state.counters["animators"] = static_cast<double>(animators.size());
+  state.counters["frame_us"] = frameSeconds / n * 1e6;
+  state.counters["animation_us"] = animationSeconds / n * 1e6;
+  state.counters["share_of_frame"] = animationSeconds / frameSeconds;
+}
+BENCHMARK(AnimationShare)->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond)->Iterations(1200);
+
+void FrameAllocations(benchmark::State& state) {
+  PlayedLevel level(static_cast<int>(state.range(0)));
+  level.Run(600);  // every enemy has turned at least once and every pool has grown
+  uint64_t total = 0, worst = 0, framesWith = 0, frames = 0;
+  for (auto _ : state) {
+    uint64_t before = bench::AllocationCount();
+    level.e.RunFrame(kFrame);
+    uint64_t n = bench::AllocationCount() - before;
+    total += n;
+    worst = std::max(worst, n);
+    framesWith += n > 0 ? 1 : 0;
+    ++frames;
+  }
+  state.counters["allocations_per_frame"] = static_cast<double>(total) / static_cast<double>(frames);
+  state.counters["most_in_a_frame"] = static_cast<double>(worst);
+  state.counters["frames_allocating"] = static_cast<double>(framesWith);
+}
+BENCHMARK(FrameAllocations)->Arg(0)->Arg(50)->Unit(benchmark::kMicrosecond)->Iterations(1200);
 
 }  // namespace

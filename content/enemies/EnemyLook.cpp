@@ -67,7 +67,7 @@ int EnemyAnimation::Choose(float dt) {
 void EnemyAnimation::Update(engine::Animator& animator, float dt) {
   shown_ = Choose(dt);
   if (static_cast<int>(frames_->size()) <= shown_) return;
-  if (auto* r = animator.GetBehaviour<engine::SpriteRenderer>()) r->sprite = (*frames_)[static_cast<size_t>(shown_)];
+  if (auto* r = animator.FrameRenderer()) r->sprite = (*frames_)[static_cast<size_t>(shown_)];
 }
 
 void AddEnemyLook(engine::Template& enemy, const std::string& sprite, int framePixels, EnemyLookStyle style) {

@@ -69,7 +69,7 @@ void LevelBounds::OnFirstFrame() {
   floor.AddBehaviour<game::CheckpointReturnTrigger>();
 }
 
-void SlopeTile::OnFirstFrame() {
+void WorldTile::OnFirstFrame() {
   auto* renderer = GetBehaviour<engine::SpriteRenderer>();
   if (!renderer || worlds.empty() || !game::GameManager::GameLevel) return;
   int level = std::max(game::GameManager::GameLevel->Level, 0);

@@ -31,10 +31,11 @@ class GroundTile : public engine::Behaviour {
   void OnFirstFrame() override;
 };
 
-// A slope tile shows the slope picture of the level's world (the worlds change every five
-// levels and repeat from level 25).
-class SlopeTile : public engine::Behaviour {
-  QM_BEHAVIOUR(SlopeTile)
+// A tile that shows the picture of the level's world: slopes, walls, one-way platforms and
+// ladders (the worlds change every five levels and repeat from level 25, as the backdrop and
+// the ground picture do).
+class WorldTile : public engine::Behaviour {
+  QM_BEHAVIOUR(WorldTile)
  public:
   // One picture per world.
   std::vector<std::shared_ptr<engine::Sprite>> worlds;

@@ -8,6 +8,7 @@
 #include "content/enemies/HoverEnemies.h"
 #include "content/enemies/MeleeEnemies.h"
 #include "content/enemies/ShooterEnemies.h"
+#include "content/level/Backgrounds.h"
 #include "content/level/ColorTable.h"
 #include "content/level/FinishCage.h"
 #include "content/level/LevelObjects.h"
@@ -88,31 +89,37 @@ LevelTemplates MakeLevelTemplates(engine::Engine& e) {
   });
   out.byName[Name(templates::kGround)] = ground;
 
+  // The tiles that take their world's picture: STEM_0 to STEM_4.
+  auto worldLook = [&](const Template& t, const std::string& stem) {
+    t->AddBehaviourWith<WorldTile>([&](WorldTile& w) {
+      for (int i = 0; i < kWorldCount; ++i) w.worlds.push_back(sprites.One(stem + "_" + std::to_string(i)));
+    });
+  };
+
   // Walls are solid ground that characters slide down and jump off.
-  Template wall = Cell(e, Name(templates::kWall), "Ground", "Ground", sprites.One("wall"));
+  Template wall = Cell(e, Name(templates::kWall), "Ground", "Ground", sprites.One("wall_0"));
   Box(wall, {1, 1}, {}, false, true);
+  worldLook(wall, "wall");
   out.byName[Name(templates::kWall)] = wall;
 
-  Template platform = Cell(e, Name(templates::kOneWayPlatform), "OWPlatform", "Untagged", sprites.One("platform"));
+  Template platform = Cell(e, Name(templates::kOneWayPlatform), "OWPlatform", "Untagged", sprites.One("platform_0"));
   Box(platform, {1, 0.25f}, {0, 0.375f});
+  worldLook(platform, "platform");
   out.byName[Name(templates::kOneWayPlatform)] = platform;
 
-  Template ladder = Cell(e, Name(templates::kLadder), "Ladder", "Untagged", sprites.One("ladder"), kTileOrder - 1);
+  Template ladder = Cell(e, Name(templates::kLadder), "Ladder", "Untagged", sprites.One("ladder_0"), kTileOrder - 1);
   Box(ladder, {1, 1}, {}, true);
+  worldLook(ladder, "ladder");
   out.byName[Name(templates::kLadder)] = ladder;
 
   Template up = Cell(e, Name(templates::kSlopeUpRight), "Ground", "Ground", sprites.One("slope_up_0"));
   Triangle(up, {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}});
-  up->AddBehaviourWith<SlopeTile>([&](SlopeTile& s) {
-    for (int i = 0; i < 5; ++i) s.worlds.push_back(sprites.One("slope_up_" + std::to_string(i)));
-  });
+  worldLook(up, "slope_up");
   out.byName[Name(templates::kSlopeUpRight)] = up;
 
   Template down = Cell(e, Name(templates::kSlopeDownRight), "Ground", "Ground", sprites.One("slope_down_0"));
   Triangle(down, {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}});
-  down->AddBehaviourWith<SlopeTile>([&](SlopeTile& s) {
-    for (int i = 0; i < 5; ++i) s.worlds.push_back(sprites.One("slope_down_" + std::to_string(i)));
-  });
+  worldLook(down, "slope_down");
   out.byName[Name(templates::kSlopeDownRight)] = down;
 
   Template coin = Cell(e, Name(templates::kCoin), "Coin", "Coin", sprites.One("coin"), kPickupOrder);

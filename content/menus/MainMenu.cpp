@@ -25,10 +25,13 @@ namespace content::menus {
 using engine::Vec2;
 using game::EnumPowerType;
 
+// Raising a power from level k costs k × its factor. Gold per coin is the cheapest to raise, so
+// the first upgrades pay for the rest; qm_economy (tools/economy) checks against the level maps
+// that the next upgrade never costs more than a level's win and two replays of it.
 const std::vector<ShopPower>& ShopPowers() {
   static const std::vector<ShopPower> powers = {
       {EnumPowerType::Energy, "Energy", 50, 20},   {EnumPowerType::Heal, "Health", 50, 20},
-      {EnumPowerType::DamagePower, "Damage", 75, 20}, {EnumPowerType::Gold, "Gold", 100, 10},
+      {EnumPowerType::DamagePower, "Damage", 75, 20}, {EnumPowerType::Gold, "Gold", 30, 10},
       {EnumPowerType::Shield, "Shield", 100, 10},  {EnumPowerType::Critic, "Critical hits", 150, 10},
   };
   return powers;

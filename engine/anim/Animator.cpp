@@ -1,6 +1,7 @@
 #include "engine/anim/Animator.h"
 
 #include "engine/core/Engine.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace engine {
 
@@ -139,6 +140,21 @@ void Animator::RemoveListener(int id) {
 }
 
 void Animator::SetController(std::unique_ptr<AnimatorController> controller) { controller_ = std::move(controller); }
+
+SpriteRenderer* Animator::FrameRenderer(std::string_view childName) {
+  if (std::shared_ptr<Behaviour> kept = frameRenderer_->lock()) {
+    GameObject& holder = kept->gameObject();
+    bool inPlace = childName.empty() ? &holder == &gameObject() : holder.transform().Parent() == &transform();
+    if (inPlace && !kept->IsRemoved() && !holder.IsRemoved()) return static_cast<SpriteRenderer*>(kept.get());
+  }
+  SpriteRenderer* found = nullptr;
+  if (childName.empty())
+    found = GetBehaviour<SpriteRenderer>();
+  else if (Transform* child = transform().Find(childName))
+    found = child->gameObject().GetBehaviour<SpriteRenderer>();
+  frameRenderer_ = found ? std::weak_ptr<Behaviour>(found->weak_from_this()) : std::weak_ptr<Behaviour>();
+  return found;
+}
 
 void Animator::OnFrameStep() {
   if (controller_) controller_->Update(*this, engine().time.deltaTime * speed);

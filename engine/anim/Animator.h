@@ -14,6 +14,7 @@
 namespace engine {
 
 class Animator;
+class SpriteRenderer;
 
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
 
@@ -81,6 +82,11 @@ class Animator : public Behaviour {
 
   void OnFrameStep() override;
 
+  // The sprite renderer that shows this animator's frames: the first on its own object, or
+  // the first on its child named `childName`. It is found once and kept while it stays in
+  // place, so that a frame step looks nothing up by name or type.
+  SpriteRenderer* FrameRenderer(std::string_view childName = {});
+
  private:
   AnimatorParameter* Find(std::string_view name);
   const AnimatorParameter* Find(std::string_view name) const;
@@ -96,6 +102,7 @@ class Animator : public Behaviour {
     Listener fn;
   };
   NotCloned<std::vector<ListenerEntry>> listeners_;
+  NotCloned<std::weak_ptr<Behaviour>> frameRenderer_;
   int nextListenerId_ = 1;
 };
 

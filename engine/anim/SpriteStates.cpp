@@ -10,6 +10,7 @@ SpriteStateMachine::SpriteStateMachine(std::vector<SpriteState> states, Chooser 
 std::unique_ptr<AnimatorController> SpriteStateMachine::Clone() const {
   auto copy = std::make_unique<SpriteStateMachine>(*this);
   copy->current_.clear();
+  copy->currentState_ = nullptr;
   copy->frame_ = 0;
   copy->clock_ = 0.0f;
   return copy;
@@ -21,19 +22,16 @@ const SpriteState* SpriteStateMachine::Find(const std::string& name) const {
   return nullptr;
 }
 
-SpriteRenderer* SpriteStateMachine::Renderer(Animator& animator) const {
-  GameObject& self = animator.gameObject();
-  if (rendererObject_.empty()) return self.GetBehaviour<SpriteRenderer>();
-  if (Transform* child = self.transform().Find(rendererObject_)) return child->gameObject().GetBehaviour<SpriteRenderer>();
-  return nullptr;
-}
+SpriteRenderer* SpriteStateMachine::Renderer(Animator& animator) const { return animator.FrameRenderer(rendererObject_); }
 
 void SpriteStateMachine::Update(Animator& animator, float dt) {
   std::string next = chooser_ ? chooser_(animator, current_) : std::string();
-  const SpriteState* state = Find(next);
+  // The state kept while its name is chosen again; another name is looked up once.
+  const SpriteState* state = currentState_ && next == current_ ? currentState_ : Find(next);
   if (!state) return;
   if (next != current_) {
     current_ = next;
+    currentState_ = state;
     frame_ = 0;
     clock_ = 0.0f;
   } else if (state->frames.size() > 1 && state->framesPerSecond > 0.0f) {

@@ -39,6 +39,7 @@ class SpriteStateMachine : public AnimatorController {
   Chooser chooser_;
   std::string rendererObject_;  // child object holding the renderer; empty: the animator's own
   std::string current_;
+  const SpriteState* currentState_ = nullptr;  // the state named current_
   int frame_ = 0;
   float clock_ = 0.0f;
 };

@@ -21,6 +21,7 @@ class Scene;
 class GameObject;
 class Behaviour;
 class Collider2D;
+class Rigidbody2D;
 struct Collision2D;
 class CloneMap;
 class RefVisitor;
@@ -138,6 +139,11 @@ class Behaviour : public Lifetime, public std::enable_shared_from_this<Behaviour
   // clone's references into the template at the clone's own parts. An override visits its base
   // class's references first.
   virtual void VisitRefs(RefVisitor& /*visitor*/) {}
+
+  // The physics parts of an object, told apart without a cast: the world looks at every
+  // behaviour of an object each time the object moves or changes layer.
+  virtual Collider2D* AsCollider2D() { return nullptr; }
+  virtual Rigidbody2D* AsRigidbody2D() { return nullptr; }
 
   // Timed routines owned by this behaviour; they end when it is removed or its object is
   // deactivated (disabling the behaviour alone leaves them running). None start on an inactive

@@ -44,6 +44,9 @@ class InputSystem : public EngineModule {
   InputDevice* FindDevice(int deviceId) const;
   InputDevice* FirstDevice(InputDeviceLayout layout) const;
   std::vector<InputDevice*> Devices() const;
+  // The same one by one, for code that reads them every frame.
+  size_t DeviceCount() const { return devices_.size(); }
+  InputDevice* DeviceAt(size_t index) const { return devices_[index].get(); }
   // The first device of the layout, or a made-up one (not physical) when there is none:
   // the scripted device and on-screen controls drive gamepad controls through it.
   InputDevice& VirtualDevice(InputDeviceLayout layout);

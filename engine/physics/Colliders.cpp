@@ -42,13 +42,16 @@ void Collider2D::ShapeChanged() {
 
 void Collider2D::SetTrigger(bool trigger) {
   isTrigger = trigger;
-  if (record_ && record_->fixture) record_->fixture->SetSensor(trigger);
+  if (record_ && record_->fixture) {
+    record_->fixture->SetSensor(trigger);
+    if (!body_) PhysicsWorld::Of(engine()).impl_->SetStaticSensor(*record_, trigger);
+  }
   // A merged box that becomes a trigger leaves its row.
   if ((run_ || pendingMerge_) && registered_) PhysicsWorld::Of(engine()).MarkDirty(*this);
 }
 
 Bounds Collider2D::bounds() const {
-  if (auto* box = dynamic_cast<const BoxCollider2D*>(this)) {
+  if (const BoxCollider2D* box = AsBox()) {
     Vec2 c[4];
     box->WorldCorners(c);
     Bounds b{c[0], c[0]};

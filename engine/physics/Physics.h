@@ -19,6 +19,7 @@
 namespace engine {
 
 class Collider2D;
+class BoxCollider2D;
 class Rigidbody2D;
 class PhysicsWorld;
 // The world's side of a collider and of a body (their Box2D fixture and body), kept by the
@@ -102,6 +103,9 @@ class Collider2D : public Behaviour {
   void OnEnable() override;
   void OnDisable() override;
   void OnRemove() override;
+  Collider2D* AsCollider2D() final { return this; }
+  // The box collider this is, if it is one.
+  virtual const BoxCollider2D* AsBox() const { return nullptr; }
 
   // Shape in world coordinates: polygon corners, or a circle (centre, radius).
   virtual bool IsCircle() const { return false; }
@@ -139,6 +143,7 @@ class BoxCollider2D : public Collider2D {
     ShapeChanged();
   }
   std::vector<Vec2> WorldPoints() const override;
+  const BoxCollider2D* AsBox() const override { return this; }
   // The four corners in world space, without allocating.
   void WorldCorners(Vec2 (&corners)[4]) const;
 };
@@ -196,6 +201,7 @@ class Rigidbody2D : public Behaviour {
 
   void OnEnable() override;
   void OnDisable() override;
+  Rigidbody2D* AsRigidbody2D() final { return this; }
 
  private:
   friend class PhysicsWorld;
@@ -223,6 +229,8 @@ class PhysicsWorld : public EngineModule {
   RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask);
   // Every hit along the ray, nearest first.
   std::vector<RaycastHit2D> RaycastAll(Vec2 origin, Vec2 direction, float distance, LayerMask mask);
+  // The same into a list the caller keeps, which keeps its room from one cast to the next.
+  void RaycastAll(Vec2 origin, Vec2 direction, float distance, LayerMask mask, std::vector<RaycastHit2D>& out);
   Collider2D* OverlapPoint(Vec2 point, LayerMask mask);
   Collider2D* OverlapCircle(Vec2 centre, float radius, LayerMask mask);
   std::vector<Collider2D*> OverlapCircleAll(Vec2 centre, float radius, LayerMask mask);
@@ -276,6 +284,8 @@ class PhysicsWorld : public EngineModule {
   void ReleaseRecord(Collider2D& c);
   // The set-up both ray casts share; false when the ray can hit nothing.
   bool BeginRay(Vec2 origin, Vec2 direction, float distance, LayerMask mask, RayQuery& ray);
+  template <class Visit>
+  void VisitCircle(Vec2 centre, float radius, LayerMask mask, Visit&& visit);
   bool Mergeable(const Collider2D& c) const;
   void FlushMerges();
   void Unmerge(Run* run, Collider2D* leaving);

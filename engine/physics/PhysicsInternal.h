@@ -22,6 +22,8 @@ struct ColliderRecord {
   uint32_t generation = 1;
   b2Fixture* fixture = nullptr;
   b2Body* body = nullptr;
+  // The fixture's leaf in the world's tree of static triggers, while it is one.
+  int32 sensorProxy = b2_nullNode;
 };
 
 struct BodyRecord {
@@ -40,6 +42,16 @@ constexpr int kFixturesPerStaticBody = 128;
 
 inline b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 inline Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
+
+// The first body on the object or its nearest ancestor that has one, as
+// GetBehaviourInParent<Rigidbody2D>() finds it, without a cast per behaviour.
+inline Rigidbody2D* BodyInParent(const GameObject& object) {
+  for (const GameObject* o = &object; o; o = o->transform().Parent() ? &o->transform().Parent()->gameObject() : nullptr)
+    for (auto& b : o->Behaviours())
+      if (!b->IsRemoved())
+        if (Rigidbody2D* rb = b->AsRigidbody2D()) return rb;
+  return nullptr;
+}
 
 // A fixture's user data is its collider, or its run with the lowest bit set.
 inline Run* RunOf(b2Fixture* f) {
@@ -75,14 +87,29 @@ inline bool Accept(b2Fixture* f, LayerMask mask) {
   return c && !c->IsRemoved() && mask.Contains(c->Layer());
 }
 
-// Every fixture whose box meets the query box.
+// Every fixture whose box meets the query box, into a list the world keeps for reuse (a query
+// runs no code that queries again while its list is read).
 class CollectCallback : public b2QueryCallback {
  public:
+  explicit CollectCallback(std::vector<b2Fixture*>& out) : fixtures(out) { fixtures.clear(); }
   bool ReportFixture(b2Fixture* f) override {
     fixtures.push_back(f);
     return true;
   }
-  std::vector<b2Fixture*> fixtures;
+  std::vector<b2Fixture*>& fixtures;
+};
+
+// Two colliders, the lower address first.
+using ColliderPair = std::pair<Collider2D*, Collider2D*>;
+
+// Two colliders found touching in one step.
+struct ContactTouch {
+  ColliderPair key;
+  Collider2D* a;
+  Collider2D* b;
+  bool trigger;
+  b2Contact* contact;
+  uint32_t order;  // for a pair seen twice, which came first
 };
 
 struct PhysicsWorld::Impl {
@@ -106,6 +133,11 @@ struct PhysicsWorld::Impl {
   uint64_t nextMergeTicket = 1;
   std::vector<Rigidbody2D*> dirtyBodies;
   std::vector<Rigidbody2D*> bodies;
+  // The lists being brought up to date, kept so that their room is reused.
+  std::vector<Rigidbody2D*> syncingBodies;
+  std::vector<Collider2D*> syncingColliders;
+  // The fixtures of the query being read.
+  std::vector<b2Fixture*> queryFixtures;
   bool syncingBack = false;
 
   bool regionActive = false;
@@ -123,8 +155,40 @@ struct PhysicsWorld::Impl {
     std::weak_ptr<Behaviour> b;
     bool trigger = false;
   };
-  using Key = std::pair<Collider2D*, Collider2D*>;
-  std::map<Key, Pair> touching;
+  using Key = ColliderPair;
+  struct Touching {
+    Key key;
+    Pair pair;
+  };
+  // The pairs that touched at the last step, in order of their key.
+  std::vector<Touching> touching;
+
+  // Triggers on the shared static bodies, in a tree of their own: the trigger pass asks it
+  // which triggers a solid kinematic collider meets, instead of walking the whole world.
+  b2DynamicTree staticSensors;
+  void AddStaticSensor(ColliderRecord& record);
+  void RemoveStaticSensor(ColliderRecord& record);
+  void SetStaticSensor(ColliderRecord& record, bool sensor) {
+    if (sensor)
+      AddStaticSensor(record);
+    else
+      RemoveStaticSensor(record);
+  }
+
+  // What one contact dispatch works with, kept for their room.
+  using Touch = ContactTouch;
+  std::vector<Touch> contactTouches;
+  std::vector<Touch> triggerTouches;
+  std::vector<Touch> now;
+  std::vector<b2Fixture*> bodySensors;
+  enum class EventKind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
+  struct Event {
+    EventKind kind;
+    std::weak_ptr<Behaviour> a, b;
+    Collision2D ca, cb;  // as seen by a and by b
+  };
+  std::vector<Event> events;
+  std::vector<std::shared_ptr<Behaviour>> receivers;
   // Kept alive (colliders and their objects) until the exit has been delivered.
   struct PendingExit {
     std::shared_ptr<Behaviour> a;

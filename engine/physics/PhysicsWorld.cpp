@@ -1,6 +1,7 @@
 // The world: gravity and the layer collision matrix, colliders coming in and going out, their
 // fixtures, and bringing fixtures of moved objects up to date.
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "engine/physics/PhysicsInternal.h"
@@ -10,7 +11,7 @@ namespace engine {
 namespace {
 
 // Area-checked convex hull input for Box2D, which asserts on degenerate polygons.
-bool UsablePolygon(const std::vector<Vec2>& pts) {
+bool UsablePolygon(std::span<const Vec2> pts) {
   if (pts.size() < 3 || pts.size() > static_cast<size_t>(b2_maxPolygonVertices)) return false;
   float area2 = 0.0f;
   for (size_t i = 0; i < pts.size(); ++i) {
@@ -98,7 +99,7 @@ void PhysicsWorld::AddCollider(Collider2D& c) {
   if (c.registered_) return;
   c.registered_ = true;
   if (!c.record_) c.record_ = impl_->NewColliderRecord(c);
-  Rigidbody2D* rb = c.gameObject().GetBehaviourInParent<Rigidbody2D>();
+  Rigidbody2D* rb = BodyInParent(c.gameObject());
   c.body_ = rb && rb->body_ ? rb : nullptr;
   if (Mergeable(c)) {
     // Rows are formed at the next step or query, once the whole level stands.
@@ -125,20 +126,16 @@ void PhysicsWorld::RemoveCollider(Collider2D& c) {
     std::erase(impl_->dirtyColliders, &c);
   }
   // Pairs that end because this collider goes away: both sides hear of it on the next step.
-  for (auto it = impl_->touching.begin(); it != impl_->touching.end();) {
-    if (it->first.first == &c || it->first.second == &c) {
-      if (it->second.trigger) {
-        auto a = it->second.a.lock();
-        auto b = it->second.b.lock();
-        if (a && b)
-          impl_->pendingExits.push_back(
-              {a, b, a->gameObject().shared_from_this(), b->gameObject().shared_from_this()});
-      }
-      it = impl_->touching.erase(it);
-    } else {
-      ++it;
+  std::erase_if(impl_->touching, [&](const Impl::Touching& t) {
+    if (t.key.first != &c && t.key.second != &c) return false;
+    if (t.pair.trigger) {
+      auto a = t.pair.a.lock();
+      auto b = t.pair.b.lock();
+      if (a && b)
+        impl_->pendingExits.push_back({a, b, a->gameObject().shared_from_this(), b->gameObject().shared_from_this()});
     }
-  }
+    return true;
+  });
 }
 
 // ---------------------------------------------------------------- fixtures
@@ -164,18 +161,28 @@ void PhysicsWorld::CreateFixture(Collider2D& c) {
     circle.m_radius = r;
     def.shape = &circle;
   } else {
-    auto pts = c.WorldPoints();
-    std::vector<Vec2> local;
-    local.reserve(pts.size());
-    for (auto& p : pts) local.push_back(FromB2(b2MulT(xf, ToB2(p))));
-    if (!UsablePolygon(local)) {
+    // A box's corners come without a list; other polygons list their points.
+    Vec2 corners[4];
+    std::vector<Vec2> listed;
+    std::span<const Vec2> pts;
+    if (const BoxCollider2D* box = c.AsBox()) {
+      box->WorldCorners(corners);
+      pts = corners;
+    } else {
+      listed = c.WorldPoints();
+      pts = listed;
+    }
+    Vec2 local[b2_maxPolygonVertices];
+    b2Vec2 bp[b2_maxPolygonVertices];
+    size_t n = std::min(pts.size(), static_cast<size_t>(b2_maxPolygonVertices));
+    for (size_t i = 0; i < n; ++i) local[i] = FromB2(b2MulT(xf, ToB2(pts[i])));
+    if (pts.size() > n || !UsablePolygon(std::span<const Vec2>(local, n))) {
       c.gameObject().engine().log.Error("Collider on \"" + c.gameObject().name +
                                         "\" has no usable shape (too small, flat or over 8 points)");
       return;
     }
-    std::vector<b2Vec2> bp;
-    for (auto& p : local) bp.push_back(ToB2(p));
-    poly.Set(bp.data(), static_cast<int32>(bp.size()));
+    for (size_t i = 0; i < n; ++i) bp[i] = ToB2(local[i]);
+    poly.Set(bp, static_cast<int32>(n));
     def.shape = &poly;
   }
   def.density = c.density;
@@ -185,16 +192,19 @@ void PhysicsWorld::CreateFixture(Collider2D& c) {
   def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
   c.record_->fixture = target->CreateFixture(&def);
   c.record_->body = target;
-  if (!c.body_)
+  if (!c.body_) {
     impl_->TakeStaticSlot(target);
-  else
+    if (c.isTrigger) impl_->AddStaticSensor(*c.record_);
+  } else {
     c.body_->ApplyMass();
+  }
   impl_->regionValid = false;
 }
 
 void PhysicsWorld::DestroyFixture(Collider2D& c) {
   if (!c.record_ || !c.record_->fixture) return;
   b2Body* body = c.record_->body;
+  impl_->RemoveStaticSensor(*c.record_);
   body->DestroyFixture(c.record_->fixture);
   c.record_->fixture = nullptr;
   c.record_->body = nullptr;
@@ -213,12 +223,12 @@ void PhysicsWorld::MarkDirty(Collider2D& c) {
 void PhysicsWorld::OnTransformChanged(GameObject& object) {
   if (impl_->syncingBack) return;
   for (auto& b : object.Behaviours()) {
-    if (auto* rb = dynamic_cast<Rigidbody2D*>(b.get())) {
+    if (Rigidbody2D* rb = b->AsRigidbody2D()) {
       if (rb->body_ && !rb->dirty_) {
         rb->dirty_ = true;
         impl_->dirtyBodies.push_back(rb);
       }
-    } else if (auto* c = dynamic_cast<Collider2D*>(b.get())) {
+    } else if (Collider2D* c = b->AsCollider2D()) {
       if (!c->registered_) continue;
       // A collider on its body's own object moves with the body.
       if (c->body_ && &c->body_->gameObject() == &object) continue;
@@ -229,8 +239,8 @@ void PhysicsWorld::OnTransformChanged(GameObject& object) {
 
 void PhysicsWorld::SyncTransforms() {
   if (impl_->dirtyBodies.empty() && impl_->dirtyColliders.empty() && impl_->pendingMerges.empty()) return;
-  auto bodies = std::move(impl_->dirtyBodies);
-  impl_->dirtyBodies.clear();
+  std::vector<Rigidbody2D*>& bodies = impl_->syncingBodies;
+  bodies.swap(impl_->dirtyBodies);
   for (Rigidbody2D* rb : bodies) {
     rb->dirty_ = false;
     if (!rb->body_) continue;
@@ -242,8 +252,9 @@ void PhysicsWorld::SyncTransforms() {
     // report leaving it.
     if (body->GetType() != b2_staticBody) body->SetAwake(true);
   }
-  auto colliders = std::move(impl_->dirtyColliders);
-  impl_->dirtyColliders.clear();
+  bodies.clear();
+  std::vector<Collider2D*>& colliders = impl_->syncingColliders;
+  colliders.swap(impl_->dirtyColliders);
   for (Collider2D* c : colliders) {
     c->dirty_ = false;
     if (!c->registered_) continue;
@@ -260,6 +271,7 @@ void PhysicsWorld::SyncTransforms() {
       CreateFixture(*c);
     }
   }
+  colliders.clear();
   FlushMerges();
   impl_->regionValid = false;
 }

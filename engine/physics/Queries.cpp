@@ -115,7 +115,7 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
   }
   // A ray that starts inside a collider hits it at distance 0.
   {
-    CollectCallback cb;
+    CollectCallback cb(impl_->queryFixtures);
     b2AABB box{p1 - b2Vec2(1e-4f, 1e-4f), p1 + b2Vec2(1e-4f, 1e-4f)};
     impl_->world.QueryAABB(&cb, box);
     for (b2Fixture* f : cb.fixtures)
@@ -130,41 +130,52 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
 
 std::vector<RaycastHit2D> PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, float distance, LayerMask mask) {
   std::vector<RaycastHit2D> out;
+  RaycastAll(origin, direction, distance, mask, out);
+  return out;
+}
+
+void PhysicsWorld::RaycastAll(Vec2 origin, Vec2 direction, float distance, LayerMask mask,
+                              std::vector<RaycastHit2D>& out) {
+  out.clear();
   RayQuery ray;
-  if (!BeginRay(origin, direction, distance, mask, ray)) return out;
+  if (!BeginRay(origin, direction, distance, mask, ray)) return;
   const b2Vec2 p1 = ray.p1, p2 = ray.p2;
-  std::vector<b2Fixture*> candidates;
+  b2RayCastInput in{p1, p2, 1.0f};
+  auto test = [&](b2Fixture* f) {
+    if (!Accept(f, mask)) return;
+    if (f->TestPoint(p1)) {
+      out.push_back(MakeHit(f, p1, ToB2(-ray.direction), 0.0f, distance));
+      return;
+    }
+    if (distance <= 0.0f) return;
+    b2RayCastOutput o;
+    if (f->RayCast(&o, in, 0)) out.push_back(MakeHit(f, p1 + o.fraction * (p2 - p1), o.normal, o.fraction, distance));
+  };
   if (ray.useRegion) {
-    for (const auto& entry : impl_->regionFixtures) candidates.push_back(entry.fixture);
+    for (const auto& entry : impl_->regionFixtures) test(entry.fixture);
   } else {
-    CollectCallback cb;
+    CollectCallback cb(impl_->queryFixtures);
     b2AABB box = SegmentBox(p1, p2);
     box.lowerBound -= b2Vec2(1e-4f, 1e-4f);
     box.upperBound += b2Vec2(1e-4f, 1e-4f);
     impl_->world.QueryAABB(&cb, box);
-    candidates = std::move(cb.fixtures);
+    for (b2Fixture* f : cb.fixtures) test(f);
   }
-  b2RayCastInput in{p1, p2, 1.0f};
-  for (b2Fixture* f : candidates) {
-    if (!Accept(f, mask)) continue;
-    if (f->TestPoint(p1)) {
-      out.push_back(MakeHit(f, p1, ToB2(-ray.direction), 0.0f, distance));
-      continue;
-    }
-    if (distance <= 0.0f) continue;
-    b2RayCastOutput o;
-    if (f->RayCast(&o, in, 0)) out.push_back(MakeHit(f, p1 + o.fraction * (p2 - p1), o.normal, o.fraction, distance));
+  // Nearest first, hits at the same distance in the order found (an insertion sort: a ray
+  // meets few colliders, and it needs no buffer).
+  for (size_t i = 1; i < out.size(); ++i) {
+    RaycastHit2D hit = out[i];
+    size_t j = i;
+    for (; j > 0 && hit.distance < out[j - 1].distance; --j) out[j] = out[j - 1];
+    out[j] = hit;
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.distance < b.distance; });
-  return out;
 }
 
 // ---------------------------------------------------------------- overlaps
 
 Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, LayerMask mask) {
   SyncTransforms();
-  CollectCallback cb;
+  CollectCallback cb(impl_->queryFixtures);
   b2Vec2 p = ToB2(point);
   impl_->world.QueryAABB(&cb, b2AABB{p - b2Vec2(1e-4f, 1e-4f), p + b2Vec2(1e-4f, 1e-4f)});
   for (b2Fixture* f : cb.fixtures)
@@ -172,10 +183,12 @@ Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, LayerMask mask) {
   return nullptr;
 }
 
-std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vec2 centre, float radius, LayerMask mask) {
+// Hands `visit` every collider within the circle, in the order of the query, until it returns
+// false.
+template <class Visit>
+void PhysicsWorld::VisitCircle(Vec2 centre, float radius, LayerMask mask, Visit&& visit) {
   SyncTransforms();
-  std::vector<Collider2D*> out;
-  CollectCallback cb;
+  CollectCallback cb(impl_->queryFixtures);
   b2Vec2 c = ToB2(centre);
   impl_->world.QueryAABB(&cb, b2AABB{c - b2Vec2(radius, radius), c + b2Vec2(radius, radius)});
   b2CircleShape q;
@@ -190,24 +203,36 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vec2 centre, float radiu
       for (Collider2D* m : run->members) {
         Bounds b = m->bounds();
         Vec2 nearest{std::clamp(centre.x, b.min.x, b.max.x), std::clamp(centre.y, b.min.y, b.max.y)};
-        if ((nearest - centre).SqrMagnitude() <= radius * radius) out.push_back(m);
+        if ((nearest - centre).SqrMagnitude() <= radius * radius && !visit(m)) return;
       }
-    } else {
-      out.push_back(ColliderOf(f));
+    } else if (!visit(ColliderOf(f))) {
+      return;
     }
   }
+}
+
+std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vec2 centre, float radius, LayerMask mask) {
+  std::vector<Collider2D*> out;
+  VisitCircle(centre, radius, mask, [&](Collider2D* c) {
+    out.push_back(c);
+    return true;
+  });
   return out;
 }
 
 Collider2D* PhysicsWorld::OverlapCircle(Vec2 centre, float radius, LayerMask mask) {
-  auto all = OverlapCircleAll(centre, radius, mask);
-  return all.empty() ? nullptr : all.front();
+  Collider2D* first = nullptr;
+  VisitCircle(centre, radius, mask, [&](Collider2D* c) {
+    first = c;
+    return false;
+  });
+  return first;
 }
 
 std::vector<Collider2D*> PhysicsWorld::OverlapBoxAll(Bounds box, LayerMask mask) {
   SyncTransforms();
   std::vector<Collider2D*> out;
-  CollectCallback cb;
+  CollectCallback cb(impl_->queryFixtures);
   impl_->world.QueryAABB(&cb, b2AABB{ToB2(box.min), ToB2(box.max)});
   b2PolygonShape q;
   Vec2 h = box.Extents();

@@ -10,7 +10,7 @@ PhysicsWorld::Region::Region(PhysicsWorld& world, Bounds bounds) : world_(world)
   if (previousActive_) return;  // an outer region already answers
   if (world.regionRecorder_) world.regionRecorder_(bounds);
   world.SyncTransforms();
-  CollectCallback cb;
+  CollectCallback cb(impl.queryFixtures);
   b2AABB box{ToB2(bounds.min), ToB2(bounds.max)};
   impl.world.QueryAABB(&cb, box);
   impl.regionFixtures.clear();

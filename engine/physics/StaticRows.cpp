@@ -35,12 +35,25 @@ void PhysicsWorld::Impl::ReleaseStaticSlot(b2Body* body) {
     }
 }
 
+void PhysicsWorld::Impl::AddStaticSensor(ColliderRecord& record) {
+  if (record.sensorProxy != b2_nullNode || !record.fixture) return;
+  b2AABB box;
+  record.fixture->GetShape()->ComputeAABB(&box, record.body->GetTransform(), 0);
+  record.sensorProxy = staticSensors.CreateProxy(box, record.fixture);
+}
+
+void PhysicsWorld::Impl::RemoveStaticSensor(ColliderRecord& record) {
+  if (record.sensorProxy == b2_nullNode) return;
+  staticSensors.DestroyProxy(record.sensorProxy);
+  record.sensorProxy = b2_nullNode;
+}
+
 // ---------------------------------------------------------------- merged rows
 
 bool PhysicsWorld::Mergeable(const Collider2D& c) const {
-  auto* box = dynamic_cast<const BoxCollider2D*>(&c);
+  const BoxCollider2D* box = c.AsBox();
   if (!box || !box->mergeable || c.isTrigger || c.body_) return false;
-  if (c.gameObject().GetBehaviourInParent<Rigidbody2D>()) return false;
+  if (BodyInParent(c.gameObject())) return false;
   Vec2 s = c.transform().LossyScale();
   return c.transform().Rotation() == 0.0f && s.x > 0.0f && s.y > 0.0f;
 }
@@ -132,7 +145,7 @@ void PhysicsWorld::FlushMerges() {
 
 void PhysicsWorld::OnLayerChanged(GameObject& object) {
   for (auto& b : object.Behaviours())
-    if (auto* c = dynamic_cast<Collider2D*>(b.get()); c && c->run_) Unmerge(c->run_, nullptr);
+    if (Collider2D* c = b->AsCollider2D(); c && c->run_) Unmerge(c->run_, nullptr);
 }
 
 }  // namespace engine

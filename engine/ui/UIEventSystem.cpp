@@ -362,9 +362,9 @@ void UIEventSystem::Back() {
 
 void UIEventSystem::ReadNavigation() {
   InputSystem& input = engine_.Module<InputSystem>();
-  std::vector<InputDevice*> devices = input.Devices();
   auto held = [&](const std::vector<InputControl>& controls) {
-    for (InputDevice* d : devices) {
+    for (size_t i = 0; i < input.DeviceCount(); ++i) {
+      InputDevice* d = input.DeviceAt(i);
       // The on-screen stick and buttons steer the player, never the focus.
       if (d->onScreen) continue;
       for (const InputControl& c : controls)

@@ -171,7 +171,7 @@ void CharacterController2D::VerticalCollisions(Vec2& d) {
     RaycastHit2D hit = Cast(origin, rayDir, rayLength, collisionMask);
     if (!hit && dirY < 0.0f && ignorePlatformsTime <= 0.0f) {
       // Of the platforms along the ray, the last one the ray does not start inside of.
-      std::vector<RaycastHit2D> hits = CastAll(origin, rayDir, rayLength, config.owPlatformMask);
+      const std::vector<RaycastHit2D>& hits = CastAll(origin, rayDir, rayLength, config.owPlatformMask);
       for (auto it = hits.rbegin(); it != hits.rend(); ++it)
         if (it->distance > 0.0f) {
           hit = *it;

@@ -28,9 +28,10 @@ RaycastHit2D ObjectController2D::Cast(Vec2 origin, Vec2 direction, float length,
   return physics_->Raycast(origin, direction, length, mask);
 }
 
-std::vector<RaycastHit2D> ObjectController2D::CastAll(Vec2 origin, Vec2 direction, float length,
-                                                      LayerMask mask) const {
-  return physics_->RaycastAll(origin, direction, length, mask);
+const std::vector<RaycastHit2D>& ObjectController2D::CastAll(Vec2 origin, Vec2 direction, float length,
+                                                             LayerMask mask) const {
+  physics_->RaycastAll(origin, direction, length, mask, castAllHits_.get());
+  return castAllHits_.get();
 }
 
 Bounds ObjectController2D::MoveRegion(Vec2 d) const {

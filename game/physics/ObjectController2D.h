@@ -104,8 +104,9 @@ class ObjectController2D : public engine::Behaviour {
  protected:
   // A ray cast against the level for this body's moves.
   engine::RaycastHit2D Cast(engine::Vec2 origin, engine::Vec2 direction, float length, engine::LayerMask mask) const;
-  std::vector<engine::RaycastHit2D> CastAll(engine::Vec2 origin, engine::Vec2 direction, float length,
-                                            engine::LayerMask mask) const;
+  // Every hit along the ray, nearest first, in a list of this body's that the next call reuses.
+  const std::vector<engine::RaycastHit2D>& CastAll(engine::Vec2 origin, engine::Vec2 direction, float length,
+                                                   engine::LayerMask mask) const;
   // The settings, whichever object holds them.
   PhysicsConfig& Config() const;
   float Dt() const { return engine::Time::kFixedDeltaTime; }
@@ -119,6 +120,7 @@ class ObjectController2D : public engine::Behaviour {
   engine::PhysicsWorld* physics_ = nullptr;
 
  private:
+  mutable engine::NotCloned<std::vector<engine::RaycastHit2D>> castAllHits_;
   void BeginSlope(const engine::RaycastHit2D& h, float angle, float dir, engine::Vec2& d, float& rayLength);
   void Block(const engine::RaycastHit2D& h, float dir, engine::Vec2& d, float& rayLength, bool movingLeft,
              bool movingRight);

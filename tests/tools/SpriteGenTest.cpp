@@ -65,11 +65,10 @@ TEST(SpriteSources, CommittedSpritesAreWhatTheSourcesMake) {
                 {"player_fall", 1, 16},      {"player_wallslide", 1, 16}, {"player_dash", 1, 16},
                 {"player_climb", 2, 16},     {"player_attack", 4, 16},  {"player_hurt", 1, 16},
                 {"player_dead", 1, 16},      {"player_victory", 1, 16}, {"coin", 4, 16},
-                {"finish", 2, 32},           {"wall", 1, 16},           {"platform", 1, 16},
-                {"ladder", 1, 16},           {"player_start", 1, 16},   {"placeholder", 1, 16}};
+                {"finish", 2, 32},           {"player_start", 1, 16},   {"placeholder", 1, 16}};
   std::vector<Strip> all(std::begin(strips), std::end(strips));
   for (int world = 0; world < 5; ++world)
-    for (const char* kind : {"ground_top_", "ground_fill_", "slope_up_", "slope_down_"})
+    for (const char* kind : {"ground_top_", "ground_fill_", "slope_up_", "slope_down_", "wall_", "platform_", "ladder_"})
       all.push_back({kind + std::to_string(world), 1, 16});
   for (const Strip& s : all) {
     SCOPED_TRACE(s.name);

@@ -9,6 +9,8 @@
 #include "engine/render/Resources.h"
 #include "engine/sdl/SdlImageCodec.h"
 #include "game/level/LevelMapLimits.h"
+#include "tools/mapcheck/CellGrid.h"
+#include "tools/mapcheck/Reach.h"
 
 namespace tools {
 
@@ -38,10 +40,12 @@ CellKind KindOfTemplate(std::string_view name) {
   namespace t = content::templates;
   if (name == t::kGround || name == t::kWall) return CellKind::Solid;
   if (name == t::kSlopeUpRight || name == t::kSlopeDownRight) return CellKind::Slope;
-  if (name == t::kOneWayPlatform) return CellKind::OneWay;
+  // Crumbling platforms carry from above like one-way ones, long enough to jump on from them.
+  if (name == t::kOneWayPlatform || name == t::kCrumblingPlatform) return CellKind::OneWay;
   if (name == t::kLadder) return CellKind::Ladder;
   if (name == t::kBarrel || name == t::kChest) return CellKind::Obstacle;
   if (name == t::kDoor) return CellKind::Door;
+  if (name == t::kHazard || name == t::kSpikes) return CellKind::Hurt;
   return CellKind::Empty;
 }
 
@@ -60,129 +64,32 @@ int DoorReach() { return content::templates::kDoorReach; }
 
 namespace {
 
-// The walk test: a flood fill over the places the player can stand, joined by jumps that a
-// ground jump plus an air jump surely manage. A jump from (x0, y0) to (x1, y1) is trusted when
-// it rises at most maxRise cells, spans at most maxAcross columns, and the box path "straight
-// up to a top row, across, straight down" is clear for some top row no higher than y0 + maxRise.
-// Falls may be of any depth. Ladders are climbed cell by cell, and a jump off a ladder is trusted
-// to rise one cell. Wall jumps and dashes are left out, so a map that passes needs neither.
-// Doors are solid until the walk stands on the cell of their switch; then they open and the
-// walk goes on from everywhere it has been.
-struct WalkDoor {
-  Cell at;       // the door's own cell; its gate fills DoorHeight() cells from there up
-  Cell switchAt;
-  bool open = false;
-};
-
-class WalkTest {
- public:
-  WalkTest(int width, int height, std::vector<CellKind> kinds, std::vector<WalkDoor> doors,
-           const MapCheckOptions& options)
-      : width_(width), height_(height), kinds_(std::move(kinds)), doors_(std::move(doors)), options_(options) {}
-  int DoorsOpened() const {
-    return static_cast<int>(std::count_if(doors_.begin(), doors_.end(), [](const WalkDoor& d) { return d.open; }));
-  }
-
-  CellKind Kind(int x, int y) const {
-    if (x < 0 || x >= width_ || y < 0 || y >= height_) return CellKind::Solid;
-    return kinds_[static_cast<size_t>(y) * width_ + x];
-  }
-  bool Passable(int x, int y) const {
-    CellKind k = Kind(x, y);
-    return k == CellKind::Empty || k == CellKind::OneWay || k == CellKind::Ladder;
-  }
-  bool Standable(int x, int y) const {
-    if (x < 0 || x >= width_ || y < 0 || y >= height_) return false;
-    CellKind k = Kind(x, y);
-    if (k == CellKind::Slope || k == CellKind::Ladder) return true;
-    if (!Passable(x, y) || y == 0) return false;
-    CellKind below = Kind(x, y - 1);
-    return below == CellKind::Solid || below == CellKind::OneWay;
-  }
-
-  bool Jump(int x0, int y0, int x1, int y1, int rise) const {
-    int step = x1 > x0 ? 1 : -1;
-    for (int top = std::max(y0, y1); top <= y0 + rise && top < height_; ++top) {
-      bool clear = true;
-      for (int y = y0 + 1; y <= top && clear; ++y)
-        if (!(x0 == x1 && y == y1) && !Passable(x0, y)) clear = false;
-      for (int x = x0 + step; x0 != x1 && clear; x += step) {
-        if (!(x == x1 && top == y1) && !Passable(x, top)) clear = false;
-        if (x == x1) break;
-      }
-      for (int y = top - 1; y > y1 && clear; --y)
-        if (!Passable(x1, y)) clear = false;
-      if (clear) return true;
+// The open cells on the map's border that a player standing anywhere reached gets into with
+// the highest jump (as measured, with no margin) and the widest drift of one: the level's
+// sides and top must hold the player in.
+std::vector<Cell> ExitsFrom(const CellGrid& grid, const std::vector<uint8_t>& reached, const MapCheckOptions& options) {
+  const Reach& reach = options.reach ? *options.reach : MeasuredReach();
+  const int up = static_cast<int>(std::ceil(reach.airApex)) + 1;
+  const int across = static_cast<int>(std::ceil(reach.Across(MoveKind::AirJump, 0)));
+  std::vector<uint8_t> exit(static_cast<size_t>(grid.width) * grid.height, 0);
+  auto open = [&](int x, int y) {
+    CellKind k = grid.kinds[static_cast<size_t>(y) * grid.width + x];
+    return k == CellKind::Empty || k == CellKind::OneWay || k == CellKind::Ladder || k == CellKind::Hurt;
+  };
+  for (int y = 0; y < grid.height; ++y)
+    for (int x = 0; x < grid.width; ++x) {
+      if (!reached[static_cast<size_t>(y) * grid.width + x]) continue;
+      for (int cy = y; cy <= std::min(grid.height - 1, y + up); ++cy)
+        for (int cx = std::max(0, x - across); cx <= std::min(grid.width - 1, x + across); ++cx)
+          if ((cx == 0 || cx == grid.width - 1 || cy == grid.height - 1) && open(cx, cy))
+            exit[static_cast<size_t>(cy) * grid.width + cx] = 1;
     }
-    return false;
-  }
-
-  // Where a player set down at (x, y) comes to rest, or y = -1 when it falls out of the map.
-  Cell Settle(Cell c) const {
-    while (c.y >= 0 && !Standable(c.x, c.y)) {
-      if (!Passable(c.x, c.y) && Kind(c.x, c.y) != CellKind::Slope) return {c.x, -1};
-      --c.y;
-    }
-    return c;
-  }
-
-  // Returns whether any place within one cell of the goal is reached; farthest gets the
-  // rightmost column visited.
-  bool Run(Cell start, Cell goal, int& farthest) {
-    farthest = -1;
-    start = Settle(start);
-    if (start.y < 0) return false;
-    std::vector<uint8_t> seen(static_cast<size_t>(width_) * height_, 0);
-    std::deque<Cell> queue;
-    auto visit = [&](int x, int y) {
-      uint8_t& s = seen[static_cast<size_t>(y) * width_ + x];
-      if (!s) {
-        s = 1;
-        queue.push_back({x, y});
-      }
-    };
-    visit(start.x, start.y);
-    for (;;) {
-      if (queue.empty()) {
-        // Open the doors whose switch has been stood on, and walk on from everywhere again.
-        bool opened = false;
-        for (WalkDoor& d : doors_) {
-          if (d.open || !seen[static_cast<size_t>(d.switchAt.y) * width_ + d.switchAt.x]) continue;
-          d.open = opened = true;
-          for (int y = d.at.y; y < d.at.y + DoorHeight() && y < height_; ++y)
-            if (Kind(d.at.x, y) == CellKind::Door) kinds_[static_cast<size_t>(y) * width_ + d.at.x] = CellKind::Empty;
-        }
-        if (!opened) break;
-        for (int y = 0; y < height_; ++y)
-          for (int x = 0; x < width_; ++x)
-            if (seen[static_cast<size_t>(y) * width_ + x]) queue.push_back({x, y});
-        continue;
-      }
-      Cell c = queue.front();
-      queue.pop_front();
-      farthest = std::max(farthest, c.x);
-      if (std::abs(c.x - goal.x) <= 1 && std::abs(c.y - goal.y) <= 1) return true;
-      bool onLadder = Kind(c.x, c.y) == CellKind::Ladder;
-      if (onLadder && Kind(c.x, c.y + 1) == CellKind::Ladder) visit(c.x, c.y + 1);
-      // A jump off a ladder has its own, authored height: trust it for one cell only.
-      int rise = onLadder ? std::min(1, options_.maxRise) : options_.maxRise;
-      for (int x = std::max(0, c.x - options_.maxAcross); x <= std::min(width_ - 1, c.x + options_.maxAcross); ++x) {
-        for (int y = std::min(height_ - 1, c.y + rise); y >= 0; --y) {
-          if (seen[static_cast<size_t>(y) * width_ + x] || !Standable(x, y)) continue;
-          if (x == c.x && y == c.y) continue;
-          if (Jump(c.x, c.y, x, y, rise)) visit(x, y);
-        }
-      }
-    }
-    return false;
-  }
-
- private:
-  int width_, height_;
-  std::vector<CellKind> kinds_;
-  std::vector<WalkDoor> doors_;
-  MapCheckOptions options_;
-};
+  std::vector<Cell> out;
+  for (int x = 0; x < grid.width; ++x)
+    for (int y = 0; y < grid.height; ++y)
+      if (exit[static_cast<size_t>(y) * grid.width + x]) out.push_back({x, y});
+  return out;
+}
 
 }  // namespace
 
@@ -198,7 +105,7 @@ CellRead ReadCell(const Image& map, const ColorTable& table, int x, int y, int l
   return read;
 }
 
-MapReport CheckMap(const Image& map, const ColorTable& table, const MapCheckOptions& options) {
+MapReport CheckMap(const Image& map, const ColorTable& table, const MapCheckOptions& options, Route* route) {
   MapReport report;
   report.width = map.width;
   report.height = map.height;
@@ -270,17 +177,25 @@ MapReport CheckMap(const Image& map, const ColorTable& table, const MapCheckOpti
     if (x < 0 || y < 0 || x >= map.width || y >= map.height) return none;
     return spawnedNames[static_cast<size_t>(y) * map.width + x];
   };
+  CellGrid grid;
   for (int x = 0; x < map.width; ++x)
     for (int y = 0; y < map.height; ++y) {
+      if (nameAt(x, y) == t::kJumpPad) grid.pads.push_back({x, y});
       if (nameAt(x, y) != t::kMovingPlatform) continue;
       bool routed = false;
-      for (int d = 1; d <= PlatformRouteReach() && !routed; ++d)
-        routed = nameAt(x + d, y) == t::kPlatformWaypoint || nameAt(x, y + d) == t::kPlatformWaypoint;
+      for (int d = 1; d <= PlatformRouteReach() && !routed; ++d) {
+        if (nameAt(x + d, y) == t::kPlatformWaypoint) {
+          grid.rides.push_back({{x, y}, {x + d, y}});
+          routed = true;
+        } else if (nameAt(x, y + d) == t::kPlatformWaypoint) {
+          grid.rides.push_back({{x, y}, {x, y + d}});
+          routed = true;
+        }
+      }
       if (!routed) report.unroutedPlatforms.push_back({x, y});
     }
   // A door's gate fills its cell and those above it; the nearest switch to its left in its row
   // drives it.
-  std::vector<WalkDoor> doors;
   for (int x = 0; x < map.width; ++x)
     for (int y = 0; y < map.height; ++y) {
       if (nameAt(x, y) != t::kDoor) continue;
@@ -288,13 +203,26 @@ MapReport CheckMap(const Image& map, const ColorTable& table, const MapCheckOpti
         size_t i = static_cast<size_t>(y + k) * map.width + x;
         if (kinds[i] == CellKind::Empty) kinds[i] = CellKind::Door;
       }
+      kinds[static_cast<size_t>(y) * map.width + x] = CellKind::Door;
       int d = 1;
       while (d <= DoorReach() && nameAt(x - d, y) != t::kSwitch) ++d;
       if (d > DoorReach())
         report.doorsWithoutSwitch.push_back({x, y});
       else
-        doors.push_back({{x, y}, {x - d, y}});
+        grid.doors.push_back({{x, y}, {x - d, y}});
     }
+  // A hole one cell wide: air over nothing to stand on, with floor at the same height on both
+  // sides.
+  auto floorAt = [&](int x, int y) {
+    if (x < 0 || x >= map.width || y < 1) return false;
+    CellKind here = kinds[static_cast<size_t>(y) * map.width + x], below = kinds[static_cast<size_t>(y - 1) * map.width + x];
+    return here == CellKind::Empty && (below == CellKind::Solid || below == CellKind::OneWay);
+  };
+  for (int x = 1; x + 1 < map.width; ++x)
+    for (int y = 1; y < map.height; ++y)
+      if (kinds[static_cast<size_t>(y) * map.width + x] == CellKind::Empty &&
+          kinds[static_cast<size_t>(y - 1) * map.width + x] == CellKind::Empty && floorAt(x - 1, y) && floorAt(x + 1, y))
+        report.holes.push_back({x, y - 1});
   for (const Cell& s : report.starts)
     for (int dx = -1; dx <= 1; ++dx)
       for (int dy = -1; dy <= 0; ++dy) {
@@ -307,10 +235,25 @@ MapReport CheckMap(const Image& map, const ColorTable& table, const MapCheckOpti
             [&](auto& a, auto& b) { return table.FindTemplate(a.first) < table.FindTemplate(b.first); });
 
   if (options.testReach && report.starts.size() == 1 && report.finishes.size() == 1) {
-    WalkTest walk(map.width, map.height, std::move(kinds), std::move(doors), options);
+    grid.width = map.width;
+    grid.height = map.height;
+    grid.kinds = std::move(kinds);
+    grid.start = report.starts[0];
+    grid.finish = report.finishes[0];
+    std::vector<uint8_t> reached;
+    Route found = SearchRoute(grid, options, report.farthestColumn, &reached);
     report.reachTested = true;
-    report.reachable = walk.Run(report.starts[0], report.finishes[0], report.farthestColumn);
-    report.doorsOpened = walk.DoorsOpened();
+    report.reachable = found.found;
+    report.hardest = found.hardest;
+    report.hardestText = found.hardestText;
+    std::vector<uint8_t> opened(grid.doors.size(), 0);
+    for (const Move& m : found.moves)
+      if (m.kind == MoveKind::Switch)
+        for (size_t i = 0; i < grid.doors.size(); ++i)
+          if (grid.doors[i].switchAt == m.to) opened[i] = 1;
+    report.doorsOpened = static_cast<int>(std::count(opened.begin(), opened.end(), 1));
+    if (options.testExits) report.exits = ExitsFrom(grid, reached, options);
+    if (route) *route = std::move(found);
   }
   return report;
 }
@@ -342,6 +285,12 @@ std::vector<std::string> MapReport::Problems() const {
   if (!doorsWithoutSwitch.empty())
     out.push_back(std::to_string(doorsWithoutSwitch.size()) + " door(s) that nothing opens (no switch within " +
                   std::to_string(DoorReach()) + " cells to the left in the row): " + CellList(doorsWithoutSwitch));
+  if (!holes.empty())
+    out.push_back(std::to_string(holes.size()) + " one-cell hole(s) in a floor that a running player drops into: " +
+                  CellList(holes));
+  if (!exits.empty())
+    out.push_back(std::to_string(exits.size()) + " open border cell(s) the player can get into, a way out of the level: " +
+                  CellList(exits));
   if (reachTested && !reachable)
     out.push_back("the finish cannot be reached from the start (the walk got as far as column " +
                   std::to_string(farthestColumn) + ")");

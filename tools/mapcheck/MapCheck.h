@@ -34,6 +34,7 @@ enum class CellKind {
   Ladder,    // climbable, passable
   Obstacle,  // barrels and chests: block but are not counted on as footing (they break)
   Door,      // a door's cells: solid until the walk has reached the switch that drives it
+  Hurt,      // fire and spikes: passed through in a jump, never stood in
 };
 CellKind KindOfTemplate(std::string_view templateName);
 // Whether the template is a level object the per-level report lists.
@@ -51,11 +52,14 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+struct Reach;
+struct Route;
+
 struct MapCheckOptions {
-  int level = 0;         // level number for the MinLevel test; 0 skips it
-  int maxRise = 3;       // cells up that a ground jump plus an air jump is trusted to climb
-  int maxAcross = 4;     // cells across that one such jump is trusted to cover
+  int level = 0;  // level number for the MinLevel test and the skills open there; 0: every skill
+  const Reach* reach = nullptr;  // what the player can do; none: the game's own player, measured
   bool testReach = true;
+  bool testExits = true;  // refuse a level that can be left through the top or the sides
 };
 
 struct UnknownColour {
@@ -72,6 +76,12 @@ struct MapReport {
   std::vector<Cell> heldBack;    // cells whose row's MinLevel lies above the level: the substitute spawns
   bool reachTested = false;
   bool reachable = false;
+  // Open cells on the map's border (the sides or the top row) that the player can get into:
+  // the way out of the level.
+  std::vector<Cell> exits;
+  // The hardest move of the main path and how hard it is (see Route).
+  float hardest = 0.0f;
+  std::string hardestText;
   int farthestColumn = -1;  // rightmost column the walk test reached
   std::vector<int> rowCounts;  // cells per table row
   // Enemies the level spawns, by template name, in table order.
@@ -84,6 +94,9 @@ struct MapReport {
   std::vector<Cell> unroutedPlatforms;
   // Hazards and spikes in the start cell or next to it (either side, or the row below).
   std::vector<Cell> hazardsAtStart;
+  // One-cell holes in a floor, between two standing places at one height, that a running
+  // player drops into (a gap is two cells wide or more, and so a jump by design).
+  std::vector<Cell> holes;
   // Doors with no switch within reach to their left in their row: nothing can open them.
   std::vector<Cell> doorsWithoutSwitch;
   // Doors whose switch the walk test reached (they open for the rest of the walk).
@@ -110,7 +123,9 @@ struct CellRead {
 };
 CellRead ReadCell(const Image& map, const ColorTable& table, int x, int y, int level);
 
-MapReport CheckMap(const Image& map, const ColorTable& table, const MapCheckOptions& options = {});
+// With `route`, the main path found by the reach test goes there as well.
+MapReport CheckMap(const Image& map, const ColorTable& table, const MapCheckOptions& options = {},
+                   Route* route = nullptr);
 
 // Reads a level map the way the game does (the same file checks, size caps, decoding budget
 // and PNG decoder), so the checker passes exactly the files the game accepts. Returns false

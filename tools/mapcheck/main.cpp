@@ -1,7 +1,8 @@
 // qm_mapcheck: checks level map pictures against the colour table.
-//   qm_mapcheck [--table ColorTable.json] [--level N] [--coverage] MAP.png|FOLDER ...
+//   qm_mapcheck [--table ColorTable.json] [--level N] [--coverage] [--route] MAP.png|FOLDER ...
 // A folder stands for every level_N.png in it. The level number comes from the file name unless
-// --level is given. Exits 1 when any map or the table has a problem.
+// --level is given. Each level reachable gets the hardest move of its main path; --route lists
+// the whole path, one move a line. Exits 1 when any map or the table has a problem.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,11 +11,12 @@
 #include <vector>
 
 #include "tools/mapcheck/MapCheck.h"
+#include "tools/mapcheck/Route.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: qm_mapcheck [--table ColorTable.json] [--level N] [--coverage] MAP.png|FOLDER ...\n");
+  std::fprintf(stderr, "usage: qm_mapcheck [--table ColorTable.json] [--level N] [--coverage] [--route] MAP.png|FOLDER ...\n");
   return 2;
 }
 
@@ -23,7 +25,7 @@ int Usage() {
 int main(int argc, char** argv) {
   std::string tablePath = std::string(QM_SOURCE_ASSETS) + "/ColorTable.json";
   int level = -1;
-  bool coverage = false;
+  bool coverage = false, listRoute = false;
   std::vector<std::string> maps;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -33,6 +35,8 @@ int main(int argc, char** argv) {
       level = std::atoi(argv[++i]);
     } else if (arg == "--coverage") {
       coverage = true;
+    } else if (arg == "--route") {
+      listRoute = true;
     } else if (!arg.empty() && arg[0] == '-') {
       return Usage();
     } else if (std::filesystem::is_directory(arg)) {
@@ -71,7 +75,8 @@ int main(int argc, char** argv) {
     }
     tools::MapCheckOptions options;
     options.level = level >= 0 ? level : tools::LevelFromFileName(path);
-    tools::MapReport report = tools::CheckMap(image, table, options);
+    tools::Route route;
+    tools::MapReport report = tools::CheckMap(image, table, options, &route);
     for (size_t i = 0; i < used.size(); ++i) used[i] += report.rowCounts[i];
     std::vector<std::string> problems = report.Problems();
     for (const std::string& w : report.Warnings()) std::printf("%s: warning: %s\n", path.c_str(), w.c_str());
@@ -79,6 +84,12 @@ int main(int argc, char** argv) {
     if (problems.empty())
       std::printf("%s: ok (%dx%d; %s; %s)\n", path.c_str(), report.width, report.height,
                   report.EnemySummary().c_str(), report.ObjectSummary().c_str());
+    if (report.reachable)
+      std::printf("%s: hardest move %.2f (%s)\n", path.c_str(), report.hardest, report.hardestText.c_str());
+    if (listRoute)
+      for (const tools::Move& m : route.moves)
+        std::printf("  %-12s (%d, %d) -> (%d, %d)  %.2f\n", tools::MoveName(m.kind), m.from.x, m.from.y, m.to.x, m.to.y,
+                    m.difficulty);
     failed = failed || !problems.empty();
   }
   if (coverage)

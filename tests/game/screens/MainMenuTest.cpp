@@ -62,31 +62,31 @@ TEST_F(MainMenuTest, AFreshMenuShowsTheSaveAndMakesOneRecordPerPanel) {
 }
 
 TEST_F(MainMenuTest, BuyingALevelSpendsGoldAndAddsTenPointsPerGold) {
-  SetGold("250");
+  SetGold("110");
   Open(game::EnumScene::MENU);
   game::EnergyManager& gold = PanelOf(EnumPowerType::Gold);
-  ASSERT_EQ(gold.factor, 100);
+  ASSERT_EQ(gold.factor, 30);
   Click("Upgrade Button");  // the first panel's button: Energy (factor 50)
   EXPECT_EQ(PowerLevel(EnumPowerType::Energy), 2);
   gold.UpgrateButton->GetBehaviour<engine::UIButton>()->Click();
   EXPECT_EQ(PowerLevel(EnumPowerType::Gold), 2);
-  EXPECT_EQ(gold.TxtPrice->text, "200");
+  EXPECT_EQ(gold.TxtPrice->text, "60");
   EXPECT_EQ(gold.TxtPowerLevel->text, "Level :2");
-  EXPECT_EQ(StoredGold(), "100");
-  EXPECT_EQ(TextOf("Coin Text"), "100");
-  EXPECT_EQ(StoredScore(), "1500");
-  EXPECT_EQ(TextOf("Score Text"), "1500");
-  EXPECT_EQ(game::GameManager::UserInfo->Gold, 100);
+  EXPECT_EQ(StoredGold(), "30");
+  EXPECT_EQ(TextOf("Coin Text"), "30");
+  EXPECT_EQ(StoredScore(), "800");
+  EXPECT_EQ(TextOf("Score Text"), "800");
+  EXPECT_EQ(game::GameManager::UserInfo->Gold, 30);
 
   // Too little gold: nothing changes.
   gold.Set();
   EXPECT_EQ(PowerLevel(EnumPowerType::Gold), 2);
-  EXPECT_EQ(StoredGold(), "100");
-  EXPECT_EQ(StoredScore(), "1500");
-  EXPECT_FALSE(Menu().Buy(101));
-  EXPECT_TRUE(Menu().Buy(40));
-  EXPECT_EQ(StoredScore(), "1900");
-  EXPECT_TRUE(Menu().Buy(60));
+  EXPECT_EQ(StoredGold(), "30");
+  EXPECT_EQ(StoredScore(), "800");
+  EXPECT_FALSE(Menu().Buy(31));
+  EXPECT_TRUE(Menu().Buy(10));
+  EXPECT_EQ(StoredScore(), "900");
+  EXPECT_TRUE(Menu().Buy(20));
   EXPECT_EQ(StoredGold(), "0");
 }
 
@@ -108,7 +108,7 @@ TEST_F(MainMenuTest, TheLastLevelHidesTheButtonAndALevelAboveTheMaximumKeepsIt) 
   Open(game::EnumScene::MENU);
   game::EnergyManager& again = PanelOf(EnumPowerType::Gold);
   EXPECT_TRUE(again.UpgrateButton->ActiveSelf());
-  EXPECT_EQ(again.TxtPrice->text, "1400");
+  EXPECT_EQ(again.TxtPrice->text, "420");
   EXPECT_FLOAT_EQ(again.ProgresLevel->fillAmount, 1.4f);
   Frames(30);
   again.Get();
