@@ -46,9 +46,9 @@ TEST(SessionBinary, TheDemoWinsLevelOneFromAFreshSave) {
   engine::Json j = engine::Json::Parse(out);
   EXPECT_EQ(j["result"].AsString(), "won") << out;
   EXPECT_EQ(j["level"].AsInteger(), 1);
-  // Ten coins: the finish bonus of a fresh save. Blows after the win do not count: the player
-  // keeps the health it finished with.
-  EXPECT_EQ(j["coins"].AsInteger(), 10);
+  // The three coins of the trail the demo runs along, and the finish bonus of 10. Blows after
+  // the win do not count: the player keeps the health it finished with.
+  EXPECT_EQ(j["coins"].AsInteger(), 13);
   EXPECT_DOUBLE_EQ(j["health"].AsDouble(), 70.0) << out;
 }
 
@@ -198,14 +198,14 @@ TEST(Session, AFirstStartGoesFromTheMenuThroughLevelOneToTheShopAndLevelTwo) {
   ASSERT_NE(e.Find("Advertisement"), nullptr) << "under the interstitial asked for at the end";
   ASSERT_TRUE(runUntil(17.5));
   EXPECT_EQ(e.Find("Advertisement"), nullptr) << "closed";
-  EXPECT_EQ(stored("SELECT Gold FROM UserInfo"), "110") << "the coins and the finish bonus banked";
+  EXPECT_EQ(stored("SELECT Gold FROM UserInfo"), "113") << "the coins and the finish bonus banked";
   EXPECT_EQ(stored("SELECT group_concat(Level) FROM GameLevel"), "1");
 
   ASSERT_TRUE(runUntil(19.5));
   ASSERT_EQ(e.ActiveScene()->Name(), "MainMenu");
-  EXPECT_EQ(TextOf(e, "Coin Text"), "60");
+  EXPECT_EQ(TextOf(e, "Coin Text"), "63");
   EXPECT_EQ(TextOf(e, "Score Text"), "500");
-  EXPECT_EQ(stored("SELECT Gold || ' ' || TotalScore FROM UserInfo"), "60 500") << "what the menu shows";
+  EXPECT_EQ(stored("SELECT Gold || ' ' || TotalScore FROM UserInfo"), "63 500") << "what the menu shows";
   EXPECT_EQ(stored("SELECT PowerLevel FROM CharacterPowerLevel WHERE PowerType = 1"), "2");
 
   ASSERT_TRUE(runUntil(23.5));
@@ -274,7 +274,7 @@ TEST(SessionBinary, AFirstStartPlaysByKeysAloneAndByAGamepadAlone) {
     ASSERT_EQ(code, 0) << file << ": " << out;
     engine::Json j = engine::Json::Parse(out);
     EXPECT_EQ(j["best"].AsInteger(), 1) << file << ": " << out;
-    EXPECT_EQ(j["gold"].AsInteger(), 60) << file;
+    EXPECT_EQ(j["gold"].AsInteger(), 63) << file;
     EXPECT_EQ(j["score"].AsInteger(), 500) << file;
     EXPECT_EQ(j["scene"].AsString(), "Level") << file;
     EXPECT_EQ(j["result"].AsString(), "playing") << file;

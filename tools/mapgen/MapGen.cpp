@@ -420,6 +420,7 @@ class LevelBuilder {
       }
       // The join: flat ground, a checkpoint before a hard room, coins or an enemy.
       layout_.Flat(x, x + join - 1, floor);
+      joins_.push_back({{x, floor}, x + join - 1});
       if (next->difficulty >= 25.0f && x - lastCheckpoint >= 12) {
         layout_.Set(x + join / 2, floor, 'k');
         lastCheckpoint = x;
@@ -454,6 +455,19 @@ class LevelBuilder {
     layout_.Set(width_ - 3, floor, 'F');
     for (int cx = width_ - 10; cx <= width_ - 2; ++cx) layout_.Set(cx, floor + 3, 'Z');
 
+    // A trail of coins along the flat ground between the rooms, where the feet pass: a run
+    // that keeps to the main path earns enough for the shop, and the rooms' own coins are the
+    // ones off the path. Kept clear of the cells an enemy may take.
+    for (const Join& j : joins_)
+      for (int cx = j.from.x; cx <= j.to; ++cx) {
+        const bool slot = std::any_of(slots_.begin(), slots_.end(), [&](const Slot& s) { return s.at.x == cx; });
+        if (slot) continue;
+        if (layout_.Get(cx, j.from.y) == '.') layout_.Set(cx, j.from.y, 'o');
+        // The first chapter's short levels add a second row, every other cell, a hop up.
+        if (level_ <= kLevelsPerChapter && (cx - j.from.x) % 2 == 1 && layout_.Get(cx, j.from.y + 1) == '.')
+          layout_.Set(cx, j.from.y + 1, 'o');
+      }
+
     std::vector<std::string> rows = layout_.Finish(ShapeOfLevel(level_).height);
     // Where the layout's rows went: the finish is the one 'F'.
     int shift = 0;
@@ -475,6 +489,11 @@ class LevelBuilder {
   struct Slot {
     Cell at;  // in layout rows
     char kind;
+  };
+  // Flat ground laid between two rooms: its first cell's standing row, and its last column.
+  struct Join {
+    Cell from;
+    int to;
   };
 
   void CollectSlots(const Shaped& s, int x0, int floor) {
@@ -568,6 +587,7 @@ class LevelBuilder {
   int width_;
   Layout layout_;
   std::vector<Slot> slots_;
+  std::vector<Join> joins_;
 };
 
 }  // namespace
