@@ -1,8 +1,9 @@
 // The first build of level 100 in a fresh process, as the game makes it: a headless session
 // entered with --level 100 steps its frames; the time taken is from the start of the frame in
 // which the loading screen builds the level scene to the end of the level's first frame, the
-// one in which its generator lays out the map. Each sample is a new process (this binary run
-// again with --first-build-sample), so nothing is loaded, made or cached when it starts.
+// one in which its generator lays out the map. The longest of the 60 frames after it is
+// reported beside it. Each sample is a new process (this binary run again with
+// --first-build-sample), so nothing is loaded, made or cached when it starts.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -47,7 +48,7 @@ int FirstBuildSample() {
   o.level = 100;
   o.maxSeconds = 10.0f;
   o.dataDir = data.string();
-  double buildMs = -1.0, longestMs = 0.0;
+  double buildMs = -1.0, longestMs = 0.0, afterMs = 0.0;
   int frames = 0;
   {
     app::Session session(o);
@@ -73,18 +74,25 @@ int FirstBuildSample() {
         }
       }
     }
+    // The frames after it, while the loading screen fades out over the level: what the build
+    // leaves for later (pictures decoded when first drawn) shows up here.
+    for (int i = 0; buildMs >= 0 && i < 60; ++i) {
+      auto t0 = Clock::now();
+      if (!session.Frame()) break;
+      afterMs = std::max(afterMs, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
   }
   std::error_code ec;
   fs::remove_all(data, ec);
   if (buildMs < 0) return 3;
-  std::printf("first-build %.4f %.4f %d\n", buildMs, longestMs, frames);
+  std::printf("first-build %.4f %.4f %d %.4f\n", buildMs, longestMs, frames, afterMs);
   return 0;
 }
 
 namespace {
 
 struct Sample {
-  double buildMs = -1, longestMs = 0;
+  double buildMs = -1, longestMs = 0, afterMs = 0;
   int frames = 0;
 };
 
@@ -114,7 +122,7 @@ Sample RunSample() {
   ::waitpid(pid, &status, 0);
   size_t at = text.find("first-build ");
   if (at != std::string::npos && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-    std::sscanf(text.c_str() + at, "first-build %lf %lf %d", &out.buildMs, &out.longestMs, &out.frames);
+    std::sscanf(text.c_str() + at, "first-build %lf %lf %d %lf", &out.buildMs, &out.longestMs, &out.frames, &out.afterMs);
   return out;
 }
 
@@ -122,7 +130,7 @@ void FirstLevelBuild(benchmark::State& state) {
   ::setenv("SDL_VIDEODRIVER", "dummy", 0);
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);
   std::vector<double> builds;
-  double longest = 0;
+  double longest = 0, after = 0;
   int frames = 0;
   for (auto _ : state) {
     Sample s = RunSample();
@@ -132,6 +140,7 @@ void FirstLevelBuild(benchmark::State& state) {
     }
     builds.push_back(s.buildMs);
     longest = std::max(longest, s.longestMs);
+    after = std::max(after, s.afterMs);
     frames = s.frames;
   }
   std::sort(builds.begin(), builds.end());
@@ -141,6 +150,7 @@ void FirstLevelBuild(benchmark::State& state) {
   state.counters["build_ms_max"] = builds.back();
   state.counters["longest_frame_ms"] = longest;
   state.counters["frames"] = frames;
+  state.counters["longest_frame_after_ms"] = after;
   state.counters["median_frame_share"] = builds[builds.size() / 2] / kFrameMs;
 }
 BENCHMARK(FirstLevelBuild)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -313,6 +313,43 @@ TEST_F(PngTest, EveryShippedPictureDecodesAsTheGeneralDecoderHasIt) {
   EXPECT_GT(pictures, 100);
 }
 
+TEST_F(PngTest, DeferredTexturesAreCheckedAtOnceAndDecodedWhenFirstRead) {
+  std::filesystem::create_directories(folder.Path() / "Levels");
+  ASSERT_EQ(engine.Module<ImageIO>().EncodePng(Tiny(), (folder.Path() / "Levels/x.png").string()), "");
+  std::ofstream(folder.Path() / "Levels/bad.png") << "this is not a picture";
+  // Passes every check but its image data does not inflate: found only when decoded.
+  std::vector<uint8_t> broken = Png(3, 2, Rows(3, 2));
+  broken[8 + 25 + 8] ^= 0xff;
+  std::ofstream(folder.Path() / "Levels/broken.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(broken.data()), static_cast<std::streamsize>(broken.size()));
+  auto& resources = engine.Module<Resources>();
+  resources.SetAssetsFolder(folder.Path());
+  engine.log.echoToStderr = false;
+
+  auto tex = resources.LoadTextureDeferred("Levels/x");
+  ASSERT_TRUE(tex);
+  EXPECT_FALSE(tex->Decoded());
+  EXPECT_EQ(tex->Width(), 2);
+  EXPECT_EQ(tex->Height(), 2);
+  auto sprite = resources.LoadSpriteDeferred("Levels/x");
+  ASSERT_TRUE(sprite);
+  EXPECT_EQ(sprite->texture, tex) << "one cached texture";
+  EXPECT_EQ(sprite->rect.width, 2);
+  EXPECT_FALSE(tex->Decoded()) << "a sprite of it needs only its size";
+  EXPECT_EQ(tex->GetPixel(0, 1), (Color{1, 0, 0, 1}));
+  EXPECT_TRUE(tex->Decoded());
+  EXPECT_EQ(tex->GetImage().pixels, Tiny().pixels);
+
+  for (const char* path : {"Levels/level_404", "Levels/bad", "../Levels/x"}) {
+    LogCapture log(engine.log);
+    EXPECT_FALSE(resources.LoadTextureDeferred(path)) << path;
+    EXPECT_TRUE(log.ContainsPart(LogLevel::Error, std::string("\"") + path + "\"")) << path;
+  }
+  auto late = resources.LoadTextureDeferred("Levels/broken");
+  ASSERT_TRUE(late);
+  EXPECT_EQ(late->GetImage().pixels, Image(3, 2, 0).pixels) << "transparent at its declared size";
+}
+
 TEST(AssetsFolder, FallsBackToTheSourceTreeWhenNoneSitsBesideTheExecutable) {
   auto beside = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "assets";
   if (std::filesystem::exists(beside)) GTEST_SKIP() << "an assets folder sits beside the test binary";
