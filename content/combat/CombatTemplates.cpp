@@ -37,9 +37,7 @@ Template Strip(engine::Engine& e, const std::string& name, const std::string& sp
     r.sortingOrder = order;
   });
   auto& anim = t->AddBehaviour<engine::Animator>();
-  anim.SetController(std::make_unique<engine::SpriteStateMachine>(
-      std::vector<engine::SpriteState>{{"play", frames, framesPerSecond, loop}},
-      [](engine::Animator&, const std::string&) { return std::string("play"); }));
+  anim.SetController(std::make_unique<engine::SpriteStateMachine>(engine::SpriteState{"play", frames, framesPerSecond, loop}));
   return t;
 }
 

@@ -41,9 +41,7 @@ Template Burst(engine::Engine& e, const std::string& name, const std::string& sp
     r.sprite = frames.empty() ? nullptr : frames.front();
     r.sortingOrder = kEffectOrder;
   });
-  t->AddBehaviour<engine::Animator>().SetController(std::make_unique<engine::SpriteStateMachine>(
-      std::vector<engine::SpriteState>{{"play", frames, kBurstFramesPerSecond, false}},
-      [](engine::Animator&, const std::string&) { return std::string("play"); }));
+  t->AddBehaviour<engine::Animator>().SetController(std::make_unique<engine::SpriteStateMachine>(engine::SpriteState{"play", frames, kBurstFramesPerSecond, false}));
   t->AddBehaviourWith<TimedEffect>([&](TimedEffect& l) {
     l.lifetime = static_cast<float>(frames.empty() ? 1 : frames.size()) / kBurstFramesPerSecond;
   });

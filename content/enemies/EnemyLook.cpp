@@ -28,13 +28,16 @@ std::unique_ptr<engine::AnimatorController> EnemyAnimation::Clone() const {
 }
 
 void EnemyAnimation::OnParameterChanged(engine::Animator& animator, const engine::AnimatorParameter& p) {
-  auto* enemy = animator.GetBehaviour<BaseEnemyController>();
+  // The walk trigger comes every frame step of a chase: it looks up nothing. The enemy's
+  // timings are read only for the rare attack and hurt.
   if (p.name == BaseEnemyController::ANIMATION_WALK) {
     walking_ = kWalkHold;
   } else if (p.name == BaseEnemyController::ANIMATION_ATTACK) {
+    auto* enemy = animator.GetBehaviour<BaseEnemyController>();
     attackClock_ = 0.0f;
     windUp_ = enemy ? std::max(0.0f, enemy->AttackDelaySecondByAnimation) : 0.4f;
   } else if (p.name == BaseEnemyController::ANIMATION_HURT) {
+    auto* enemy = animator.GetBehaviour<BaseEnemyController>();
     hurt_ = enemy ? std::max(0.0f, enemy->HurtDelaySecond) : 0.3f;
     attackClock_ = -1.0f;
   } else if (p.name == BaseEnemyController::ANIMATION_DEAD ||

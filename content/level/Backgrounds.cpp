@@ -20,8 +20,10 @@ constexpr float kLayerFloor = 1.5f;
 // rate the game runs at.
 constexpr float kShiftRate = 240.0f;
 
+// A level shows the pictures of its own world only: the others are decoded if they are ever
+// shown, not while the level is built.
 std::shared_ptr<engine::Sprite> LayerPicture(engine::Engine& e, int world, int layer) {
-  return e.Module<engine::Resources>().LoadSprite(
+  return e.Module<engine::Resources>().LoadSpriteDeferred(
       "sprites/bg_" + std::to_string(world) + "_" + std::to_string(layer), engine::Sprite::kDefaultPixelsPerUnit,
       {0.5f, 0.0f});
 }

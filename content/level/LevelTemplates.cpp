@@ -129,9 +129,7 @@ LevelTemplates MakeLevelTemplates(engine::Engine& e) {
   });
   {
     auto& anim = coin->AddBehaviour<engine::Animator>();
-    anim.SetController(std::make_unique<engine::SpriteStateMachine>(
-        std::vector<engine::SpriteState>{{"spin", sprites.Strip("coin"), 8.0f, true}},
-        [](engine::Animator&, const std::string&) { return std::string("spin"); }));
+    anim.SetController(std::make_unique<engine::SpriteStateMachine>(engine::SpriteState{"spin", sprites.Strip("coin"), 8.0f, true}));
   }
   out.byName[Name(templates::kCoin)] = coin;
 

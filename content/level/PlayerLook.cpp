@@ -13,19 +13,29 @@ using C = game::CharacterController2D;
 
 namespace {
 
+// The states, in the order of the list AddPlayerLook makes, and the parameters the chooser
+// reads, in the order of kParameters.
+enum State { kIdle, kRun, kJump, kFall, kWallslide, kDash, kClimb, kClimbStill, kAttack, kDead, kVictory };
+enum Parameter { kDeadTrigger, kVictoryTrigger, kJumpTrigger, kLadder, kVSpeed, kDashing, kAttacking, kGrounded, kWall, kHSpeed };
+
+std::vector<std::string> Parameters() {
+  return {C::ANIMATION_DEAD,    C::ANIMATION_VICTORY, C::ANIMATION_JUMP,     C::ANIMATION_LADDER, C::ANIMATION_V_SPEED,
+          C::ANIMATION_DASHING, C::ANIMATION_ATTACK,  C::ANIMATION_GROUNDED, C::ANIMATION_WALL,   C::ANIMATION_H_SPEED};
+}
+
 // The state for the character's parameters; the end states (dead, victory) stay once taken.
-std::string ChooseState(engine::Animator& a, const std::string& current) {
-  if (current == "dead" || a.ConsumeTrigger(C::ANIMATION_DEAD)) return "dead";
-  if (current == "victory" || a.ConsumeTrigger(C::ANIMATION_VICTORY)) return "victory";
-  a.ConsumeTrigger(C::ANIMATION_JUMP);
-  if (a.GetBool(C::ANIMATION_LADDER)) return std::fabs(a.GetFloat(C::ANIMATION_V_SPEED)) > 0.01f ? "climb" : "climb_still";
-  if (a.GetBool(C::ANIMATION_DASHING)) return "dash";
-  if (a.GetInt(C::ANIMATION_ATTACK) > 0) return "attack";
-  if (!a.GetBool(C::ANIMATION_GROUNDED)) {
-    if (a.GetBool(C::ANIMATION_WALL)) return "wallslide";
-    return a.GetFloat(C::ANIMATION_V_SPEED) > 0.0f ? "jump" : "fall";
+int ChooseState(engine::SpriteStateMachine::Parameters& a, int current) {
+  if (current == kDead || a.ConsumeTrigger(kDeadTrigger)) return kDead;
+  if (current == kVictory || a.ConsumeTrigger(kVictoryTrigger)) return kVictory;
+  a.ConsumeTrigger(kJumpTrigger);
+  if (a.Bool(kLadder)) return std::fabs(a.Float(kVSpeed)) > 0.01f ? kClimb : kClimbStill;
+  if (a.Bool(kDashing)) return kDash;
+  if (a.Int(kAttacking) > 0) return kAttack;
+  if (!a.Bool(kGrounded)) {
+    if (a.Bool(kWall)) return kWallslide;
+    return a.Float(kVSpeed) > 0.0f ? kJump : kFall;
   }
-  return std::fabs(a.GetFloat(C::ANIMATION_H_SPEED)) > 0.1f ? "run" : "idle";
+  return std::fabs(a.Float(kHSpeed)) > 0.1f ? kRun : kIdle;
 }
 
 }  // namespace
@@ -65,7 +75,8 @@ void AddPlayerLook(engine::GameObject& player) {
   renderer->sprite = states.front().frames.empty() ? nullptr : states.front().frames.front();
   renderer->sortingOrder = 10;
   if (auto* animator = player.GetBehaviour<engine::Animator>())
-    animator->SetController(std::make_unique<engine::SpriteStateMachine>(std::move(states), ChooseState, "Visual"));
+    animator->SetController(
+        std::make_unique<engine::SpriteStateMachine>(std::move(states), Parameters(), ChooseState, "Visual"));
   if (auto* character = player.GetBehaviour<C>()) character->visual = visual.SelfRef();
 }
 

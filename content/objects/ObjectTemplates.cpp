@@ -77,14 +77,13 @@ void Kinematic(Template& o) {
 // Frames shown on a loop.
 void Loop(engine::Engine& e, Template& o, const std::string& strip, float fps) {
   auto& anim = o->AddBehaviour<engine::Animator>();
-  anim.SetController(std::make_unique<engine::SpriteStateMachine>(
-      std::vector<engine::SpriteState>{{"loop", SpriteLibrary::Of(e).Strip(strip), fps, true}},
-      [](engine::Animator&, const std::string&) { return std::string("loop"); }));
+  anim.SetController(std::make_unique<engine::SpriteStateMachine>(engine::SpriteState{"loop", SpriteLibrary::Of(e).Strip(strip), fps, true}));
 }
 
-// One frame per state of a strip; the chooser picks the state.
+// One frame per state of a strip; the chooser picks the state by its place in `names`, from
+// the parameters named in `parameters` (by their places there).
 void States(engine::Engine& e, Template& o, const std::string& strip, const std::vector<std::string>& names,
-            engine::SpriteStateMachine::Chooser chooser) {
+            std::vector<std::string> parameters, engine::SpriteStateMachine::Chooser chooser) {
   const auto& frames = SpriteLibrary::Of(e).Strip(strip);
   std::vector<engine::SpriteState> states;
   for (size_t i = 0; i < names.size(); ++i) {
@@ -93,7 +92,7 @@ void States(engine::Engine& e, Template& o, const std::string& strip, const std:
     states.push_back({names[i], one, 1.0f, false});
   }
   o->AddBehaviour<engine::Animator>().SetController(
-      std::make_unique<engine::SpriteStateMachine>(std::move(states), std::move(chooser)));
+      std::make_unique<engine::SpriteStateMachine>(std::move(states), std::move(parameters), std::move(chooser)));
 }
 
 // The sound "sounds/<name>.wav" (a missing one is reported by the loader).
@@ -116,9 +115,7 @@ Template Effect(engine::Engine& e, const std::string& name, const std::string& s
   o->GetBehaviour<engine::SpriteRenderer>()->color = tint;
   std::vector<std::shared_ptr<engine::Sprite>> shown(frames.begin() + static_cast<long>(std::min(firstFrame, frames.size())),
                                                      frames.end());
-  o->AddBehaviour<engine::Animator>().SetController(std::make_unique<engine::SpriteStateMachine>(
-      std::vector<engine::SpriteState>{{"play", shown, 10.0f, false}},
-      [](engine::Animator&, const std::string&) { return std::string("play"); }));
+  o->AddBehaviour<engine::Animator>().SetController(std::make_unique<engine::SpriteStateMachine>(engine::SpriteState{"play", shown, 10.0f, false}));
   Sound(e, o, sound, true);
   o->AddBehaviourWith<TimedEffect>([&](TimedEffect& l) { l.lifetime = lifetime; });
   return o;
@@ -201,10 +198,11 @@ ObjectTemplates::ObjectTemplates(engine::Engine& e) {
   // A spike row on the cell's floor: lowered (harmless) at first, then up and down in turn.
   spikes = Object(e, std::string(t::kSpikes), "Hazard", "Untagged", sprites.One("spikes"));
   Box(spikes, {0.9f, 0.5f}, {0.0f, -0.25f}, true).SetEnabled(false);
-  States(e, spikes, "spikes", {"down", "up"}, [](engine::Animator& a, const std::string& current) {
-    if (a.ConsumeTrigger("up")) return std::string("up");
-    if (a.ConsumeTrigger("down")) return std::string("down");
-    return current.empty() ? std::string("down") : current;
+  States(e, spikes, "spikes", {"down", "up"}, {"up", "down"}, [](engine::SpriteStateMachine::Parameters& a, int current) {
+    enum { kDown, kUp };
+    if (a.ConsumeTrigger(0)) return int{kUp};
+    if (a.ConsumeTrigger(1)) return int{kDown};
+    return current < 0 ? int{kDown} : current;
   });
   spikes->AddBehaviourWith<game::HazardController>([](game::HazardController& h) {
     h.damage = 0.2f;
@@ -227,9 +225,10 @@ ObjectTemplates::ObjectTemplates(engine::Engine& e) {
     if (!pad.empty()) rest = {pad[0]};
     jumpPad->AddBehaviour<engine::Animator>().SetController(std::make_unique<engine::SpriteStateMachine>(
         std::vector<engine::SpriteState>{{"rest", rest, 1.0f, false}, {"sprung", sprung, 8.0f, false}},
-        [](engine::Animator& a, const std::string& current) {
-          if (a.ConsumeTrigger("jump")) return std::string("sprung");
-          return current.empty() ? std::string("rest") : current;
+        std::vector<std::string>{"jump"}, [](engine::SpriteStateMachine::Parameters& a, int current) {
+          enum { kRest, kSprung };
+          if (a.ConsumeTrigger(0)) return int{kSprung};
+          return current < 0 ? int{kRest} : current;
         }));
   }
   jumpPad->AddBehaviourWith<game::JumpPad>([](game::JumpPad& p) { p.force = {0.0f, 40.0f}; });
@@ -248,11 +247,14 @@ ObjectTemplates::ObjectTemplates(engine::Engine& e) {
 
   crumblingPlatform = Platform(e, std::string(t::kCrumblingPlatform), "platform_crumble");
   States(e, crumblingPlatform, "platform_crumble", {"whole", "cracked", "fallen"},
-         [](engine::Animator& a, const std::string& current) {
-           if (a.ConsumeTrigger(game::PlatformController::ANIMATION_CRUMBLING)) return std::string("cracked");
-           if (a.ConsumeTrigger(game::PlatformController::ANIMATION_CRUMBLE)) return std::string("fallen");
-           if (a.ConsumeTrigger(game::PlatformController::ANIMATION_RESTORE)) return std::string("whole");
-           return current.empty() ? std::string("whole") : current;
+         {game::PlatformController::ANIMATION_CRUMBLING, game::PlatformController::ANIMATION_CRUMBLE,
+          game::PlatformController::ANIMATION_RESTORE},
+         [](engine::SpriteStateMachine::Parameters& a, int current) {
+           enum { kWhole, kCracked, kFallen };
+           if (a.ConsumeTrigger(0)) return int{kCracked};
+           if (a.ConsumeTrigger(1)) return int{kFallen};
+           if (a.ConsumeTrigger(2)) return int{kWhole};
+           return current < 0 ? int{kWhole} : current;
          });
   crumblingPlatform->AddBehaviourWith<game::PlatformController>([](game::PlatformController& p) {
     p.crumbleTime = 0.8f;
@@ -270,9 +272,7 @@ ObjectTemplates::ObjectTemplates(engine::Engine& e) {
       r.sprite = sprites.One("sparkle");
       r.sortingOrder = kEffectOrder;
     });
-    sparkle.AddBehaviour<engine::Animator>().SetController(std::make_unique<engine::SpriteStateMachine>(
-        std::vector<engine::SpriteState>{{"loop", sprites.Strip("sparkle"), 6.0f, true}},
-        [](engine::Animator&, const std::string&) { return std::string("loop"); }));
+    sparkle.AddBehaviour<engine::Animator>().SetController(std::make_unique<engine::SpriteStateMachine>(engine::SpriteState{"loop", sprites.Strip("sparkle"), 6.0f, true}));
     sparkle.SetActive(false);
     powerUp->AddBehaviourWith<game::PowerUp>([&](game::PowerUp& p) {
       p.powerUpParticles = sparkle.SelfRef();
@@ -293,9 +293,11 @@ ObjectTemplates::ObjectTemplates(engine::Engine& e) {
   // A switch: walking into it or using it flips it.
   toggle = Object(e, std::string(t::kSwitch), "Interactable", "Untagged", sprites.One("switch"));
   Box(toggle, {0.8f, 0.8f}, {0.0f, -0.1f}, true);
-  States(e, toggle, "switch", {"off", "on"}, [](engine::Animator& a, const std::string&) {
-    return std::string(a.GetBool(game::TriggerObject::ANIMATION_ACTIVE) ? "on" : "off");
-  });
+  States(e, toggle, "switch", {"off", "on"}, {game::TriggerObject::ANIMATION_ACTIVE},
+         [](engine::SpriteStateMachine::Parameters& a, int) {
+           enum { kOff, kOn };
+           return a.Bool(0) ? int{kOn} : int{kOff};
+         });
   toggle->AddBehaviour<game::TriggerObject>();
   toggle->AddBehaviour<game::InteractableTrigger>();
 
@@ -316,8 +318,10 @@ ObjectTemplates::ObjectTemplates(engine::Engine& e) {
     for (size_t i = 0; i < 2; ++i) states.push_back({i ? "open" : "shut", {}, 1.0f, false});
     for (size_t i = 0; i < 2 && i < leaves.size(); ++i) states[i].frames.push_back(leaves[i]);
     door->AddBehaviour<engine::Animator>().SetController(std::make_unique<engine::SpriteStateMachine>(
-        std::move(states), [](engine::Animator& a, const std::string&) {
-          return std::string(a.GetBool(game::Triggerable::ANIMATION_ACTIVE) ? "open" : "shut");
+        std::move(states), std::vector<std::string>{game::Triggerable::ANIMATION_ACTIVE},
+        [](engine::SpriteStateMachine::Parameters& a, int) {
+          enum { kShut, kOpen };
+          return a.Bool(0) ? int{kOpen} : int{kShut};
         }));
   }
   door->GetBehaviour<engine::Animator>()->AddParameter(game::Triggerable::ANIMATION_ACTIVE,

@@ -92,20 +92,39 @@ void Animator::ResetTrigger(std::string_view name) {
   if (p) p->boolValue = false;
 }
 
-float Animator::GetFloat(std::string_view name) const {
-  const AnimatorParameter* p = Find(name);
+int Animator::IndexOf(std::string_view name) const {
+  for (size_t i = 0; i < parameters_.size(); ++i)
+    if (parameters_[i].name == name) return static_cast<int>(i);
+  return -1;
+}
+
+float Animator::GetFloatAt(int index) const {
+  const AnimatorParameter* p = At(index);
   return p && p->type == AnimatorParameterType::Float ? p->floatValue : 0.0f;
 }
 
-int Animator::GetInt(std::string_view name) const {
-  const AnimatorParameter* p = Find(name);
+int Animator::GetIntAt(int index) const {
+  const AnimatorParameter* p = At(index);
   return p && p->type == AnimatorParameterType::Int ? p->intValue : 0;
 }
 
-bool Animator::GetBool(std::string_view name) const {
-  const AnimatorParameter* p = Find(name);
+bool Animator::GetBoolAt(int index) const {
+  const AnimatorParameter* p = At(index);
   return p && p->type == AnimatorParameterType::Bool && p->boolValue;
 }
+
+bool Animator::ConsumeTriggerAt(int index) {
+  const AnimatorParameter* found = At(index);
+  if (!found || found->type != AnimatorParameterType::Trigger || !found->boolValue) return false;
+  parameters_[static_cast<size_t>(index)].boolValue = false;
+  return true;
+}
+
+float Animator::GetFloat(std::string_view name) const { return GetFloatAt(IndexOf(name)); }
+
+int Animator::GetInt(std::string_view name) const { return GetIntAt(IndexOf(name)); }
+
+bool Animator::GetBool(std::string_view name) const { return GetBoolAt(IndexOf(name)); }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
   const AnimatorParameter* p = Find(name);
@@ -117,12 +136,7 @@ int Animator::TriggerCount(std::string_view name) const {
   return p && p->type == AnimatorParameterType::Trigger ? p->triggerCount : 0;
 }
 
-bool Animator::ConsumeTrigger(std::string_view name) {
-  AnimatorParameter* p = Find(name);
-  if (!p || p->type != AnimatorParameterType::Trigger || !p->boolValue) return false;
-  p->boolValue = false;
-  return true;
-}
+bool Animator::ConsumeTrigger(std::string_view name) { return ConsumeTriggerAt(IndexOf(name)); }
 
 bool Animator::HasParameter(std::string_view name, AnimatorParameterType type) const {
   const AnimatorParameter* p = Find(name);

@@ -67,6 +67,15 @@ class Animator : public Behaviour {
   // Clears a set trigger and reports whether it was set: how a state takes a trigger.
   bool ConsumeTrigger(std::string_view name);
 
+  // Parameters by place. A parameter keeps its place in Parameters() for the animator's life
+  // (parameters are only ever added), so a reader that reads every frame finds the name once
+  // and reads by the place after. A place of -1 (or past the end) reads as a missing name.
+  int IndexOf(std::string_view name) const;
+  float GetFloatAt(int index) const;
+  int GetIntAt(int index) const;
+  bool GetBoolAt(int index) const;
+  bool ConsumeTriggerAt(int index);
+
   bool HasParameter(std::string_view name) const { return Find(name) != nullptr; }
   bool HasParameter(std::string_view name, AnimatorParameterType type) const;
   const AnimatorParameter* FindParameter(std::string_view name) const { return Find(name); }
@@ -90,6 +99,10 @@ class Animator : public Behaviour {
  private:
   AnimatorParameter* Find(std::string_view name);
   const AnimatorParameter* Find(std::string_view name) const;
+  const AnimatorParameter* At(int index) const {
+    return index >= 0 && static_cast<size_t>(index) < parameters_.size() ? &parameters_[static_cast<size_t>(index)]
+                                                                         : nullptr;
+  }
   // The parameter to write, created when missing; null (with a warning) for a kind mismatch.
   AnimatorParameter* ForWrite(std::string_view name, AnimatorParameterType type);
   void Changed(const AnimatorParameter& p);

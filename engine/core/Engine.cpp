@@ -19,6 +19,10 @@ Engine::Engine(EngineOptions options) : random(options.seed), options_(options) 
 }
 
 Engine::~Engine() {
+  // Objects freed from here on (or kept alive elsewhere) are no longer indexed.
+  for (auto& [tag, objects] : tagIndex_)
+    for (GameObject* o : objects) o->tagSlot_ = GameObject::kNotIndexed;
+  tagIndex_.clear();
   // Removal handlers for everything still alive, then free objects, then the modules.
   std::vector<Scene*> all = LoadedScenes();
   for (Scene* s : all)
@@ -57,6 +61,7 @@ GameObject& Scene::CreateObject(std::string name, Transform* parent) {
   obj->scene_ = this;
   obj->building_ = !loaded_;
   objects_.push_back(obj);
+  engine_.JoinSceneList(*obj);
   if (parent) obj->transform().SetParent(parent, false);
   return *obj;
 }
@@ -197,6 +202,7 @@ void Engine::MoveTree(GameObject& root, Scene* to) {
     to->objects_.push_back(*it);
     from->objects_.erase(it);
     g->scene_ = to;
+    g->sceneOrder_ = nextSceneOrder_++;
   }
 }
 
@@ -245,6 +251,7 @@ std::shared_ptr<GameObject> Engine::CloneTree(const GameObject& original, Scene*
   obj->transform_.localScale_ = ot.localScale_;
   obj->transform_.mirrored_ = ot.mirrored_;
   scene->objects_.push_back(obj);
+  JoinSceneList(*obj);
   if (parent) {
     obj->transform_.parent_ = parent;
     parent->children_.push_back(&obj->transform_);
@@ -430,18 +437,92 @@ GameObject* Engine::Find(std::string_view name) const {
   return nullptr;
 }
 
+// ---------------------------------------------------------------- Tags
+
+void Engine::JoinSceneList(GameObject& object) {
+  object.sceneOrder_ = nextSceneOrder_++;
+  if (object.tagSlot_ == GameObject::kNotIndexed) IndexTag(object);
+}
+
+void Engine::IndexTag(GameObject& object) {
+  auto it = tagIndex_.find(object.tag.str());
+  if (it == tagIndex_.end()) it = tagIndex_.emplace(object.tag.str(), std::vector<GameObject*>{}).first;
+  object.tagSlot_ = it->second.size();
+  it->second.push_back(&object);
+}
+
+void Engine::UnindexTag(GameObject& object) {
+  if (object.tagSlot_ == GameObject::kNotIndexed) return;
+  auto it = tagIndex_.find(object.tag.str());
+  if (it != tagIndex_.end() && object.tagSlot_ < it->second.size() && it->second[object.tagSlot_] == &object) {
+    std::vector<GameObject*>& list = it->second;
+    list[object.tagSlot_] = list.back();
+    list[object.tagSlot_]->tagSlot_ = object.tagSlot_;
+    list.pop_back();
+  }
+  object.tagSlot_ = GameObject::kNotIndexed;
+}
+
+void Engine::Retagged(GameObject& object, std::string_view previous) {
+  if (object.tagSlot_ == GameObject::kNotIndexed) return;
+  auto it = tagIndex_.find(previous);
+  if (it != tagIndex_.end() && object.tagSlot_ < it->second.size() && it->second[object.tagSlot_] == &object) {
+    std::vector<GameObject*>& list = it->second;
+    list[object.tagSlot_] = list.back();
+    list[object.tagSlot_]->tagSlot_ = object.tagSlot_;
+    list.pop_back();
+  }
+  IndexTag(object);
+}
+
+int Engine::LoadedSceneRank(const Scene* scene) const {
+  if (!scene || !scene->loaded_) return -1;
+  int rank = 0;
+  for (auto& s : scenes_) {
+    if (s.get() == scene) return rank;
+    if (s->loaded_) ++rank;
+  }
+  return scene == persistentScene_.get() ? rank : -1;
+}
+
+bool Engine::FindableByTag(const GameObject& o) const {
+  return !o.removed_ && o.activeInHierarchy_ && o.scene_ && o.scene_->loaded_;
+}
+
+// The first findable object of the tag in the order of a walk over LoadedScenes() and their
+// object lists: the lowest scene rank, then the earliest in its scene's list.
 GameObject* Engine::FindWithTag(std::string_view tag) const {
-  for (Scene* s : LoadedScenes())
-    for (auto& o : s->objects_)
-      if (!o->removed_ && o->activeInHierarchy_ && o->tag == tag) return o.get();
-  return nullptr;
+  auto it = tagIndex_.find(tag);
+  if (it == tagIndex_.end()) return nullptr;
+  GameObject* best = nullptr;
+  int bestRank = 0;
+  for (GameObject* o : it->second) {
+    if (!FindableByTag(*o)) continue;
+    int rank = LoadedSceneRank(o->scene_);
+    if (rank < 0) continue;
+    if (!best || rank < bestRank || (rank == bestRank && o->sceneOrder_ < best->sceneOrder_)) {
+      best = o;
+      bestRank = rank;
+    }
+  }
+  return best;
 }
 
 std::vector<GameObject*> Engine::FindAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  for (Scene* s : LoadedScenes())
-    for (auto& o : s->objects_)
-      if (!o->removed_ && o->activeInHierarchy_ && o->tag == tag) out.push_back(o.get());
+  auto it = tagIndex_.find(tag);
+  if (it == tagIndex_.end()) return out;
+  std::vector<std::pair<int, GameObject*>> ranked;
+  for (GameObject* o : it->second) {
+    if (!FindableByTag(*o)) continue;
+    int rank = LoadedSceneRank(o->scene_);
+    if (rank >= 0) ranked.push_back({rank, o});
+  }
+  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second->sceneOrder_ < b.second->sceneOrder_;
+  });
+  out.reserve(ranked.size());
+  for (auto& [rank, o] : ranked) out.push_back(o);
   return out;
 }
 
@@ -724,10 +805,14 @@ void Engine::EndOfFrame() {
   }
   // Unlink removed children from removed parents before freeing.
   for (auto& o : graveyard_) {
+    UnindexTag(*o);
     o->transform_.children_.clear();
     o->transform_.parent_ = nullptr;
   }
   graveyard_.clear();
+  // An object of an unloaded scene that something still holds leaves the index with its scene.
+  for (auto& s : deadScenes_)
+    for (auto& o : s->objects_) UnindexTag(*o);
   deadScenes_.clear();
 }
 

@@ -232,6 +232,7 @@ class Engine {
 
  private:
   friend class GameObject;
+  friend class ObjectTag;
   friend class Behaviour;
   friend class Scene;
   friend class Transform;
@@ -278,6 +279,16 @@ class Engine {
   Scene* SceneForNewObjects();
   // Moves an object and its descendants into another scene's object list.
   void MoveTree(GameObject& root, Scene* to);
+  // The index of tags: an object joins it when it joins a scene's list and leaves it when it is
+  // freed; retagging moves it.
+  void JoinSceneList(GameObject& object);
+  void IndexTag(GameObject& object);
+  void UnindexTag(GameObject& object);
+  void Retagged(GameObject& object, std::string_view previous);
+  // The place of a loaded scene in LoadedScenes(); -1 for one not loaded.
+  int LoadedSceneRank(const Scene* scene) const;
+  // A live, active object in a loaded scene: one that finding by tag can return.
+  bool FindableByTag(const GameObject& object) const;
   void DestroyScene(Scene* scene);
   void BuildScene(Scene& scene);
   // Builds a scene loaded on top, leaving the active scene as it was.
@@ -312,6 +323,8 @@ class Engine {
   std::vector<std::weak_ptr<GameObject>> pendingRemovals_;  // weak: a scene unload may free them first
   std::vector<TimedRemoval> timedRemovals_;
   std::vector<std::shared_ptr<GameObject>> templates_;
+  std::map<std::string, std::vector<GameObject*>, std::less<>> tagIndex_;
+  uint64_t nextSceneOrder_ = 1;
 
   std::vector<RoutineRecord> routines_;
   std::vector<InvokeRecord> invokes_;

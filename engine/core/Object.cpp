@@ -206,7 +206,17 @@ bool Behaviour::IsInvoking(std::string_view name) const { return engine().IsInvo
 
 GameObject::GameObject(std::string name_) : name(std::move(name_)) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+  if (tagSlot_ != kNotIndexed && engine_) engine_->UnindexTag(*this);
+}
+
+ObjectTag& ObjectTag::operator=(std::string_view value) {
+  if (value_ == value) return *this;
+  std::string previous = std::move(value_);
+  value_ = std::string(value);
+  if (owner_->tagSlot_ != GameObject::kNotIndexed) owner_->engine_->Retagged(*owner_, previous);
+  return *this;
+}
 
 void GameObject::SetLayer(int layer) {
   int next = std::clamp(layer, 0, 31);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -207,6 +208,30 @@ Behaviour* AddDefaultBehaviour(GameObject& object);
   static inline const bool behaviourTypeRecorded_ =                                          \
       ::engine::RegisterBehaviourType({#ClassName, __FILE__, &ClassName::AddDefaultTo});
 
+// An object's tag: read and compared like a string. Assigning one tells the engine, which keeps
+// its objects indexed by tag so that finding one by its tag walks no list of every object.
+class ObjectTag {
+ public:
+  ObjectTag(const ObjectTag&) = delete;
+  ObjectTag& operator=(const ObjectTag& other) { return *this = std::string_view(other.value_); }
+  ObjectTag& operator=(std::string_view value);
+
+  const std::string& str() const { return value_; }
+  operator const std::string&() const { return value_; }
+  operator std::string_view() const { return value_; }
+  bool empty() const { return value_.empty(); }
+
+  friend bool operator==(const ObjectTag& a, const ObjectTag& b) { return a.value_ == b.value_; }
+  friend bool operator==(const ObjectTag& a, std::string_view b) { return a.value_ == b; }
+  friend std::ostream& operator<<(std::ostream& out, const ObjectTag& t) { return out << t.value_; }
+
+ private:
+  friend class GameObject;
+  explicit ObjectTag(GameObject* owner) : owner_(owner) {}
+  std::string value_ = "Untagged";
+  GameObject* owner_;
+};
+
 class GameObject : public Lifetime, public std::enable_shared_from_this<GameObject> {
  public:
   explicit GameObject(std::string name = "GameObject");
@@ -215,7 +240,7 @@ class GameObject : public Lifetime, public std::enable_shared_from_this<GameObje
   GameObject& operator=(const GameObject&) = delete;
 
   std::string name;
-  std::string tag = "Untagged";
+  ObjectTag tag{this};
 
   int Layer() const { return layer_; }
   void SetLayer(int layer);
@@ -303,6 +328,7 @@ class GameObject : public Lifetime, public std::enable_shared_from_this<GameObje
   friend class Scene;
   friend class Transform;
   friend class Behaviour;
+  friend class ObjectTag;
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (includeInactive || activeInHierarchy_ || isTemplate_)
@@ -322,6 +348,12 @@ class GameObject : public Lifetime, public std::enable_shared_from_this<GameObje
   Scene* scene_ = nullptr;
   Engine* engine_ = nullptr;
   std::vector<std::shared_ptr<Behaviour>> behaviours_;
+  // Where the engine's index of tags holds this object (kNotIndexed while it is in no scene),
+  // and its place in its scene's list: objects join a list at its end, so a later object of
+  // the same scene has a larger number.
+  static constexpr size_t kNotIndexed = static_cast<size_t>(-1);
+  size_t tagSlot_ = kNotIndexed;
+  uint64_t sceneOrder_ = 0;
 };
 
 template <class T>

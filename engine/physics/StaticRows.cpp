@@ -1,7 +1,7 @@
 // Colliders without a body: the shared static bodies that hold them, and rows of mergeable
 // level boxes that share one fixture per row.
 #include <cmath>
-#include <tuple>
+#include <cstdint>
 
 #include "engine/physics/PhysicsInternal.h"
 
@@ -87,19 +87,37 @@ void PhysicsWorld::FlushMerges() {
       CreateFixture(*c);
   }
   impl_->pendingMerges.clear();
+  // The sort key is copied into each item, so comparing two reads no collider.
   struct Item {
     Collider2D* c;
     Bounds b;
     int layer;
+    float density, friction, bounciness;
+    uint64_t ticket;
   };
   std::vector<Item> items;
   items.reserve(boxes.size());
-  for (Collider2D* c : boxes) items.push_back({c, c->bounds(), c->Layer()});
-  auto key = [](const Item& i) {
-    return std::make_tuple(i.layer, i.c->density, i.c->friction, i.c->bounciness, i.b.min.y, i.b.max.y, i.b.min.x,
-                           i.c->mergeTicket_);
+  for (Collider2D* c : boxes)
+    items.push_back({c, c->bounds(), c->Layer(), c->density, c->friction, c->bounciness, c->mergeTicket_});
+  // Rows of one material and layer, each row's boxes from left to right; the ticket (the order
+  // the boxes were queued in) breaks ties.
+  auto before = [](const Item& a, const Item& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.density < b.density) return true;
+    if (b.density < a.density) return false;
+    if (a.friction < b.friction) return true;
+    if (b.friction < a.friction) return false;
+    if (a.bounciness < b.bounciness) return true;
+    if (b.bounciness < a.bounciness) return false;
+    if (a.b.min.y < b.b.min.y) return true;
+    if (b.b.min.y < a.b.min.y) return false;
+    if (a.b.max.y < b.b.max.y) return true;
+    if (b.b.max.y < a.b.max.y) return false;
+    if (a.b.min.x < b.b.min.x) return true;
+    if (b.b.min.x < a.b.min.x) return false;
+    return a.ticket < b.ticket;
   };
-  std::sort(items.begin(), items.end(), [&](const Item& a, const Item& b) { return key(a) < key(b); });
+  std::sort(items.begin(), items.end(), before);
   constexpr float kTouch = 1e-4f;
   for (size_t i = 0; i < items.size();) {
     size_t j = i + 1;
@@ -107,8 +125,8 @@ void PhysicsWorld::FlushMerges() {
     while (j < items.size()) {
       const Item& a = items[i];
       const Item& n = items[j];
-      bool same = n.layer == a.layer && n.c->density == a.c->density && n.c->friction == a.c->friction &&
-                  n.c->bounciness == a.c->bounciness && std::fabs(n.b.min.y - a.b.min.y) < kTouch &&
+      bool same = n.layer == a.layer && n.density == a.density && n.friction == a.friction &&
+                  n.bounciness == a.bounciness && std::fabs(n.b.min.y - a.b.min.y) < kTouch &&
                   std::fabs(n.b.max.y - a.b.max.y) < kTouch && std::fabs(n.b.min.x - right) < kTouch;
       if (!same) break;
       right = n.b.max.x;

@@ -155,37 +155,52 @@ std::optional<PngChunks> KeepPictureChunks(std::span<const uint8_t> bytes, std::
   return out;
 }
 
-ImageResult DecodePng(ImageCodec* codec, std::span<const uint8_t> bytes, const ImageLimits& limits) {
+std::optional<PngChunks> CheckPng(std::span<const uint8_t> bytes, const ImageLimits& limits, std::string* error) {
+  auto fail = [&](std::string why) -> std::optional<PngChunks> {
+    if (error) *error = std::move(why);
+    return std::nullopt;
+  };
   if (bytes.size() > limits.maxFileBytes)
-    return ImageResult::Fail("file of " + std::to_string(bytes.size()) + " bytes is larger than the allowed " +
-                             std::to_string(limits.maxFileBytes));
+    return fail("file of " + std::to_string(bytes.size()) + " bytes is larger than the allowed " +
+                std::to_string(limits.maxFileBytes));
   std::string why;
   auto header = ReadPngHeader(bytes, &why);
-  if (!header) return ImageResult::Fail(why);
+  if (!header) return fail(why);
   const uint64_t maxPixels = limits.maxPixels > 0 ? limits.maxPixels
                                                   : static_cast<uint64_t>(std::max(limits.maxWidth, 0)) *
                                                         static_cast<uint64_t>(std::max(limits.maxHeight, 0));
   const uint64_t pixels = static_cast<uint64_t>(header->width) * header->height;
   if (header->width > static_cast<uint32_t>(std::max(limits.maxWidth, 0)) ||
       header->height > static_cast<uint32_t>(std::max(limits.maxHeight, 0)) || pixels > maxPixels)
-    return ImageResult::Fail("image of " + std::to_string(header->width) + " x " + std::to_string(header->height) +
-                             " pixels is larger than the allowed " + std::to_string(limits.maxWidth) + " x " +
-                             std::to_string(limits.maxHeight) + " (" + std::to_string(maxPixels) + " pixels)");
+    return fail("image of " + std::to_string(header->width) + " x " + std::to_string(header->height) +
+                " pixels is larger than the allowed " + std::to_string(limits.maxWidth) + " x " +
+                std::to_string(limits.maxHeight) + " (" + std::to_string(maxPixels) + " pixels)");
   auto chunks = KeepPictureChunks(bytes, &why);
-  if (!chunks) return ImageResult::Fail(why);
+  if (!chunks) return fail(why);
   // Compressed data is at most a little larger than what it inflates to (stored blocks add 5
   // bytes in 65535; a poor encoder's fixed codes add up to an eighth): image data well beyond
   // that cannot belong to this picture.
   const uint64_t raw = chunks->header.RawBytes();
   if (chunks->imageDataBytes > raw + raw / 4 + 1024)
-    return ImageResult::Fail("PNG image data of " + std::to_string(chunks->imageDataBytes) +
-                             " bytes is more than a picture of its size can hold");
+    return fail("PNG image data of " + std::to_string(chunks->imageDataBytes) +
+                " bytes is more than a picture of its size can hold");
+  return chunks;
+}
+
+ImageResult DecodeCheckedPng(ImageCodec* codec, const PngChunks& chunks) {
   if (!codec) return ImageResult::Fail("no image codec installed");
-  ImageResult result = codec->DecodePng(chunks->bytes, chunks->header);
-  if (result && (result.image->width != static_cast<int>(header->width) ||
-                 result.image->height != static_cast<int>(header->height) || !result.image->Valid()))
+  ImageResult result = codec->DecodePng(chunks.bytes, chunks.header);
+  if (result && (result.image->width != static_cast<int>(chunks.header.width) ||
+                 result.image->height != static_cast<int>(chunks.header.height) || !result.image->Valid()))
     return ImageResult::Fail("decoded image does not match its header");
   return result;
+}
+
+ImageResult DecodePng(ImageCodec* codec, std::span<const uint8_t> bytes, const ImageLimits& limits) {
+  std::string why;
+  auto chunks = CheckPng(bytes, limits, &why);
+  if (!chunks) return ImageResult::Fail(why);
+  return DecodeCheckedPng(codec, *chunks);
 }
 
 ImageResult ImageIO::DecodePng(std::span<const uint8_t> bytes, ImageLimits limits) {

@@ -94,6 +94,10 @@ class ImageCodec {
 // Checks PNG bytes against the limits and hands the picture's chunks to the codec: a broken or
 // hostile file yields an error result, never a crash, a huge allocation or a long wait.
 ImageResult DecodePng(ImageCodec* codec, std::span<const uint8_t> bytes, const ImageLimits& limits);
+// The checks of DecodePng alone: the picture's chunks, or nothing with the reason in `error`.
+std::optional<PngChunks> CheckPng(std::span<const uint8_t> bytes, const ImageLimits& limits, std::string* error);
+// The codec's decode of checked chunks, refused when it does not match their header.
+ImageResult DecodeCheckedPng(ImageCodec* codec, const PngChunks& chunks);
 
 // Engine module holding the installed codec; its decode is the one above.
 class ImageIO : public EngineModule {
@@ -102,13 +106,15 @@ class ImageIO : public EngineModule {
   void SetCodec(std::unique_ptr<ImageCodec> codec) { codec_ = std::move(codec); }
   bool HasCodec() const { return codec_ != nullptr; }
   ImageCodec* Codec() const { return codec_.get(); }
+  // The codec, shared with pictures that decode later.
+  std::shared_ptr<ImageCodec> SharedCodec() const { return codec_; }
 
   ImageResult DecodePng(std::span<const uint8_t> bytes, ImageLimits limits = {});
   // Returns an empty string on success, else the reason.
   std::string EncodePng(const Image& image, const std::string& path);
 
  private:
-  std::unique_ptr<ImageCodec> codec_;
+  std::shared_ptr<ImageCodec> codec_;
 };
 
 }  // namespace engine

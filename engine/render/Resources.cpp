@@ -32,18 +32,37 @@ std::filesystem::path DefaultAssetsFolder() {
   return std::filesystem::path(QM_SOURCE_ASSETS);
 }
 
-ImageResult LoadPngFile(const std::filesystem::path& file, ImageCodec* codec, const ImageLimits& limits) {
+namespace {
+// The bytes of a regular file no larger than the limits allow; empty with the reason in `error`.
+std::vector<uint8_t> ReadPictureFile(const std::filesystem::path& file, const ImageLimits& limits, std::string& error) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return ImageResult::Fail("file not found");
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    error = "file not found";
+    return {};
+  }
   auto size = std::filesystem::file_size(file, ec);
-  if (ec) return ImageResult::Fail("cannot read the file size");
-  if (size > limits.maxFileBytes)
-    return ImageResult::Fail("file of " + std::to_string(size) + " bytes is larger than the allowed " +
-                             std::to_string(limits.maxFileBytes));
+  if (ec) {
+    error = "cannot read the file size";
+    return {};
+  }
+  if (size > limits.maxFileBytes) {
+    error = "file of " + std::to_string(size) + " bytes is larger than the allowed " + std::to_string(limits.maxFileBytes);
+    return {};
+  }
   std::ifstream in(file, std::ios::binary);
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-    return ImageResult::Fail("cannot read the file");
+  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    error = "cannot read the file";
+    return {};
+  }
+  return bytes;
+}
+}  // namespace
+
+ImageResult LoadPngFile(const std::filesystem::path& file, ImageCodec* codec, const ImageLimits& limits) {
+  std::string error;
+  std::vector<uint8_t> bytes = ReadPictureFile(file, limits, error);
+  if (!error.empty()) return ImageResult::Fail(error);
   return DecodePng(codec, bytes, limits);
 }
 
@@ -92,6 +111,43 @@ std::shared_ptr<Texture> Resources::LoadTexture(std::string_view resourcePath, I
   auto texture = Texture::Create(std::move(*decoded.image), key);
   cache_.emplace(key, texture);
   return texture;
+}
+
+std::shared_ptr<Texture> Resources::LoadTextureDeferred(std::string_view resourcePath) {
+  std::string key(resourcePath);
+  auto cached = cache_.find(key);
+  if (cached != cache_.end()) return cached->second;
+  auto fail = [&](const std::string& file, const std::string& why) -> std::shared_ptr<Texture> {
+    engine_.log.Error("Texture \"" + key + "\" could not be loaded from " + (file.empty() ? "<none>" : file) + ": " +
+                      why);
+    return nullptr;
+  };
+  auto file = ResolveTexturePath(resourcePath);
+  if (file.empty()) return fail("", "not a relative resource path");
+  const ImageLimits limits;
+  std::string error;
+  std::vector<uint8_t> bytes = ReadPictureFile(file, limits, error);
+  if (!error.empty()) return fail(file.string(), error);
+  auto chunks = CheckPng(bytes, limits, &error);
+  if (!chunks) return fail(file.string(), error);
+  const int width = static_cast<int>(chunks->header.width), height = static_cast<int>(chunks->header.height);
+  auto texture = Texture::CreateDeferred(
+      width, height,
+      [codec = engine_.Module<ImageIO>().SharedCodec(), chunks = std::make_shared<PngChunks>(std::move(*chunks))] {
+        ImageResult decoded = DecodeCheckedPng(codec.get(), *chunks);
+        return decoded ? std::move(*decoded.image) : Image();
+      },
+      key);
+  cache_.emplace(key, texture);
+  return texture;
+}
+
+std::shared_ptr<Sprite> Resources::LoadSpriteDeferred(std::string_view resourcePath, float pixelsPerUnit, Vec2 pivot) {
+  auto texture = LoadTextureDeferred(resourcePath);
+  if (!texture) return nullptr;
+  auto sprite = Sprite::Create(std::move(texture), pivot, pixelsPerUnit);
+  sprite->name = std::string(resourcePath);
+  return sprite;
 }
 
 std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view resourcePath, float pixelsPerUnit, Vec2 pivot) {

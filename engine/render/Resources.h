@@ -43,6 +43,14 @@ class Resources : public EngineModule {
   // A sprite of the whole texture at the resource path, or null.
   std::shared_ptr<Sprite> LoadSprite(std::string_view resourcePath, float pixelsPerUnit = Sprite::kDefaultPixelsPerUnit,
                                      Vec2 pivot = {0.5f, 0.5f});
+  // The same, decoded only when the texture's pixels are first needed (drawn or read): the
+  // file is read and checked now, so a missing or malformed file gives null and the error line
+  // at once; image data that then fails to decode leaves the texture transparent. For pictures
+  // that a scene may never show.
+  std::shared_ptr<Texture> LoadTextureDeferred(std::string_view resourcePath);
+  std::shared_ptr<Sprite> LoadSpriteDeferred(std::string_view resourcePath,
+                                             float pixelsPerUnit = Sprite::kDefaultPixelsPerUnit,
+                                             Vec2 pivot = {0.5f, 0.5f});
   void ClearCache() { cache_.clear(); }
 
  private:

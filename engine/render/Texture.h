@@ -1,6 +1,7 @@
 #pragma once
 // A picture the renderers draw from and game code reads pixel by pixel.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,9 +17,17 @@ class Texture {
     return std::make_shared<Texture>(std::move(image), std::move(name));
   }
 
+  // A texture of a known size whose pixels `decode` makes when they are first needed (drawn,
+  // read or changed), so a picture that is never shown costs no more than its file's checks.
+  // A decode that gives no picture of that size leaves the texture transparent.
+  static std::shared_ptr<Texture> CreateDeferred(int width, int height, std::function<Image()> decode,
+                                                 std::string name = {});
+
   const std::string& Name() const { return name_; }
-  int Width() const { return image_.width; }
-  int Height() const { return image_.height; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // False for a deferred texture until its pixels are first needed.
+  bool Decoded() const { return !decode_; }
 
   // The colour of pixel (x, y), channels 0..1; (0, 0) is the bottom-left pixel. Coordinates
   // outside the picture are clamped to its edge.
@@ -28,7 +37,7 @@ class Texture {
   void Apply() { ++version_; }
 
   // The pixels, rows top row first.
-  const Image& GetImage() const { return image_; }
+  const Image& GetImage() const { return Pixels(); }
   // Bumped by Apply; renderers re-upload when it changes.
   uint64_t Version() const { return version_; }
 
@@ -36,7 +45,15 @@ class Texture {
   std::shared_ptr<const Texture> Silhouette() const;
 
  private:
-  Image image_;
+  const Image& Pixels() const {
+    if (decode_) Decode();
+    return image_;
+  }
+  void Decode() const;
+
+  mutable Image image_;
+  int width_ = 1, height_ = 1;
+  mutable std::function<Image()> decode_;
   std::string name_;
   uint64_t version_ = 1;
   mutable std::shared_ptr<const Texture> silhouette_;

@@ -7,7 +7,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine::sdl {
@@ -56,9 +59,117 @@ std::string CheckImageData(std::span<const uint8_t> bytes, uint64_t budget) {
   return {};
 }
 
+uint8_t Paeth(uint8_t a, uint8_t b, uint8_t c) {
+  const int p = int{a} + int{b} - int{c};
+  const int pa = std::abs(p - int{a}), pb = std::abs(p - int{b}), pc = std::abs(p - int{c});
+  if (pa <= pb && pa <= pc) return a;
+  return pb <= pc ? b : c;
+}
+
+// 8-bit RGBA without interlacing, the form of every picture the game ships: the image data is
+// inflated once, straight into a buffer of the size the header declares, and its rows are
+// unfiltered into the picture. Anything else, and any doubt (a checksum that does not match,
+// data that inflates to more or less than declared, an unknown row filter), gives nothing, and
+// the caller decodes the bytes the general way, which reports what is wrong.
+std::optional<Image> DecodeRgba8(std::span<const uint8_t> bytes, const PngHeader& header) {
+  if (header.bitDepth != 8 || header.colourType != 6 || header.interlaced) return std::nullopt;
+  const uint64_t rawBytes = header.RawBytes();
+  if (header.width == 0 || header.height == 0 || rawBytes > static_cast<uint64_t>(UINT32_MAX)) return std::nullopt;
+  std::unique_ptr<uint8_t[]> raw(new uint8_t[static_cast<size_t>(rawBytes)]);
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return std::nullopt;
+  z.next_out = raw.get();
+  z.avail_out = static_cast<uInt>(rawBytes);
+  int rc = Z_OK;
+  bool ok = true;
+  for (size_t at = 8; ok && at + 12 <= bytes.size() && rc != Z_STREAM_END;) {
+    const uint32_t length = ReadBigEndian(bytes.data() + at);
+    if (length > bytes.size() - at - 12) {
+      ok = false;
+      break;
+    }
+    if (std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0) {
+      const uLong crc = crc32(0L, bytes.data() + at + 4, 4 + length);
+      if (crc != ReadBigEndian(bytes.data() + at + 8 + length)) {
+        ok = false;
+        break;
+      }
+      z.next_in = const_cast<Bytef*>(bytes.data() + at + 8);
+      z.avail_in = length;
+      while (z.avail_in > 0 && rc != Z_STREAM_END) {
+        rc = inflate(&z, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) {
+          ok = false;
+          break;
+        }
+      }
+    }
+    at += 12 + static_cast<size_t>(length);
+  }
+  ok = ok && rc == Z_STREAM_END && z.total_out == rawBytes;
+  inflateEnd(&z);
+  if (!ok) return std::nullopt;
+
+  const int w = static_cast<int>(header.width), h = static_cast<int>(header.height);
+  Image image(w, h);
+  const size_t stride = image.Stride();
+  for (int row = 0; row < h; ++row) {
+    const uint8_t* line = raw.get() + static_cast<size_t>(row) * (stride + 1);
+    const uint8_t filter = line[0];
+    ++line;
+    uint8_t* out = image.At(0, row);
+    const uint8_t* up = row > 0 ? image.At(0, row - 1) : nullptr;
+    // The first pixel has no left or corner neighbour: Average takes half the pixel above it and
+    // Paeth the pixel above; on the top row nothing is above.
+    switch (filter) {
+      case 0:
+        std::memcpy(out, line, stride);
+        break;
+      case 1:
+        std::memcpy(out, line, 4);
+        for (size_t i = 4; i < stride; ++i) out[i] = static_cast<uint8_t>(line[i] + out[i - 4]);
+        break;
+      case 2:
+        if (!up) {
+          std::memcpy(out, line, stride);
+          break;
+        }
+        for (size_t i = 0; i < stride; ++i) out[i] = static_cast<uint8_t>(line[i] + up[i]);
+        break;
+      case 3:
+        if (!up) {
+          std::memcpy(out, line, 4);
+          for (size_t i = 4; i < stride; ++i) out[i] = static_cast<uint8_t>(line[i] + out[i - 4] / 2);
+          break;
+        }
+        for (size_t i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(line[i] + up[i] / 2);
+        for (size_t i = 4; i < stride; ++i) out[i] = static_cast<uint8_t>(line[i] + (int{out[i - 4]} + int{up[i]}) / 2);
+        break;
+      case 4:
+        if (!up) {  // above and the corner are 0: Paeth picks the left
+          std::memcpy(out, line, 4);
+          for (size_t i = 4; i < stride; ++i) out[i] = static_cast<uint8_t>(line[i] + out[i - 4]);
+          break;
+        }
+        for (size_t i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(line[i] + up[i]);
+        for (size_t i = 4; i < stride; ++i) out[i] = static_cast<uint8_t>(line[i] + Paeth(out[i - 4], up[i], up[i - 4]));
+        break;
+      default:
+        return std::nullopt;
+    }
+  }
+  return image;
+}
+
 }  // namespace
 
 ImageResult SdlImageCodec::DecodePng(std::span<const uint8_t> bytes, const PngHeader& header) {
+  if (bytes.size() > static_cast<size_t>(INT_MAX)) return ImageResult::Fail("file is too large");
+  if (std::optional<Image> image = DecodeRgba8(bytes, header)) return {std::move(*image), {}};
+  return DecodePngWithSdlImage(bytes, header);
+}
+
+ImageResult DecodePngWithSdlImage(std::span<const uint8_t> bytes, const PngHeader& header) {
   if (bytes.size() > static_cast<size_t>(INT_MAX)) return ImageResult::Fail("file is too large");
   if (std::string why = CheckImageData(bytes, header.RawBytes()); !why.empty()) return ImageResult::Fail(why);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

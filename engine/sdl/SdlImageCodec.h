@@ -18,6 +18,11 @@ class SdlImageCodec : public ImageCodec {
   std::string EncodePng(const Image& image, const std::string& path) override;
 };
 
+// Decodes a picture of any form through SDL_image, after checking that its image data
+// inflates to what its header declares. The codec's own decoding takes the common form
+// (8-bit RGBA) in one pass and hands everything else to this.
+ImageResult DecodePngWithSdlImage(std::span<const uint8_t> bytes, const PngHeader& header);
+
 // Writes the surface as a PNG file: encoded in memory, then written and closed with every
 // error checked (a full disk or an unwritable path is an error, not a truncated file).
 // Returns the error, empty on success.

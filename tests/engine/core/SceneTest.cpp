@@ -225,6 +225,55 @@ TEST_F(SceneTest, FindSeesActiveObjectsOnly) {
   EXPECT_EQ(engine.FindAllWithTag("Player").size(), 2u);
 }
 
+// Finding by tag answers from an index the engine keeps: after every change to objects and
+// scenes it must give what a walk over the loaded scenes' object lists gives.
+TEST_F(SceneTest, FindingByTagMatchesAWalkOverTheScenesAfterEveryChange) {
+  auto walk = [this](std::string_view tag) {
+    std::vector<GameObject*> out;
+    for (Scene* s : engine.LoadedScenes())
+      for (auto& o : s->Objects())
+        if (!o->IsRemoved() && o->ActiveInHierarchy() && o->tag == tag) out.push_back(o.get());
+    return out;
+  };
+  engine::Template enemy = engine.CreateTemplate("enemy");
+  enemy->tag = "Enemy";
+  engine.LoadSceneNow(0);
+  GameObject& a = engine.CreateObject("a");
+  GameObject& b = engine.CreateObject("b");
+  GameObject& c = engine.CreateObject("c");
+  GameObject* top = nullptr;
+  engine.RegisterScene(3, "Top", [&](Scene& s) { top = &s.CreateObject("top"); }, 0);
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+  };
+  const std::vector<Step> steps = {
+      {"tagged in creation order", [&] { c.tag = "Enemy"; a.tag = "Enemy"; }},
+      {"spawned from a tagged template", [&] { engine.Spawn(enemy, {1, 0}); }},
+      {"retagged away", [&] { a.tag = "Player"; }},
+      {"retagged back and forth", [&] { b.tag = "Enemy"; b.tag = "Player"; b.tag = "Enemy"; }},
+      {"deactivated", [&] { c.SetActive(false); }},
+      {"reactivated", [&] { c.SetActive(true); }},
+      {"a scene on top", [&] { engine.LoadSceneOnTop(3); Frames(1); top->tag = "Enemy"; }},
+      {"kept across loads", [&] { engine.KeepAcrossLoads(b); }},
+      {"removed now", [&] { engine.RemoveNow(c); }},
+      {"removed and freed", [&] { Frames(1); }},
+      {"scenes unloaded", [&] { engine.LoadScene(1); Frames(1); }},
+      {"spawned into the new scene", [&] { engine.Spawn(enemy, {2, 0}); engine.Spawn(enemy, {3, 0}); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.run();
+    for (const char* tag : {"Enemy", "Player", "Untagged", "Nobody"}) {
+      SCOPED_TRACE(tag);
+      std::vector<GameObject*> expected = walk(tag);
+      EXPECT_EQ(engine.FindAllWithTag(tag), expected);
+      EXPECT_EQ(engine.FindWithTag(tag), expected.empty() ? nullptr : expected.front());
+    }
+  }
+  EXPECT_EQ(engine.FindAllWithTag("Enemy").size(), 3u);  // b, kept, and the two new spawns
+}
+
 TEST_F(SceneTest, ObjectMovedUnderAKeptObjectIsKeptWithIt) {
   engine.LoadSceneNow(0);
   Recorder& keeper = MakeRecorder("keeper");

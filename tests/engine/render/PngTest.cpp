@@ -1,6 +1,7 @@
 // PNG header checks, the size limit, decoding and texture loading by resource path.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderFixture.h"
 #include "engine/render/Resources.h"
+#include "engine/sdl/SdlImageCodec.h"
 #include "game/level/LevelMapLimits.h"
 
 #include <zlib.h>
@@ -226,6 +228,126 @@ TEST_F(PngTest, MissingBrokenOrEscapingPathsGiveNullAndAnErrorNamingThePath) {
     EXPECT_FALSE(resources.LoadTexture(path)) << path;
     EXPECT_TRUE(log.ContainsPart(LogLevel::Error, std::string("\"") + path + "\"")) << path;
   }
+}
+
+// RGBA pictures are decoded in one pass of the codec's own; every row filter must give the
+// picture it was made from, and what that pass refuses must come out as the general decoder
+// (SDL_image) has it.
+TEST_F(PngTest, EveryRowFilterDecodesToThePictureItWasMadeFrom) {
+  auto paeth = [](int a, int b, int c) {
+    int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+  };
+  // Image data of `picture` (rows top first) with row r filtered by filters[r % size].
+  auto filtered = [&](const Image& picture, const std::vector<uint8_t>& filters) {
+    std::vector<uint8_t> raw;
+    const size_t stride = picture.Stride();
+    for (int row = 0; row < picture.height; ++row) {
+      uint8_t f = filters[static_cast<size_t>(row) % filters.size()];
+      raw.push_back(f);
+      const uint8_t* cur = picture.At(0, row);
+      const uint8_t* up = row > 0 ? picture.At(0, row - 1) : nullptr;
+      for (size_t i = 0; i < stride; ++i) {
+        int left = i >= 4 ? cur[i - 4] : 0, above = up ? up[i] : 0, corner = up && i >= 4 ? up[i - 4] : 0;
+        int predicted = f == 1 ? left : f == 2 ? above : f == 3 ? (left + above) / 2 : f == 4 ? paeth(left, above, corner) : 0;
+        raw.push_back(static_cast<uint8_t>(cur[i] - (f <= 4 ? predicted : 0)));
+      }
+    }
+    return raw;
+  };
+  auto noisy = [](int w, int h) {
+    Image img(w, h);
+    uint32_t x = 12345;
+    for (uint8_t& b : img.pixels) {
+      x = x * 1103515245u + 12345u;
+      b = static_cast<uint8_t>(x >> 24);
+    }
+    return img;
+  };
+  ImageIO& io = engine.Module<ImageIO>();
+  struct Case {
+    const char* name;
+    int w, h;
+    std::vector<uint8_t> filters;
+  } cases[] = {
+      {"none", 5, 3, {0}},        {"left", 5, 3, {1}},    {"above", 5, 3, {2}},
+      {"average", 5, 3, {3}},     {"paeth", 5, 3, {4}},   {"every filter in turn", 7, 11, {0, 1, 2, 3, 4}},
+      {"one column", 1, 6, {4, 3, 2, 1, 0}}, {"one row", 9, 1, {4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image picture = noisy(c.w, c.h);
+    std::vector<uint8_t> png = Png(static_cast<uint32_t>(c.w), static_cast<uint32_t>(c.h), filtered(picture, c.filters));
+    ImageResult r = io.DecodePng(png);
+    ASSERT_TRUE(r) << r.error;
+    EXPECT_EQ(r.image->pixels, picture.pixels);
+  }
+  // Refused by the one pass: the general decoder's answer, error included.
+  Image picture = noisy(4, 4);
+  std::vector<uint8_t> badFilter = Png(4, 4, filtered(picture, {5}));
+  std::vector<uint8_t> badChecksum = Png(4, 4, filtered(picture, {1}));
+  badChecksum[8 + 25 + 8 + 2] ^= 0x01;  // inside the image data; its checksum no longer matches
+  for (const auto& bytes : {badFilter, badChecksum}) {
+    ImageResult one = io.DecodePng(bytes);
+    ImageResult general = sdl::DecodePngWithSdlImage(bytes, *ReadPngHeader(bytes));
+    EXPECT_EQ(bool(one), bool(general));
+    EXPECT_EQ(one.error, general.error);
+  }
+}
+
+TEST_F(PngTest, EveryShippedPictureDecodesAsTheGeneralDecoderHasIt) {
+  int pictures = 0;
+  for (const auto& f : std::filesystem::recursive_directory_iterator(QM_SOURCE_ASSETS)) {
+    if (f.path().extension() != ".png") continue;
+    std::vector<uint8_t> bytes = ReadFile(f.path());
+    auto header = ReadPngHeader(bytes);
+    if (!header) continue;
+    SCOPED_TRACE(f.path().string());
+    ImageResult one = engine.Module<ImageIO>().Codec()->DecodePng(bytes, *header);
+    ImageResult general = sdl::DecodePngWithSdlImage(bytes, *header);
+    ASSERT_TRUE(one && general);
+    EXPECT_EQ(one.image->width, general.image->width);
+    EXPECT_TRUE(one.image->pixels == general.image->pixels);
+    ++pictures;
+  }
+  EXPECT_GT(pictures, 100);
+}
+
+TEST_F(PngTest, DeferredTexturesAreCheckedAtOnceAndDecodedWhenFirstRead) {
+  std::filesystem::create_directories(folder.Path() / "Levels");
+  ASSERT_EQ(engine.Module<ImageIO>().EncodePng(Tiny(), (folder.Path() / "Levels/x.png").string()), "");
+  std::ofstream(folder.Path() / "Levels/bad.png") << "this is not a picture";
+  // Passes every check but its image data does not inflate: found only when decoded.
+  std::vector<uint8_t> broken = Png(3, 2, Rows(3, 2));
+  broken[8 + 25 + 8] ^= 0xff;
+  std::ofstream(folder.Path() / "Levels/broken.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(broken.data()), static_cast<std::streamsize>(broken.size()));
+  auto& resources = engine.Module<Resources>();
+  resources.SetAssetsFolder(folder.Path());
+  engine.log.echoToStderr = false;
+
+  auto tex = resources.LoadTextureDeferred("Levels/x");
+  ASSERT_TRUE(tex);
+  EXPECT_FALSE(tex->Decoded());
+  EXPECT_EQ(tex->Width(), 2);
+  EXPECT_EQ(tex->Height(), 2);
+  auto sprite = resources.LoadSpriteDeferred("Levels/x");
+  ASSERT_TRUE(sprite);
+  EXPECT_EQ(sprite->texture, tex) << "one cached texture";
+  EXPECT_EQ(sprite->rect.width, 2);
+  EXPECT_FALSE(tex->Decoded()) << "a sprite of it needs only its size";
+  EXPECT_EQ(tex->GetPixel(0, 1), (Color{1, 0, 0, 1}));
+  EXPECT_TRUE(tex->Decoded());
+  EXPECT_EQ(tex->GetImage().pixels, Tiny().pixels);
+
+  for (const char* path : {"Levels/level_404", "Levels/bad", "../Levels/x"}) {
+    LogCapture log(engine.log);
+    EXPECT_FALSE(resources.LoadTextureDeferred(path)) << path;
+    EXPECT_TRUE(log.ContainsPart(LogLevel::Error, std::string("\"") + path + "\"")) << path;
+  }
+  auto late = resources.LoadTextureDeferred("Levels/broken");
+  ASSERT_TRUE(late);
+  EXPECT_EQ(late->GetImage().pixels, Image(3, 2, 0).pixels) << "transparent at its declared size";
 }
 
 TEST(AssetsFolder, FallsBackToTheSourceTreeWhenNoneSitsBesideTheExecutable) {
