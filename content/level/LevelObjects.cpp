@@ -67,6 +67,9 @@ void LevelBounds::OnFirstFrame() {
     c.isTrigger = true;
   });
   floor.AddBehaviour<game::CheckpointReturnTrigger>();
+  // Under the return floor a solid one: the return waits for its fade (about a second), and a
+  // faller lands there instead of dropping on out of the level's bounds in the meantime.
+  edge("Level Catch Floor", {(left + right) * 0.5f, bottom - kDepth - 0.5f}, {right - left + 2.0f, 1.0f});
 }
 
 void WorldTile::OnFirstFrame() {

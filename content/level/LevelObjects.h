@@ -54,7 +54,7 @@ class CheckpointFlag : public engine::Behaviour {
 // The level's outer bounds, added around the map once the generator has built it: solid
 // edges left, right and above (whatever the map's own walls reach), and under the whole
 // width a floor of return areas, so that a fall below the level always brings the player
-// back to its last checkpoint. Sits on the generator's object, after the generator.
+// back to its last checkpoint, and a solid floor under those where a faller waits for it. Sits on the generator's object, after the generator.
 class LevelBounds : public engine::Behaviour {
   QM_BEHAVIOUR(LevelBounds)
  public:

@@ -268,6 +268,9 @@ TEST(LevelRunBinary, AFallIntoAPitComesBackAtTheLastCheckpoint) {
   for (size_t i = 0; i < lines.size(); ++i)
     if (double y = lines[i]["pos"][1].AsDouble(); y < lowest) lowest = y, lowestAt = i;
   EXPECT_LT(lowest, 1.0) << "the player fell into the pit";
+  // The return waits for its fade; meanwhile the faller stays within the level's outer bounds
+  // (the return floor under the map is ten deep, with solid ground under it).
+  EXPECT_GT(lowest, -0.5 - content::LevelBounds::kDepth) << "fell out of the level while the return faded";
   // After the fall it stands at the post, feet on the floor (ground top at y = 3.5).
   auto& last = lines.back();
   EXPECT_NEAR(last["pos"][0].AsDouble(), 17.0, 1e-3);
