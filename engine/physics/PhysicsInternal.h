@@ -20,6 +20,9 @@ namespace engine {
 struct ColliderRecord {
   Collider2D* collider = nullptr;
   uint32_t generation = 1;
+  // Numbers the colliders in the order they first entered the world (a reused record takes a
+  // new one).
+  uint64_t serial = 0;
   b2Fixture* fixture = nullptr;
   b2Body* body = nullptr;
   // The fixture's leaf in the world's tree of static triggers, while it is one.
@@ -99,8 +102,19 @@ class CollectCallback : public b2QueryCallback {
   std::vector<b2Fixture*>& fixtures;
 };
 
-// Two colliders, the lower address first.
-using ColliderPair = std::pair<Collider2D*, Collider2D*>;
+// Two colliders, the one that entered the world first first. Pairs compare by those serial
+// numbers, never by address: a step's events then go out in an order that follows the order
+// the objects were made in, the same in every run of the same input, where addresses differ
+// from one process (and one session) to the next.
+struct ColliderPair {
+  uint64_t firstSerial = 0, secondSerial = 0;
+  Collider2D* first = nullptr;
+  Collider2D* second = nullptr;
+  bool operator==(const ColliderPair& o) const { return firstSerial == o.firstSerial && secondSerial == o.secondSerial; }
+  bool operator<(const ColliderPair& o) const {
+    return firstSerial < o.firstSerial || (firstSerial == o.firstSerial && secondSerial < o.secondSerial);
+  }
+};
 
 // Two colliders found touching in one step.
 struct ContactTouch {
@@ -218,7 +232,11 @@ struct PhysicsWorld::Impl {
     world.SetContactFilter(&filter);
   }
 
-  static Key MakeKey(Collider2D* a, Collider2D* b) { return a < b ? Key{a, b} : Key{b, a}; }
+  static Key MakeKey(Collider2D* a, Collider2D* b) {
+    const uint64_t sa = a->record_ ? a->record_->serial : 0, sb = b->record_ ? b->record_->serial : 0;
+    return sa < sb ? Key{sa, sb, a, b} : Key{sb, sa, b, a};
+  }
+  uint64_t nextColliderSerial = 0;
 
   ColliderRecord* NewColliderRecord(Collider2D& c);
   void FreeColliderRecord(ColliderRecord* record);

@@ -75,6 +75,7 @@ ColliderRecord* PhysicsWorld::Impl::NewColliderRecord(Collider2D& c) {
     r = &colliderRecords.emplace_back();
   }
   r->collider = &c;
+  r->serial = ++nextColliderSerial;
   return r;
 }
 

@@ -299,3 +299,41 @@ TEST_F(PhysicsFixture, KeptHitNoLongerYieldsARemovedCollider) {
     engine.RemoveNow(next);
   }
 }
+
+TEST(PhysicsOrder, EventsFollowTheOrderObjectsWereMadeInWhereverTheyLieInMemory) {
+  // Six areas entered in one step: their events go out in the order the areas were made in.
+  // The second layout makes the last three in a freed block below the first three, so an
+  // order by address would put them first; a replay in another process lays objects out
+  // differently again and must still see the same order.
+  auto run = [](bool hole) {
+    Engine engine;
+    engine.CreateScene("Test");
+    std::vector<std::string> events;
+    std::vector<char>* block = hole ? new std::vector<char>(64 * 1024) : nullptr;
+    GameObject& walker = engine.CreateObject("Walker");
+    walker.SetLayer(NameToLayer("Character"));
+    walker.AddBehaviourWith<BoxCollider2D>([](BoxCollider2D& c) { c.size = {1, 1}; });
+    walker.AddBehaviourWith<Rigidbody2D>([](Rigidbody2D& rb) { rb.bodyType = BodyType::Kinematic; });
+    walker.AddBehaviourWith<ContactLog>([&](ContactLog& l) { l.out = &events; });
+    for (int i = 0; i < 6; ++i) {
+      if (i == 3 && block) {
+        delete block;
+        block = nullptr;
+      }
+      GameObject& area = engine.CreateObject("Area" + std::to_string(i));
+      area.transform().SetPosition({5, 0});
+      area.AddBehaviourWith<BoxCollider2D>([](BoxCollider2D& c) {
+        c.size = {1, 1};
+        c.isTrigger = true;
+      });
+    }
+    engine.RunFrame(0.02f);
+    walker.transform().SetPosition({5, 0});
+    engine.RunFrame(0.02f);
+    return events;
+  };
+  const std::vector<std::string> expected = {"Walker enter:Area0", "Walker enter:Area1", "Walker enter:Area2",
+                                             "Walker enter:Area3", "Walker enter:Area4", "Walker enter:Area5"};
+  EXPECT_EQ(run(false), expected);
+  EXPECT_EQ(run(true), expected);
+}
