@@ -1,0 +1,403 @@
+#include "tools/pilot/RoutePilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace pilot {
+
+using tools::MoveKind;
+
+namespace {
+
+int Sign(float v, float deadband = 0.0f) { return v > deadband ? 1 : v < -deadband ? -1 : 0; }
+
+int DirOf(const tools::Move& m) { return m.dir != 0 ? m.dir : Sign(static_cast<float>(m.to.x - m.from.x)); }
+
+std::string CellText(tools::Cell c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; }
+
+float Uniform(std::mt19937_64& rng, float a, float b) {
+  return a + (b - a) * static_cast<float>(static_cast<double>(rng() >> 11) * 0x1.0p-53);
+}
+
+}  // namespace
+
+MoveParams MoveParams::Random(std::mt19937_64& rng) {
+  MoveParams p;
+  p.takeoff = Uniform(rng, -0.35f, 0.45f);
+  p.airJumpAt = Uniform(rng, -4.0f, 3.0f);
+  p.wallJumpAt = Uniform(rng, -3.0f, 3.0f);
+  // Mostly no wait; now and then one long enough for a platform or an enemy to come round.
+  const float w = Uniform(rng, 0.0f, 1.0f);
+  p.wait = w < 0.6f ? 0.0f : Uniform(rng, 0.2f, 3.0f);
+  p.dashLead = Uniform(rng, 1.6f, 3.4f);
+  p.fight = Uniform(rng, 0.0f, 1.0f);
+  return p;
+}
+
+RoutePilot::RoutePilot(const Grid& grid, const std::vector<MoveParams>& params, int attempt)
+    : grid_(grid), params_(params), attempt_(attempt) {}
+
+std::string RoutePilot::Failure() const {
+  const auto& moves = grid_.route.moves;
+  std::string where;
+  if (index_ < static_cast<int>(moves.size())) {
+    const tools::Move& m = Current();
+    where = "move " + std::to_string(index_ + 1) + "/" + std::to_string(moves.size()) + " (" +
+            tools::MoveName(m.kind) + " from " + CellText(m.from) + " to " + CellText(m.to) + ")";
+  } else {
+    where = "after the last move";
+  }
+  char at[96];
+  std::snprintf(at, sizeof at, ", player at (%.1f, %.1f)", last_.pos.x, last_.feet.y);
+  return where + (failure_.empty() ? "" : ": " + failure_) + at;
+}
+
+void RoutePilot::Fail(const std::string& why) {
+  if (gaveUp_) return;
+  gaveUp_ = true;
+  failure_ = why;
+}
+
+bool RoutePilot::Reached(const tools::Move& m, const View& v) const {
+  if (m.kind == MoveKind::Ladder)
+    return (v.grounded || v.onLadder) && v.cellX == m.to.x && v.cellY == m.to.y &&
+           (v.grounded || m.to.y <= m.from.y);
+  if (!v.grounded) return false;
+  const int slack = (m.kind == MoveKind::Walk || m.kind == MoveKind::Switch) ? 1 : 0;
+  return std::fabs(v.pos.x - static_cast<float>(m.to.x)) < 0.5f && std::abs(v.cellY - m.to.y) <= slack;
+}
+
+void RoutePilot::StartMove(int index, const View& v) {
+  index_ = index;
+  phase_ = Phase::Ground;
+  moveStart_ = v.time;
+  lastProgressAt_ = v.time;
+  bestDistance_ = 1e9f;
+  airJumped_ = false;
+  jumped_ = false;
+  downPressed_ = false;
+  groundTries_ = 0;
+  fightTime_ = 0.0;
+  if (index_ < static_cast<int>(grid_.route.moves.size())) waitUntil_ = v.time + Params().wait;
+}
+
+int RoutePilot::RouteIndexAt(const View& v) const {
+  const auto& moves = grid_.route.moves;
+  int best = -1;
+  for (int j = 0; j < static_cast<int>(moves.size()); ++j) {
+    const tools::Cell f = moves[static_cast<size_t>(j)].from;
+    if (f.x != v.cellX || std::abs(f.y - v.cellY) > 0) continue;
+    // The first place at or after the move under way, else the last one before it.
+    if (j >= index_) return j;
+    best = j;
+  }
+  return best;
+}
+
+Keys RoutePilot::Decide(const View& v) {
+  Keys k;
+  const auto& moves = grid_.route.moves;
+  const double dt = lastTime_ > 0.0 ? v.time - lastTime_ : 0.0;
+  lastTime_ = v.time;
+  last_ = v;
+  if (moveStart_ < 0.0) StartMove(0, v);
+  if (v.immobile) {
+    // A soft respawn is under way: the body comes back at a checkpoint, and the route is picked
+    // up from there.
+    phase_ = Phase::Ground;
+    jumpHold_ = pressPending_ = false;
+    moveStart_ = v.time;
+    return k;
+  }
+  while (index_ < static_cast<int>(moves.size()) && Reached(Current(), v)) StartMove(index_ + 1, v);
+  if (index_ >= static_cast<int>(moves.size())) {
+    // The cage is at hand: keep going the way the last move went.
+    k.x = moves.empty() ? 1 : std::max(-1, std::min(1, DirOf(moves.back()) == 0 ? 1 : DirOf(moves.back())));
+    Fight(v, k);
+    k.jump = false;
+    return k;
+  }
+  const tools::Move& m = Current();
+  const float dx = static_cast<float>(m.to.x) - v.pos.x;
+  const float dist = std::fabs(dx) + std::fabs(static_cast<float>(m.to.y) - v.cellY);
+  if (dist < bestDistance_ - 0.25f) {
+    bestDistance_ = dist;
+    lastProgressAt_ = v.time;
+  }
+
+  // Landed away from the path: pick the route up where the body stands.
+  if (v.grounded && phase_ == Phase::Air && v.speed.y <= 0.01f) {
+    phase_ = Phase::Ground;
+    airJumped_ = jumped_ = false;
+    if (v.cellX != m.from.x || v.cellY != m.from.y) {
+      const int j = RouteIndexAt(v);
+      if (j >= 0 && j != index_) {
+        StartMove(j, v);
+        return Decide(v);
+      }
+    }
+    ++groundTries_;
+  }
+  if (v.onLadder && m.kind == MoveKind::Ladder) phase_ = Phase::Ladder;
+
+  const double limit = 10.0 + 0.6 * std::fabs(static_cast<float>(m.to.x - m.from.x)) +
+                       0.6 * std::abs(m.to.y - m.from.y) + Params().wait + (m.kind == MoveKind::Ride ? 30.0 : 0.0);
+  if (v.time - moveStart_ - fightTime_ > limit) Fail("no landing on " + CellText(m.to) + " in time");
+  if (v.time - lastProgressAt_ - fightTime_ > 6.0 + (m.kind == MoveKind::Ride ? 30.0 : 0.0))
+    Fail("no nearer to " + CellText(m.to) + " for 6 s");
+  if (groundTries_ > 4) Fail("took off and landed back " + std::to_string(groundTries_) + " times");
+
+  const int d = DirOf(m);
+  const bool waiting = v.time < waitUntil_ && v.grounded && phase_ == Phase::Ground;
+  if (waiting) {
+    // Stand still: a moving platform or an enemy comes round.
+  } else if (m.kind == MoveKind::Ladder) {
+    LadderMove(v, k, m);
+  } else if (m.kind == MoveKind::Ride) {
+    RideMove(v, k, m);
+  } else if (!v.grounded || phase_ == Phase::Air) {
+    if (!v.grounded) phase_ = Phase::Air;
+    Air(v, k, m);
+  } else {
+    switch (m.kind) {
+      case MoveKind::Walk:
+      case MoveKind::Switch:
+        k.x = Sign(dx, 0.1f) != 0 ? Sign(dx, 0.1f) : d;
+        // Something in the way that the route walks over (a barrel, a step): hop it.
+        if ((k.x > 0 ? v.wallRight : k.x < 0 ? v.wallLeft : false) && v.time - moveStart_ > 0.25) PressJump();
+        break;
+      case MoveKind::Fall:
+        k.x = d != 0 ? d : Sign(dx, 0.1f);
+        break;
+      case MoveKind::DropThrough:
+        // Down first, the jump in the next frame: the jump reads the held direction.
+        k.y = -1;
+        if (downPressed_) PressJump();
+        downPressed_ = true;
+        break;
+      case MoveKind::JumpPad:
+        k.x = Sign(dx, 0.12f) != 0 ? Sign(dx, 0.12f) : d;
+        if (v.time - moveStart_ > 1.5 && std::fabs(v.pos.x - m.from.x) < 0.6f) PressJump();
+        break;
+      default:
+        GroundJump(v, k, m);
+        break;
+    }
+  }
+
+  Fight(v, k);
+  if (dt > 0.0 && !v.enemies.empty()) {
+    for (const View::Enemy& e : v.enemies)
+      if (std::fabs(e.pos.x - v.pos.x) < 2.5f && std::fabs(e.pos.y - v.pos.y) < 2.0f) {
+        fightTime_ += dt;
+        break;
+      }
+  }
+
+  // The jump button: a new press needs a frame with the button up first.
+  if (pressPending_) {
+    if (lastJumpOut_) {
+      k.jump = false;
+    } else {
+      k.jump = true;
+      pressPending_ = false;
+      jumpHold_ = true;
+      jumped_ = true;
+    }
+  } else {
+    if (jumpHold_ && !v.grounded && v.speed.y < 0.0f) jumpHold_ = false;
+    if (jumpHold_ && v.grounded && v.time - moveStart_ > 0.1 && phase_ == Phase::Ground) jumpHold_ = false;
+    k.jump = jumpHold_;
+  }
+  lastJumpOut_ = k.jump;
+  return k;
+}
+
+void RoutePilot::GroundJump(const View& v, Keys& k, const tools::Move& m) {
+  const int d = DirOf(m);
+  const MoveParams& p = Params();
+  const bool stepUp = std::abs(m.to.x - m.from.x) <= 1 && m.to.y > m.from.y;
+  const float takeoffX = static_cast<float>(m.from.x) + static_cast<float>(d) * (stepUp ? 0.0f : p.takeoff);
+  const float ahead = (takeoffX - v.pos.x) * static_cast<float>(d == 0 ? 1 : d);
+  if (m.kind == MoveKind::WallJump && d == 0) {
+    // Straight up a shaft: jump from where the body stands.
+    PressJump();
+    return;
+  }
+  if (m.kind == MoveKind::DashJump && v.dashOpen) {
+    k.x = d;
+    if (v.dashing) return;  // the jump waits for the dash's end
+    if (jumped_) return;
+    if (ahead > p.dashLead && ahead > 0.08f) return;  // run up to where the dash starts
+    if (v.dashReady && !dashStarted_) {
+      k.dash = true;
+      dashStarted_ = true;
+      return;
+    }
+    PressJump();
+    dashStarted_ = false;
+    return;
+  }
+  const bool blocked = d > 0 ? v.wallRight : d < 0 ? v.wallLeft : false;
+  if (std::fabs(v.pos.x - takeoffX) > 0.08f && ahead > 0.08f && !blocked) {
+    k.x = d;
+    return;
+  }
+  if (ahead < -1.2f && d != 0) {
+    // Well past the take-off point (landed beyond it): go back to it.
+    k.x = -d;
+    return;
+  }
+  k.x = d;
+  PressJump();
+}
+
+void RoutePilot::Air(const View& v, Keys& k, const tools::Move& m) {
+  const MoveParams& p = Params();
+  const float dx = static_cast<float>(m.to.x) - v.pos.x;
+  const float floorTop = static_cast<float>(m.to.y) - 0.5f;  // the landing floor's top
+  const bool below = v.feet.y < floorTop + 0.05f;
+  const bool onWall = v.wallLeft || v.wallRight;
+  const bool downward = m.kind == MoveKind::Fall || m.kind == MoveKind::DropThrough || m.kind == MoveKind::JumpPad;
+
+  // A wall jump: against a wall, below the landing, the rise spent down to the move's figure.
+  if (onWall && below && v.speed.y <= p.wallJumpAt && v.time - lastWallJump_ > 0.15 &&
+      (m.kind == MoveKind::WallJump || v.speed.y < 0.0f)) {
+    PressJump();
+    lastWallJump_ = v.time;
+    wallSide_ = v.wallLeft ? -1 : 1;
+    airJumped_ = false;
+  }
+  // The air jump: at its figure on the moves that ask for it, or to save a jump that falls short.
+  const bool asked = m.kind == MoveKind::AirJump || m.kind == MoveKind::DashJump;
+  const bool short_ = v.speed.y < 0.0f && below && std::fabs(dx) > 0.4f && !downward;
+  if (!airJumped_ && v.extraJumps > 0 && !onWall && v.speed.y <= p.airJumpAt && (asked || short_) &&
+      (jumped_ || m.kind == MoveKind::AirJump || short_)) {
+    PressJump();
+    airJumped_ = true;
+  }
+
+  // Steering: to the landing cell; while climbing by wall jumps, to the next wall.
+  if (m.kind == MoveKind::WallJump && below && v.time - lastWallJump_ < 1.0 && wallSide_ != 0) {
+    bool shaft = false;
+    for (int s = 1; s <= 3 && !shaft; ++s)
+      shaft = grid_.Solid(v.cellX - wallSide_ * s, v.cellY) || grid_.Solid(v.cellX - wallSide_ * s, v.cellY + 1);
+    k.x = shaft ? -wallSide_ : wallSide_;
+    // Above the wall's top the landing is in reach: go for it.
+    if (!grid_.Solid(v.cellX + wallSide_, v.cellY) && !grid_.Solid(v.cellX + wallSide_, v.cellY - 1))
+      k.x = Sign(dx, 0.12f);
+  } else {
+    k.x = Sign(dx, 0.12f);
+  }
+}
+
+void RoutePilot::LadderMove(const View& v, Keys& k, const tools::Move& m) {
+  const int lowY = std::min(m.from.y, m.to.y) - 1, highY = std::max(m.from.y, m.to.y);
+  int column = m.from.x;
+  for (int c : {m.from.x, m.to.x, m.from.x + DirOf(m), m.from.x - 1, m.from.x + 1}) {
+    bool ladder = false;
+    for (int y = lowY; y <= highY && !ladder; ++y) ladder = grid_.Ladder(c, y);
+    if (ladder) {
+      column = c;
+      break;
+    }
+  }
+  const bool up = m.to.y > m.from.y;
+  if (!v.onLadder) {
+    if (phase_ == Phase::Ladder && v.cellY == m.to.y) {
+      k.x = Sign(static_cast<float>(m.to.x) - v.pos.x, 0.1f);
+      return;
+    }
+    const float off = static_cast<float>(column) - v.pos.x;
+    if (std::fabs(off) > 0.2f) {
+      k.x = Sign(off);
+      return;
+    }
+    k.y = up ? 1 : -1;
+    return;
+  }
+  phase_ = Phase::Ladder;
+  const float floorTop = static_cast<float>(m.to.y) - 0.5f;
+  if (up ? v.feet.y < floorTop + 0.1f : v.cellY > m.to.y) {
+    k.y = up ? 1 : -1;
+  } else {
+    k.y = up ? 1 : 0;
+    k.x = Sign(static_cast<float>(m.to.x) - v.pos.x, 0.1f);
+    // Stuck at the top beside the landing: jump off the ladder toward it.
+    if (k.x != 0 && v.time - lastProgressAt_ > 0.8) PressJump();
+  }
+}
+
+void RoutePilot::RideMove(const View& v, Keys& k, const tools::Move& m) {
+  const float dx = static_cast<float>(m.to.x) - v.pos.x;
+  const float dy = static_cast<float>(m.to.y) - 0.5f - v.feet.y;
+  // The platform under the body, if any.
+  const View::Platform* under = nullptr;
+  for (const View::Platform& p : v.platforms) {
+    const float top = p.centre.y + p.size.y * 0.5f;
+    if (std::fabs(v.feet.y - top) < 0.15f && std::fabs(v.pos.x - p.centre.x) < p.size.x * 0.5f + 0.2f) under = &p;
+  }
+  if (!v.grounded) {
+    phase_ = Phase::Air;
+    Air(v, k, m);
+    return;
+  }
+  if (under) {
+    phase_ = Phase::Ride;
+    // Riding: off toward the landing once it is within a jump.
+    if (std::fabs(dx) < 4.0f && dy < 2.0f && dy > -4.0f) {
+      k.x = Sign(dx, 0.12f);
+      if (dy > -0.2f || std::fabs(dx) > 1.0f) PressJump();
+    } else {
+      // Stay over the platform's middle.
+      k.x = Sign(under->centre.x - v.pos.x, 0.4f);
+    }
+    return;
+  }
+  // Waiting on the floor: get on a platform that comes alongside at about the floor's height.
+  const int d = DirOf(m);
+  for (const View::Platform& p : v.platforms) {
+    if (p.crumbled) continue;
+    const float top = p.centre.y + p.size.y * 0.5f;
+    const float edge = p.centre.x - static_cast<float>(d) * p.size.x * 0.5f;
+    const float gap = (edge - v.pos.x) * static_cast<float>(d == 0 ? 1 : d);
+    if (gap > -0.3f && gap < 3.5f && top - v.feet.y > -1.5f && top - v.feet.y < 1.5f) {
+      k.x = d;
+      if (gap > 0.6f || top - v.feet.y > 0.2f) PressJump();
+      return;
+    }
+  }
+  // None in reach yet: stand at the start of the move.
+  k.x = Sign(static_cast<float>(m.from.x) - v.pos.x, 0.2f);
+}
+
+void RoutePilot::Fight(const View& v, Keys& k) {
+  const MoveParams& p = index_ < static_cast<int>(params_.size()) ? Params() : params_.back();
+  const View::Enemy* nearest = nullptr;
+  float best = 1e9f;
+  for (const View::Enemy& e : v.enemies) {
+    const float ex = e.pos.x - v.pos.x, ey = e.pos.y - v.pos.y;
+    if (std::fabs(ey) > 1.4f || std::fabs(ex) > 2.2f) continue;
+    if (std::fabs(ex) < best) best = std::fabs(ex), nearest = &e;
+  }
+  if (!nearest) return;
+  const float ex = nearest->pos.x - v.pos.x;
+  const bool facing = (ex >= 0.0f) == v.facingRight;
+  if (!facing && std::fabs(ex) > 0.3f && v.grounded) {
+    k.x = ex > 0.0f ? 1 : -1;  // turn to it
+    return;
+  }
+  if (v.grounded && std::fabs(ex) < 1.6f && phase_ == Phase::Ground) k.x = 0;  // stand and fight
+  // The stronger attacks first when they are open and the energy is there.
+  const int order[] = {3, 2, 4};
+  for (int a : order)
+    if (p.fight > 0.35f && a - 1 < static_cast<int>(v.attackReady.size()) && v.attackReady[a - 1] &&
+        (nearest->boss || p.fight > 0.7f)) {
+      k.attack = a;
+      return;
+    }
+  if (!v.attackReady.empty() && v.attackReady[0] && std::fabs(ex) < 1.8f) k.attack = 1;
+}
+
+}  // namespace pilot
