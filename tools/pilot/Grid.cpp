@@ -18,11 +18,14 @@ bool Grid::Load(int lvl, std::string& error) {
   width = map.width;
   height = map.height;
   kinds.assign(static_cast<size_t>(width) * height, tools::CellKind::Empty);
+  pads.assign(static_cast<size_t>(width) * height, false);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       tools::CellRead cell = tools::ReadCell(map, table, x, y, lvl);
       if (cell.spawned < 0) continue;
-      kinds[static_cast<size_t>(y) * width + x] = tools::KindOfTemplate(table.rows[cell.spawned].templateName);
+      const std::string& name = table.rows[cell.spawned].templateName;
+      kinds[static_cast<size_t>(y) * width + x] = tools::KindOfTemplate(name);
+      pads[static_cast<size_t>(y) * width + x] = name == content::templates::kJumpPad;
     }
   route = tools::FindRoute(map, table, {.level = lvl});
   return true;

@@ -338,7 +338,7 @@ SearchResult SearchLevel(const SearchSpec& spec) {
       fs::remove(stem + ".script", ec);
       return out;
     }
-    fs::remove(stem + ".script", ec);
+    if (!spec.verbose) fs::remove(stem + ".script", ec);
     const int reached = pilot.MoveIndex();
     if (reached > bestReached) {
       bestReached = reached;

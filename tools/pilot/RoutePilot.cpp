@@ -63,9 +63,15 @@ bool RoutePilot::Reached(const tools::Move& m, const View& v) const {
   if (m.kind == MoveKind::Ladder)
     return (v.grounded || v.onLadder) && v.cellX == m.to.x && v.cellY == m.to.y &&
            (v.grounded || m.to.y <= m.from.y);
-  if (!v.grounded) return false;
-  const int slack = (m.kind == MoveKind::Walk || m.kind == MoveKind::Switch) ? 1 : 0;
-  return std::fabs(v.pos.x - static_cast<float>(m.to.x)) < 0.5f && std::abs(v.cellY - m.to.y) <= slack;
+  const bool near = std::fabs(v.pos.x - static_cast<float>(m.to.x)) < 0.5f;
+  // A walk is done on reaching the cell, feet down or not (it may end on a jump pad, which
+  // throws the body up at once).
+  if (m.kind == MoveKind::Walk || m.kind == MoveKind::Switch) return near && std::abs(v.cellY - m.to.y) <= 1;
+  // So is any move onto a jump pad, which throws the body on before it stands.
+  if (grid_.Pad(m.to.x, m.to.y) || grid_.Pad(m.to.x, m.to.y - 1)) return near && std::abs(v.cellY - m.to.y) <= 1;
+  // A move may end on a ladder: the next one climbs it.
+  if (!v.grounded && !(v.onLadder && grid_.Ladder(m.to.x, m.to.y))) return false;
+  return near && v.cellY == m.to.y;
 }
 
 void RoutePilot::StartMove(int index, const View& v) {
@@ -156,6 +162,11 @@ Keys RoutePilot::Decide(const View& v) {
     LadderMove(v, k, m);
   } else if (m.kind == MoveKind::Ride) {
     RideMove(v, k, m);
+  } else if (v.onLadder) {
+    // On a ladder the route does not climb: up or down to the landing's height, then off.
+    k.y = Sign(static_cast<float>(m.to.y) - 0.5f - v.feet.y, 0.1f);
+    k.x = k.y == 0 ? Sign(dx, 0.1f) : 0;
+    if (k.y == 0 && v.time - lastProgressAt_ > 0.8) PressJump();
   } else if (!v.grounded || phase_ == Phase::Air) {
     if (!v.grounded) phase_ = Phase::Air;
     Air(v, k, m);
@@ -204,10 +215,11 @@ Keys RoutePilot::Decide(const View& v) {
       pressPending_ = false;
       jumpHold_ = true;
       jumped_ = true;
+      pressedAt_ = v.time;
     }
   } else {
     if (jumpHold_ && !v.grounded && v.speed.y < 0.0f) jumpHold_ = false;
-    if (jumpHold_ && v.grounded && v.time - moveStart_ > 0.1 && phase_ == Phase::Ground) jumpHold_ = false;
+    if (jumpHold_ && v.grounded && v.time - pressedAt_ > 0.15) jumpHold_ = false;
     k.jump = jumpHold_;
   }
   lastJumpOut_ = k.jump;
@@ -384,16 +396,28 @@ void RoutePilot::Fight(const View& v, Keys& k) {
   if (!nearest) return;
   const float ex = nearest->pos.x - v.pos.x;
   const bool facing = (ex >= 0.0f) == v.facingRight;
+  if (p.fight < 0.5f) {
+    // Over it rather than through it: a jump when it stands in front on the ground.
+    if (v.grounded && facing && std::fabs(ex) < 1.2f + p.fight * 2.0f && phase_ == Phase::Ground) PressJump();
+    if (!v.attackReady.empty() && v.attackReady[0] && facing && std::fabs(ex) > 0.6f && std::fabs(ex) < 1.6f &&
+        p.fight > 0.25f)
+      k.attack = 1;
+    return;
+  }
   if (!facing && std::fabs(ex) > 0.3f && v.grounded) {
     k.x = ex > 0.0f ? 1 : -1;  // turn to it
     return;
   }
-  if (v.grounded && std::fabs(ex) < 1.6f && phase_ == Phase::Ground) k.x = 0;  // stand and fight
+  // Stand and fight at arm's length; too close, the blow passes it by.
+  if (v.grounded && phase_ == Phase::Ground) {
+    if (std::fabs(ex) < 1.6f) k.x = 0;
+    if (std::fabs(ex) < 0.55f && v.attackReady.size() > 0 && !v.attackReady[0]) PressJump();
+  }
   // The stronger attacks first when they are open and the energy is there.
   const int order[] = {3, 2, 4};
   for (int a : order)
-    if (p.fight > 0.35f && a - 1 < static_cast<int>(v.attackReady.size()) && v.attackReady[a - 1] &&
-        (nearest->boss || p.fight > 0.7f)) {
+    if (p.fight > 0.6f && a - 1 < static_cast<int>(v.attackReady.size()) && v.attackReady[a - 1] &&
+        (nearest->boss || p.fight > 0.8f)) {
       k.attack = a;
       return;
     }

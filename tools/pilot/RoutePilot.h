@@ -21,7 +21,9 @@ struct MoveParams {
   float wallJumpAt = 1.0f;  // a wall jump when the rise speed has fallen to this
   float wait = 0.0f;        // seconds to stand before the move starts
   float dashLead = 2.6f;    // the dash starts this far before the take-off point
-  float fight = 0.5f;       // how readily the attacks beyond the first are used (0 to 1)
+  // Below 0.5 enemies in the way are jumped over (struck in passing above 0.25); above it they
+  // are fought, with the attacks beyond the first from 0.6.
+  float fight = 0.2f;
   static MoveParams Random(std::mt19937_64& rng);
 };
 
@@ -75,6 +77,7 @@ class RoutePilot : public Driver {
   bool jumpHold_ = false;
   bool pressPending_ = false;
   bool lastJumpOut_ = false;
+  double pressedAt_ = -10.0;
   bool gaveUp_ = false;
   std::string failure_;
   View last_;

@@ -77,7 +77,10 @@ int PilotLevel(int level, const std::string& out, const std::string& binary, int
   }
   std::fflush(stdout);
   std::error_code ec;
-  fs::remove_all(scratch, ec);
+  if (verbose)
+    std::fprintf(stderr, "level %d: the attempts' scripts are in %s\n", level, scratch.c_str());
+  else
+    fs::remove_all(scratch, ec);
   return code;
 }
 
