@@ -7,7 +7,8 @@
 #include <sstream>
 
 #include "tools/feel/Feel.h"
-#include "tools/mapcheck/MapCheck.h"
+#include "tools/mapcheck/Reach.h"
+#include "tools/mapcheck/Route.h"
 
 namespace {
 
@@ -31,11 +32,17 @@ TEST(Feel, TheReadmeStatesTheToolsReport) {
       << feel::Report(Measured());
 }
 
-TEST(Feel, TheMovesReachWhatTheMapCheckerTrusts) {
-  const tools::MapCheckOptions limits;
+TEST(Feel, TheMovesReachFurtherThanTheMapCheckerTrusts) {
+  // The checker's reach is the measured one with a margin: every move it trusts is short of
+  // what the moves do here.
+  const tools::Reach& r = tools::MeasuredReach();
   const feel::Figures& f = Measured();
-  EXPECT_GE(f.stepAirJump, limits.maxRise);
-  EXPECT_GE(f.gapAirJump, limits.maxAcross);
+  EXPECT_LT(r.AirJumpRise(), f.stepAirJump);
+  EXPECT_LT(r.JumpRise(), f.apex);
+  EXPECT_FALSE(r.Trusted(tools::MoveKind::RunJump, 0, f.gapRunJump));
+  EXPECT_FALSE(r.Trusted(tools::MoveKind::AirJump, 0, f.gapAirJump));
+  EXPECT_FALSE(r.Trusted(tools::MoveKind::DashJump, 0, f.gapDashJump));
+  EXPECT_TRUE(r.Trusted(tools::MoveKind::RunJump, 0, f.gapRunJump - 1));
 }
 
 }  // namespace

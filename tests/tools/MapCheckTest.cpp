@@ -13,6 +13,8 @@
 
 #include "engine/platform/TestFolder.h"
 #include "tools/common/Png.h"
+#include "tools/mapcheck/Reach.h"
+#include "tools/mapcheck/Route.h"
 #include "tools/mapgen/MapGen.h"
 
 namespace {
@@ -66,46 +68,178 @@ Image Draw(const std::vector<std::string>& lines) {
   return image;
 }
 
-TEST(MapCheck, WalkTestTrustsOnlyWhatTwoJumpsSurelyDo) {
+// The checker's own reach, with the level's sides and top left open as the small maps here
+// have them (the border test has its own case below).
+tools::MapReport Check(const Image& map, tools::MapCheckOptions options = {}, const ColorTable& table = Table(),
+                       tools::Route* route = nullptr) {
+  options.testExits = false;
+  return tools::CheckMap(map, table, options, route);
+}
+
+// A floor on both sides of a gap `gap` cells wide, the far floor `rise` cells higher.
+std::vector<std::string> Gap(int gap, int rise) {
+  const int w = 4 + gap + 4;
+  std::vector<std::string> m(8 + std::max(rise, 0), std::string(w, '.'));
+  const int bottom = static_cast<int>(m.size()) - 1;
+  for (int x = 0; x < w; ++x) {
+    bool near = x < 4, far = x >= 4 + gap;
+    for (int y = 0; y < (far ? 1 + rise : near ? 1 : 0); ++y) m[bottom - y][x] = '#';
+  }
+  m[bottom - 1][1] = 'S';
+  m[bottom - 1 - rise][w - 2] = 'F';
+  return m;
+}
+
+TEST(MapCheck, TrustsTheMeasuredReachWithAMargin) {
+  const tools::Reach& r = tools::MeasuredReach();
+  // The widest trusted gap of each move, and the highest trusted step, from the measured reach.
+  int runGap = 0, airGap = 0;
+  while (r.Trusted(tools::MoveKind::RunJump, 0, runGap + 1)) ++runGap;
+  while (r.Trusted(tools::MoveKind::AirJump, 0, airGap + 1)) ++airGap;
+  ASSERT_GE(runGap, 3);
+  ASSERT_GT(airGap, runGap);
+  struct Case {
+    const char* name;
+    int gap, rise;
+    bool reachable;
+    tools::MoveKind hardest;
+  } cases[] = {
+      {"widest run jump", runGap, 0, true, tools::MoveKind::RunJump},
+      {"a cell more needs the air jump", runGap + 1, 0, true, tools::MoveKind::AirJump},
+      {"widest air jump", airGap, 0, true, tools::MoveKind::AirJump},
+      {"a cell more is too far", airGap + 1, 0, false, tools::MoveKind::Walk},
+      {"highest step of one jump", 0, r.JumpRise(), true, tools::MoveKind::StepJump},
+      {"a cell higher needs the air jump", 0, r.JumpRise() + 1, true, tools::MoveKind::AirJump},
+      {"highest step with the air jump", 0, r.AirJumpRise(), true, tools::MoveKind::AirJump},
+      {"a cell higher is climbed by jumps off its face", 0, r.AirJumpRise() + 1, true, tools::MoveKind::WallJump},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tools::Route route;
+    MapReport report = Check(Draw(Gap(c.gap, c.rise)), {}, Table(), &route);
+    EXPECT_TRUE(report.reachTested);
+    EXPECT_EQ(report.reachable, c.reachable);
+    EXPECT_EQ(report.Ok(), c.reachable);
+    EXPECT_EQ(route.found, c.reachable);
+    if (c.reachable) {
+      EXPECT_EQ(route.hardestKind, c.hardest) << route.hardestText;
+    }
+  }
+  // The measured figures themselves are never trusted.
+  EXPECT_LT(runGap, r.runJumpGap);
+}
+
+TEST(MapCheck, WalkTestFollowsLaddersPlatformsAndWalls) {
   struct Case {
     const char* name;
     std::vector<std::string> map;
     bool reachable;
   } cases[] = {
-      {"flat", {"..........", ".S......F.", "##########"}, true},
-      {"gap three wide", {"..........", ".S.....F..", "####...###"}, true},
-      {"gap four wide", {"...........", ".S......F..", "####....###"}, false},
-      {"step up three", {"..........", "..........", "......F...", ".S...#####", ".....#####", ".....#####", "##########"}, true},
-      {"step up four",
-       {"..........", "..........", "......F...", ".....#####", ".S...#####", ".....#####", ".....#####", "##########"},
-       false},
       {"ladder up to the floor it leads to",
        {"..........", ".....HF...", ".....H####", ".....H####", ".....H####", ".....H####", ".S...H####", "##########"},
        true},
       {"jump off a ladder's top trusted one cell up",
-       {"..........", "..........", ".......F..", ".....H####", ".....H####", ".....H####", ".S...H####", "##########"},
+       {"..........", "..........", ".......F..", ".....H####", ".....H####", ".....H####", ".....H####", ".....H####",
+        ".S...H####", "##########"},
        true},
       {"but not two",
-       {"..........", "..........", ".......F..", "......####", ".....H####", ".....H####", ".S...H####", "##########"},
+       {"..........", "..........", ".......F..", "......####", ".....H####", ".....H####", ".....H####", ".....H####",
+        ".S...H####", "##########"},
        false},
+      {"a one-way shelf higher than the air jump",
+       {"........", "...F....", "..====..", "........", "........", "........", "........", ".S......", "########"},
+       false},
+      {"one the air jump reaches",
+       {"........", "........", "........", "...F....", "..====..", "........", "........", ".S......", "########"},
+       true},
       {"one-way shelf passed from below",
-       {"..........", "....F.....", "==========", "..........", ".S........", "##########"}, true},
+       {"..........", "..........", "....F.....", "==========", "..........", ".S........", "##########"}, true},
       {"solid shelf blocks the way up",
-       {"..........", "....F.....", "##########", "..........", ".S........", "##########"}, false},
+       {"..........", "..........", "....F.....", "##########", "..........", ".S........", "##########"}, false},
+      {"down through a one-way floor", {"#.........#", "#S........#", "#=========#", "#.........#", "#........F#", "###########"},
+       true},
+      {"but not through a solid one", {"#.........#", "#S........#", "###########", "#.........#", "#........F#", "###########"},
+       false},
+      {"up a wall too high to jump, by jumps off it",
+       {"..........", "......F...", ".....#####", ".....#####", ".....#####", ".....#####", ".....#####", ".....#####",
+        ".S...#####", "##########"},
+       true},
+      {"riding a moving platform over a pit too wide to jump",
+       {"....................", ".S................F.", "###m..........w..###", "....................",
+        "...................."},
+       true},
+      {"a moving platform with its marker out of the way carries nobody across",
+       {"....................", ".S................F.", "###m..............##", "...w................",
+        "...................."},
+       false},
       {"barrel jumped over", {"..........", ".S..B...F.", "##########"}, true},
       {"barrel under a low ceiling", {"##########", ".S..B...F.", "##########"}, false},
       {"slopes up and down", {"..........", "..../#\\...", ".S./###\\F.", "##########"}, true},
-      {"moving platform is not counted on",
-       {"............", ".S........F.", "###mmmmm####"}, false},
       {"deep fall is fine", {".S........", "###.......", "###.......", "###.......", "###.....F.", "##########"}, true},
       {"coins and enemies do not block", {"..........", ".S.oeoe.F.", "##########"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MapReport report = tools::CheckMap(Draw(c.map), Table());
+    MapReport report = Check(Draw(c.map));
     EXPECT_TRUE(report.reachTested);
     EXPECT_EQ(report.reachable, c.reachable);
-    EXPECT_EQ(report.Ok(), c.reachable);
+    EXPECT_EQ(report.Ok(), c.reachable) << testing::PrintToString(report.Problems());
+  }
+}
+
+TEST(MapCheck, TheRouteIsTheEasiestWayAndOpensTheDoorsOnIt) {
+  // A ladder up to the high floor is easier than the air jump beside it; the switch comes
+  // before its door.
+  const std::string air = "........................";
+  tools::Route route;
+  MapReport report = Check(Draw({air, air, air, air, air, air,
+                                 ".........H.....s...D..F.",
+                                 "########.H##############",
+                                 ".........H..............",
+                                 ".........H..............",
+                                 ".S.......H..............",
+                                 "########################"}),
+                           {}, Table(), &route);
+  ASSERT_TRUE(route.found) << testing::PrintToString(report.Problems());
+  EXPECT_EQ(report.doorsOpened, 1);
+  std::vector<tools::MoveKind> kinds;
+  for (const tools::Move& m : route.moves)
+    if (m.kind != tools::MoveKind::Walk && (kinds.empty() || kinds.back() != m.kind)) kinds.push_back(m.kind);
+  EXPECT_EQ(kinds, (std::vector<tools::MoveKind>{tools::MoveKind::Ladder, tools::MoveKind::Switch}))
+      << route.hardestText;
+  EXPECT_EQ(route.moves.front().from, (tools::Cell{1, 1}));
+  EXPECT_EQ(route.hardestKind, tools::MoveKind::Ladder);
+  EXPECT_EQ(route.hardest, report.hardest);
+  for (size_t i = 1; i < route.moves.size(); ++i) EXPECT_EQ(route.moves[i].from, route.moves[i - 1].to);
+}
+
+TEST(MapCheck, SkillsOpenWithTheLevelsTheGameUnlocksThemAt) {
+  // The dash opens with level 2 completed: from level 3 on.
+  for (auto [level, open] : {std::pair{1, false}, {2, false}, {3, true}, {50, true}, {0, true}})
+    EXPECT_EQ(tools::DashOpenOn(level), open) << level;
+}
+
+TEST(MapCheck, ALevelThatCanBeLeftThroughItsBorderIsRefused) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> map;
+    bool ok;
+  } cases[] = {
+      {"walled, with room above", {"W..........W", "W..........W", "W..........W", "W..........W", "W..........W",
+                                   "W..........W", "W..........W", "W..........W", "WS........FW", "############"},
+       true},
+      {"an open side", {"W...........", "W...........", "W...........", "W...........", "W...........",
+                        "W...........", "W...........", "W...........", "WS........F.", "############"},
+       false},
+      {"a jump reaches the top row", {"W..........W", "W..........W", "W..........W", "WS........FW", "############"},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MapReport report = tools::CheckMap(Draw(c.map), Table());
+    EXPECT_TRUE(report.reachable);
+    EXPECT_EQ(report.exits.empty(), c.ok);
+    EXPECT_EQ(report.Ok(), c.ok) << testing::PrintToString(report.Problems());
   }
 }
 
@@ -120,7 +254,7 @@ TEST(MapCheck, ReportsBadMapsReadBackFromDisk) {
       {"two starts", {"..........", ".S..S...F.", "##########"}, "more than one player start: (1, 1), (4, 1)"},
       {"no finish", {"..........", ".S........", "##########"}, "no finish point"},
       {"no start", {"..........", "........F.", "##########"}, "no player start"},
-      {"unreachable", {"..........", ".S......F.", "###....###"}, "cannot be reached"},
+      {"unreachable", {"....................", ".S................F.", "###..............###"}, "cannot be reached"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,7 +263,7 @@ TEST(MapCheck, ReportsBadMapsReadBackFromDisk) {
     ASSERT_TRUE(tools::SavePng(path, Draw(c.map), error)) << error;
     Image back;
     ASSERT_TRUE(tools::LoadMap(path, back, error)) << error;
-    std::vector<std::string> problems = tools::CheckMap(back, Table()).Problems();
+    std::vector<std::string> problems = Check(back).Problems();
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
   }
@@ -178,7 +312,7 @@ TEST(MapCheck, RowsWithoutTemplateAndLaterLevelRows) {
   ColorTable table = Table();
   table.rows[table.FindTemplate("Coin")].templateName.clear();
   Image map = Draw({"..........", ".S.o....F.", "##########"});
-  MapReport report = tools::CheckMap(map, table);
+  MapReport report = Check(map, {}, table);
   ASSERT_EQ(report.noTemplate.size(), 1u);
   EXPECT_EQ(report.noTemplate[0], (tools::Cell{3, 1}));
   EXPECT_FALSE(report.Ok());
@@ -188,16 +322,16 @@ TEST(MapCheck, RowsWithoutTemplateAndLaterLevelRows) {
   int enemy = Table().FindTemplate("Enemy_1");
   ColorTable raised = Table();
   raised.rows[enemy].MinLevel = 5;
-  MapReport early = tools::CheckMap(later, raised, {.level = 4});
+  MapReport early = Check(later, {.level = 4}, raised);
   EXPECT_TRUE(early.Ok());
   EXPECT_EQ(early.heldBack.size(), 1u);
   EXPECT_EQ(early.Warnings().size(), 1u);
-  EXPECT_TRUE(tools::CheckMap(later, raised, {.level = 5}).heldBack.empty());
+  EXPECT_TRUE(Check(later, {.level = 5}, raised).heldBack.empty());
 
   // A finish held back for a later level is missing on this one.
   ColorTable lateFinish = Table();
   lateFinish.rows[lateFinish.FindTemplate("FinishPoint")].MinLevel = 3;
-  MapReport noFinish = tools::CheckMap(Draw({"..........", ".S......F.", "##########"}), lateFinish, {.level = 2});
+  MapReport noFinish = Check(Draw({"..........", ".S......F.", "##########"}), {.level = 2}, lateFinish);
   EXPECT_TRUE(noFinish.finishes.empty());
   EXPECT_FALSE(noFinish.Ok());
 
@@ -216,7 +350,7 @@ TEST(MapCheck, EnemiesStandOnGroundAndFitUnderWhatIsAbove) {
                                          ".S..e..b..e..e.e.F.",
                                          "#######..#=##.#####",
                                      }),
-                                     Table(), {.testReach = false});
+                                     Table(), {.testReach = false, .testExits = false});
   EXPECT_EQ(report.floatingEnemies, (std::vector<tools::Cell>{{13, 1}}));
   EXPECT_EQ(report.buriedEnemies, (std::vector<tools::Cell>{{4, 1}}));
   EXPECT_EQ(report.EnemySummary(), "Enemy_1 x4, Enemy_10 x1");
@@ -244,7 +378,7 @@ TEST(MapCheck, MovingPlatformsNeedARouteMarkerAndNothingHurtsAtTheStart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MapReport report = tools::CheckMap(Draw(c.map), Table(), {.testReach = false});
+    MapReport report = Check(Draw(c.map), {.testReach = false});
     EXPECT_EQ(report.unroutedPlatforms, c.unrouted);
     EXPECT_EQ(report.hazardsAtStart, c.hurting);
     EXPECT_EQ(report.Ok(), c.unrouted.empty() && c.hurting.empty()) << testing::PrintToString(report.Problems());
@@ -268,13 +402,13 @@ TEST(MapCheck, ADoorIsOpenedOnlyByASwitchTheWalkReachesOnItsLeft) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MapReport report = tools::CheckMap(Draw({air, air, air, air, air, air, air, c.row, "####################"}), Table());
+    MapReport report = Check(Draw({air, air, air, air, air, air, air, c.row, "####################"}));
     EXPECT_EQ(report.Ok(), c.ok) << testing::PrintToString(report.Problems());
     EXPECT_EQ(report.reachable, c.reachable);
     EXPECT_EQ(report.doorsOpened, c.opened);
   }
   // A door nothing opens is named by the checker.
-  MapReport lone = tools::CheckMap(Draw({air, air, air, air, air, air, air, cases[1].row, "####################"}), Table());
+  MapReport lone = Check(Draw({air, air, air, air, air, air, air, cases[1].row, "####################"}));
   std::vector<std::string> problems = lone.Problems();
   EXPECT_NE(std::find(problems.begin(), problems.end(),
                       "1 door(s) that nothing opens (no switch within 8 cells to the left in the row): (8, 1)"),
