@@ -224,6 +224,7 @@ RunResult Play(const RunSpec& spec, Driver& driver) {
   o.seed = spec.seed;
   o.dataDir = spec.dataDir;
   o.recordFile = spec.recordFile;
+  o.traceFile = spec.traceFile;
   o.maxSeconds = spec.maxSeconds;
   const std::string console = spec.dataDir + "-console.txt";
   {
@@ -268,8 +269,9 @@ Keys NaiveBot::Decide(const View& v) {
     k.jump = true;
     return k;
   }
-  // Blocked: pressed against something on the ground, or standing still while holding right.
-  const bool blocked = v.grounded && (v.wallRight || v.speed.x < 0.5f);
+  // Blocked: pressed against something (on the ground or in the air, where the jump is a wall
+  // jump), or standing still on the ground while holding right.
+  const bool blocked = v.wallRight || (v.grounded && v.speed.x < 0.5f);
   if (blocked && v.time >= restUntil_) {
     k.jump = true;
     jumpUntil_ = v.time + 0.35;
@@ -278,12 +280,12 @@ Keys NaiveBot::Decide(const View& v) {
   return k;
 }
 
-bool NaiveWins(int level, const std::string& scratch) {
+bool NaiveWins(int level, const std::string& scratch, const std::string& trace) {
   std::string error;
   const std::string data = scratch + "/naive-" + std::to_string(level);
   if (!SeedProgress(data, level, error)) return false;
   NaiveBot bot;
-  RunResult r = Play({.level = level, .seed = 1, .dataDir = data, .recordFile = "", .maxSeconds = 150.0f}, bot);
+  RunResult r = Play({.level = level, .seed = 1, .dataDir = data, .recordFile = "", .traceFile = trace, .maxSeconds = 150.0f}, bot);
   std::error_code ec;
   fs::remove_all(data, ec);
   return r.result == "won";
@@ -321,7 +323,7 @@ SearchResult SearchLevel(const SearchSpec& spec) {
     }
     RoutePilot pilot(grid, params, attempt);
     RunResult r = Play({.level = spec.level, .seed = seed, .dataDir = stem + "-data", .recordFile = stem + ".script",
-                        .maxSeconds = 400.0f},
+                        .traceFile = spec.verbose ? stem + ".jsonl" : "", .maxSeconds = 400.0f},
                        pilot);
     out.attemptsUsed = attempt + 1;
     std::error_code ec;
@@ -349,7 +351,7 @@ SearchResult SearchLevel(const SearchSpec& spec) {
     const int from = std::max(0, reached - 1), to = std::min<int>(reached + 1, static_cast<int>(params.size()) - 1);
     for (int j = from; j <= to; ++j) params[j] = MoveParams::Random(rng);
     // Now and then another seed of the game's random source (enemy moves, critical hits).
-    if (attempt % 6 == 5) seed = seed + 1;
+    if (attempt % 6 == 5 && !spec.fixedSeed) seed = seed + 1;
   }
   out.farthestMove = bestReached;
   out.failedMove = bestFailure;
@@ -371,9 +373,11 @@ uint64_t ScriptSeed(const std::string& text, uint64_t fallback) {
 
 std::string ScriptHeader(int level, uint64_t seed) {
   const std::string n = std::to_string(level);
+  const std::string save =
+      level <= 1 ? "a fresh save" : level == 2 ? "a save with level 1 completed"
+                                               : "a save with levels 1 to " + std::to_string(level - 1) + " completed";
   return "# replay with: quillmark --headless --level " + n + " --seed " + std::to_string(seed) +
-         " --input tests/levels/level_" + n + ".script (from a save with levels 1 to " + std::to_string(level - 1) +
-         " completed)";
+         " --input tests/levels/level_" + n + ".script (from " + save + ")";
 }
 
 bool OutcomeWon(const std::string& outcome) { return outcome.find("\"result\":\"won\"") != std::string::npos; }

@@ -86,6 +86,7 @@ struct RunSpec {
   uint64_t seed = 1;
   std::string dataDir;     // seeded with SeedProgress before the run
   std::string recordFile;  // the run's input script; none when empty
+  std::string traceFile;   // the run's per-step trace of the player; none when empty
   float maxSeconds = 240.0f;
 };
 
@@ -101,8 +102,9 @@ RunResult Play(const RunSpec& spec, Driver& driver);
 
 // ---------------------------------------------------------------- The naive bot
 
-// Holds right; when blocked (pressed against something, or stopped) on the ground, jumps with
-// the button held; gives up after `patience` seconds without getting further right.
+// Holds right; when blocked (pressed against something, on the ground or in the air, or stopped
+// on the ground), jumps with the button held; gives up after `patience` seconds without getting
+// further right.
 class NaiveBot : public Driver {
  public:
   explicit NaiveBot(double patience = 6.0) : patience_(patience) {}
@@ -116,8 +118,9 @@ class NaiveBot : public Driver {
   bool gaveUp_ = false;
 };
 
-// Plays the naive bot on a level from a seeded save; true when it wins.
-bool NaiveWins(int level, const std::string& scratch);
+// Plays the naive bot on a level from a seeded save; true when it wins. With `trace`, the run's
+// per-step trace of the player is written there.
+bool NaiveWins(int level, const std::string& scratch, const std::string& trace = "");
 
 // ---------------------------------------------------------------- The route pilot
 
@@ -126,6 +129,7 @@ struct SearchSpec {
   std::string folder;    // scratch: saves and recordings of the attempts
   int attempts = 40;
   uint64_t seed = 1;     // the game's seed of the first attempt
+  bool fixedSeed = false;  // every attempt on that seed (the demo plays level 1's script on seed 1)
   bool verbose = false;
 };
 

@@ -60,9 +60,12 @@ void RoutePilot::Fail(const std::string& why) {
 }
 
 bool RoutePilot::Reached(const tools::Move& m, const View& v) const {
-  if (m.kind == MoveKind::Ladder)
-    return (v.grounded || v.onLadder) && v.cellX == m.to.x && v.cellY == m.to.y &&
-           (v.grounded || m.to.y <= m.from.y);
+  if (m.kind == MoveKind::Ladder) {
+    if (std::fabs(v.pos.x - static_cast<float>(m.to.x)) >= 0.5f) return false;
+    // Along the ladder: at or past the cell; off it: standing on the landing.
+    if (v.onLadder && grid_.Ladder(m.to.x, m.to.y)) return m.to.y >= m.from.y ? v.cellY >= m.to.y : v.cellY <= m.to.y;
+    return v.grounded && v.cellY == m.to.y;
+  }
   const bool near = std::fabs(v.pos.x - static_cast<float>(m.to.x)) < 0.5f;
   // A walk is done on reaching the cell, feet down or not (it may end on a jump pad, which
   // throws the body up at once).
@@ -70,8 +73,8 @@ bool RoutePilot::Reached(const tools::Move& m, const View& v) const {
   // So is any move onto a jump pad, which throws the body on before it stands.
   if (grid_.Pad(m.to.x, m.to.y) || grid_.Pad(m.to.x, m.to.y - 1)) return near && std::abs(v.cellY - m.to.y) <= 1;
   // A move may end on a ladder: the next one climbs it.
-  if (!v.grounded && !(v.onLadder && grid_.Ladder(m.to.x, m.to.y))) return false;
-  return near && v.cellY == m.to.y;
+  if (v.onLadder && grid_.Ladder(m.to.x, m.to.y)) return near && std::abs(v.cellY - m.to.y) <= 1;
+  return v.grounded && near && v.cellY == m.to.y;
 }
 
 void RoutePilot::StartMove(int index, const View& v) {
@@ -267,8 +270,18 @@ void RoutePilot::GroundJump(const View& v, Keys& k, const tools::Move& m) {
 
 void RoutePilot::Air(const View& v, Keys& k, const tools::Move& m) {
   const MoveParams& p = Params();
-  const float dx = static_cast<float>(m.to.x) - v.pos.x;
-  const float floorTop = static_cast<float>(m.to.y) - 0.5f;  // the landing floor's top
+  // Off the ground on a walk (a hop over an enemy or a barrel): on along the walk, not back to
+  // its next cell; the landing picks the route up.
+  tools::Cell aim = m.to;
+  if (m.kind == MoveKind::Walk || m.kind == MoveKind::Switch) {
+    const auto& moves = grid_.route.moves;
+    for (size_t j = static_cast<size_t>(index_) + 1; j < moves.size() && j < static_cast<size_t>(index_) + 5; ++j) {
+      if (moves[j].kind != MoveKind::Walk || moves[j].dir != m.dir) break;
+      aim = moves[j].to;
+    }
+  }
+  const float dx = static_cast<float>(aim.x) - v.pos.x;
+  const float floorTop = static_cast<float>(aim.y) - 0.5f;  // the landing floor's top
   const bool below = v.feet.y < floorTop + 0.05f;
   const bool onWall = v.wallLeft || v.wallRight;
   const bool downward = m.kind == MoveKind::Fall || m.kind == MoveKind::DropThrough || m.kind == MoveKind::JumpPad;
@@ -302,6 +315,8 @@ void RoutePilot::Air(const View& v, Keys& k, const tools::Move& m) {
   } else {
     k.x = Sign(dx, 0.12f);
   }
+  // A move onto a ladder takes hold of it on the way.
+  if (grid_.Ladder(m.to.x, m.to.y) && v.ladderHere && std::fabs(dx) < 0.45f) k.y = 1;
 }
 
 void RoutePilot::LadderMove(const View& v, Keys& k, const tools::Move& m) {
@@ -396,14 +411,18 @@ void RoutePilot::Fight(const View& v, Keys& k) {
   if (!nearest) return;
   const float ex = nearest->pos.x - v.pos.x;
   const bool facing = (ex >= 0.0f) == v.facingRight;
+  // Ahead or behind along the way the pilot is going.
+  const int way = k.x != 0 ? k.x : (v.facingRight ? 1 : -1);
+  const float ahead = ex * static_cast<float>(way);
   if (p.fight < 0.5f) {
-    // Over it rather than through it: a jump when it stands in front on the ground.
-    if (v.grounded && facing && std::fabs(ex) < 1.2f + p.fight * 2.0f && phase_ == Phase::Ground) PressJump();
+    // Over it rather than through it: a jump when it stands in the way on the ground.
+    if (v.grounded && ahead > 0.2f && ahead < 1.2f + p.fight * 2.0f && phase_ == Phase::Ground) PressJump();
     if (!v.attackReady.empty() && v.attackReady[0] && facing && std::fabs(ex) > 0.6f && std::fabs(ex) < 1.6f &&
         p.fight > 0.25f)
       k.attack = 1;
     return;
   }
+  if (ahead < 0.0f && std::fabs(ex) > 1.0f) return;  // behind and not at hand: leave it
   if (!facing && std::fabs(ex) > 0.3f && v.grounded) {
     k.x = ex > 0.0f ? 1 : -1;  // turn to it
     return;

@@ -53,7 +53,13 @@ class RoutePilot : public Driver {
   void LadderMove(const View& v, Keys& k, const tools::Move& m);
   void RideMove(const View& v, Keys& k, const tools::Move& m);
   void Fight(const View& v, Keys& k);
-  void PressJump() { pressPending_ = true; }
+  // A new press of the jump button, unless one went down a moment ago: the body may not have
+  // left the ground yet (a frame need not hold a physics step), and letting go to press again
+  // would cut that jump short.
+  void PressJump() {
+    if (jumpHold_ && lastTime_ - pressedAt_ < 0.12) return;
+    pressPending_ = true;
+  }
 
   const Grid& grid_;
   const std::vector<MoveParams>& params_;

@@ -53,7 +53,8 @@ std::string CommittedScript(const pilot::SearchResult& r, int level) {
 int PilotLevel(int level, const std::string& out, const std::string& binary, int attempts, bool verbose) {
   const fs::path scratch = Scratch("level" + std::to_string(level));
   pilot::SearchResult r = pilot::SearchLevel(
-      {.level = level, .folder = scratch.string(), .attempts = attempts, .seed = 1, .verbose = verbose});
+      {.level = level, .folder = scratch.string(), .attempts = attempts, .seed = 1, .fixedSeed = level == 1,
+       .verbose = verbose});
   int code = 1;
   if (!r.won) {
     std::printf("level %d: not won in %d attempts (%d moves; hardest: %s); best try failed at %s\n", level,
@@ -169,7 +170,10 @@ int main(int argc, char** argv) {
   if (naive) {
     const fs::path scratch = Scratch("naive");
     std::map<int, int> codes = ForEachLevel(first, last, jobs, [&](int level) {
-      return pilot::NaiveWins(level, scratch.string()) ? 0 : 1;
+      const std::string trace = verbose ? (scratch / ("naive-" + std::to_string(level) + ".jsonl")).string() : "";
+      const bool won = pilot::NaiveWins(level, scratch.string(), trace);
+      if (verbose) std::fprintf(stderr, "level %d: %s; trace in %s\n", level, won ? "won" : "not won", trace.c_str());
+      return won ? 0 : 1;
     });
     std::map<int, std::pair<int, int>> chapters;  // chapter: wins, levels
     for (auto [level, code] : codes) {
@@ -180,7 +184,7 @@ int main(int argc, char** argv) {
     for (auto [chapter, c] : chapters)
       std::printf("chapter %d: the naive bot wins %d of %d levels\n", chapter, c.first, c.second);
     std::error_code ec;
-    fs::remove_all(scratch, ec);
+    if (!verbose) fs::remove_all(scratch, ec);
     return 0;
   }
 
