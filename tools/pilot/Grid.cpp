@@ -19,6 +19,7 @@ bool Grid::Load(int lvl, std::string& error) {
   height = map.height;
   kinds.assign(static_cast<size_t>(width) * height, tools::CellKind::Empty);
   pads.assign(static_cast<size_t>(width) * height, false);
+  hurts.assign(static_cast<size_t>(width) * height, false);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       tools::CellRead cell = tools::ReadCell(map, table, x, y, lvl);
@@ -26,6 +27,7 @@ bool Grid::Load(int lvl, std::string& error) {
       const std::string& name = table.rows[cell.spawned].templateName;
       kinds[static_cast<size_t>(y) * width + x] = tools::KindOfTemplate(name);
       pads[static_cast<size_t>(y) * width + x] = name == content::templates::kJumpPad;
+      hurts[static_cast<size_t>(y) * width + x] = name == content::templates::kHazard || name == content::templates::kSpikes;
     }
   route = tools::FindRoute(map, table, {.level = lvl});
   return true;

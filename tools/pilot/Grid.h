@@ -14,6 +14,7 @@ struct Grid {
   int width = 0, height = 0;
   std::vector<tools::CellKind> kinds;  // row by row from the bottom
   std::vector<bool> pads;              // jump pads, likewise
+  std::vector<bool> hurts;             // hazards and spikes, likewise
   tools::Route route;
 
   // Reads the level's map and colour table from the assets folder and finds the route; false
@@ -29,6 +30,9 @@ struct Grid {
     return k == tools::CellKind::Solid || k == tools::CellKind::Obstacle || k == tools::CellKind::Door;
   }
   bool Ladder(int x, int y) const { return At(x, y) == tools::CellKind::Ladder; }
+  bool Hurts(int x, int y) const {
+    return x >= 0 && y >= 0 && x < width && y < height && hurts[static_cast<size_t>(y) * width + x];
+  }
   bool Pad(int x, int y) const {
     return x >= 0 && y >= 0 && x < width && y < height && pads[static_cast<size_t>(y) * width + x];
   }

@@ -138,6 +138,7 @@ Keys RoutePilot::Decide(const View& v) {
   // Landed away from the path: pick the route up where the body stands.
   if (v.grounded && phase_ == Phase::Air && v.speed.y <= 0.01f) {
     phase_ = Phase::Ground;
+    hazardAim_ = -1;
     airJumped_ = jumped_ = false;
     if (v.cellX != m.from.x || v.cellY != m.from.y) {
       const int j = RouteIndexAt(v);
@@ -176,11 +177,24 @@ Keys RoutePilot::Decide(const View& v) {
   } else {
     switch (m.kind) {
       case MoveKind::Walk:
-      case MoveKind::Switch:
+      case MoveKind::Switch: {
         k.x = Sign(dx, 0.1f) != 0 ? Sign(dx, 0.1f) : d;
         // Something in the way that the route walks over (a barrel, a step): hop it.
         if ((k.x > 0 ? v.wallRight : k.x < 0 ? v.wallLeft : false) && v.time - moveStart_ > 0.25) PressJump();
+        // Spikes or a hazard on the walk: over them in one jump, aimed past their far end.
+        const int way = k.x != 0 ? k.x : d;
+        const float front = v.pos.x + static_cast<float>(way) * (0.5f + Params().takeoff * 0.5f);
+        const int ahead = static_cast<int>(std::lround(front)) + way;
+        if (way != 0 && (grid_.Hurts(ahead, v.cellY) || grid_.Hurts(static_cast<int>(std::lround(front)), v.cellY))) {
+          int end = static_cast<int>(std::lround(front));
+          while (end - v.cellX < 12 && end - v.cellX > -12 && (grid_.Hurts(end, v.cellY) || grid_.Hurts(end + way, v.cellY)))
+            end += way;
+          hazardAim_ = end + way;
+          hazardY_ = v.cellY;
+          PressJump();
+        }
         break;
+      }
       case MoveKind::Fall:
         k.x = d != 0 ? d : Sign(dx, 0.1f);
         break;
@@ -280,6 +294,19 @@ void RoutePilot::Air(const View& v, Keys& k, const tools::Move& m) {
       aim = moves[j].to;
     }
   }
+  // A jump over spikes: past them first.
+  if (hazardAim_ >= 0) {
+    const int way = Sign(static_cast<float>(hazardAim_) - v.pos.x, 0.2f);
+    if (way != 0) {
+      k.x = way;
+      if (v.speed.y < 0.0f && !airJumped_ && v.extraJumps > 0 && v.feet.y < static_cast<float>(hazardY_) - 0.2f) {
+        PressJump();
+        airJumped_ = true;
+      }
+      return;
+    }
+    hazardAim_ = -1;
+  }
   const float dx = static_cast<float>(aim.x) - v.pos.x;
   const float floorTop = static_cast<float>(aim.y) - 0.5f;  // the landing floor's top
   const bool below = v.feet.y < floorTop + 0.05f;
@@ -358,44 +385,53 @@ void RoutePilot::LadderMove(const View& v, Keys& k, const tools::Move& m) {
 
 void RoutePilot::RideMove(const View& v, Keys& k, const tools::Move& m) {
   const float dx = static_cast<float>(m.to.x) - v.pos.x;
-  const float dy = static_cast<float>(m.to.y) - 0.5f - v.feet.y;
+  const float landing = static_cast<float>(m.to.y) - 0.5f;  // the landing floor's top
+  const float dy = landing - v.feet.y;
+  if (!v.grounded) {
+    phase_ = Phase::Air;
+    Air(v, k, m);
+    return;
+  }
   // The platform under the body, if any.
   const View::Platform* under = nullptr;
   for (const View::Platform& p : v.platforms) {
     const float top = p.centre.y + p.size.y * 0.5f;
     if (std::fabs(v.feet.y - top) < 0.15f && std::fabs(v.pos.x - p.centre.x) < p.size.x * 0.5f + 0.2f) under = &p;
   }
-  if (!v.grounded) {
-    phase_ = Phase::Air;
-    Air(v, k, m);
-    return;
-  }
   if (under) {
     phase_ = Phase::Ride;
-    // Riding: off toward the landing once it is within a jump.
-    if (std::fabs(dx) < 4.0f && dy < 2.0f && dy > -4.0f) {
-      k.x = Sign(dx, 0.12f);
-      if (dy > -0.2f || std::fabs(dx) > 1.0f) PressJump();
+    const int toward = Sign(dx, 0.1f);
+    // The platform's edge on the landing's side, and the landing floor's edge facing it.
+    const float edge = under->centre.x + static_cast<float>(toward) * under->size.x * 0.5f;
+    const float floorEdge = static_cast<float>(m.to.x) - static_cast<float>(toward) * 0.5f;
+    const float between = (floorEdge - edge) * static_cast<float>(toward);
+    const bool still = std::fabs(under->speed.x) + std::fabs(under->speed.y) < 0.05f;
+    if (std::fabs(dy) < 0.3f && between < 0.6f) {
+      k.x = toward;  // alongside the landing: step across
+    } else if (dy >= 0.3f && dy < 2.2f && std::fabs(dx) < 3.5f) {
+      k.x = toward;  // the landing a little higher and in reach: jump across
+      PressJump();
+    } else if (dy <= -0.3f && std::fabs(dx) < 2.5f && still) {
+      k.x = toward;  // the landing below: walk off toward it
     } else {
-      // Stay over the platform's middle.
-      k.x = Sign(under->centre.x - v.pos.x, 0.4f);
+      k.x = Sign(under->centre.x - v.pos.x, 0.3f);  // ride it out over its middle
     }
     return;
   }
-  // Waiting on the floor: get on a platform that comes alongside at about the floor's height.
-  const int d = DirOf(m);
+  // On the floor: board a platform that is alongside at about the floor's height.
   for (const View::Platform& p : v.platforms) {
     if (p.crumbled) continue;
     const float top = p.centre.y + p.size.y * 0.5f;
-    const float edge = p.centre.x - static_cast<float>(d) * p.size.x * 0.5f;
-    const float gap = (edge - v.pos.x) * static_cast<float>(d == 0 ? 1 : d);
-    if (gap > -0.3f && gap < 3.5f && top - v.feet.y > -1.5f && top - v.feet.y < 1.5f) {
-      k.x = d;
-      if (gap > 0.6f || top - v.feet.y > 0.2f) PressJump();
+    const int toward = Sign(p.centre.x - v.pos.x);
+    const float gap = (p.centre.x - static_cast<float>(toward) * p.size.x * 0.5f - v.pos.x) * static_cast<float>(toward);
+    const float rise = top - v.feet.y;
+    if (gap < 0.7f && rise > -1.2f && rise < 0.5f) {
+      k.x = toward;
+      if (rise > 0.2f) PressJump();
       return;
     }
   }
-  // None in reach yet: stand at the start of the move.
+  // None alongside yet: wait at the start of the move.
   k.x = Sign(static_cast<float>(m.from.x) - v.pos.x, 0.2f);
 }
 

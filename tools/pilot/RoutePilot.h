@@ -72,6 +72,7 @@ class RoutePilot : public Driver {
   float bestDistance_ = 1e9f;
   double lastWallJump_ = -10.0;
   int wallSide_ = 0;
+  int hazardAim_ = -1, hazardY_ = 0;  // a jump over spikes: the first safe cell past them
   bool airJumped_ = false;
   bool jumped_ = false;
   bool downPressed_ = false;
