@@ -35,6 +35,7 @@
 #include "game/data/RepositoryManager.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelRunSetUp.h"
+#include "tools/common/Png.h"
 
 namespace fs = std::filesystem;
 
@@ -280,8 +281,12 @@ TEST(LevelRunBinary, AFallIntoAPitComesBackAtTheLastCheckpoint) {
 }
 
 TEST(LevelRunBinary, WallJumpsUpLevel100sLeftWallStayInsideTheLevel) {
-  // Level 100's left wall stops rows below the top; chained wall jumps climb past it, and the
-  // level's edges keep the player inside: right of x = -0.5 and below the top at y = 29.5.
+  // Chained wall jumps climb level 100's left wall, the full height of the map, to the top, and
+  // the level's edges keep the player inside: right of x = -0.5 and below the map's top edge.
+  tools::Image map;
+  std::string error;
+  ASSERT_TRUE(tools::LoadPng(std::string(QM_SOURCE_ASSETS) + "/Levels/level_100.png", map, error)) << error;
+  const double top = map.height - 0.5;
   testing_support::TestFolder folder;
   std::string script = "0.10 press <Keyboard>/leftArrow\n";
   for (int i = 0; i < 50; ++i) {
@@ -297,9 +302,9 @@ TEST(LevelRunBinary, WallJumpsUpLevel100sLeftWallStayInsideTheLevel) {
     highest = std::max(highest, l["pos"][1].AsDouble());
     leftmost = std::min(leftmost, l["pos"][0].AsDouble());
   }
-  EXPECT_GT(highest, 26.0) << "the climb got above the map's own wall";
+  EXPECT_GT(highest, top - 3.0) << "the climb got to the top of the map";
   EXPECT_GE(leftmost - content::kPlayerSize.x / 2, -0.5 - 1e-3);
-  EXPECT_LE(highest + content::kPlayerSize.y / 2, 29.5 + 1e-3);
+  EXPECT_LE(highest + content::kPlayerSize.y / 2, top + 1e-3);
 }
 
 TEST(LevelRunBinary, AScriptPlaysInAWindowAsItDoesHeadless) {

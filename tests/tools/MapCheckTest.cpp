@@ -340,8 +340,6 @@ TEST(MapCheck, RowsWithoutTemplateAndLaterLevelRows) {
   EXPECT_EQ(tools::LevelFromFileName("level_3x.png"), 0);
 }
 
-// Every committed map: one start, one finish, known colours, templates, reachable, no rows held
-// back; the set grows in size and uses every row of the table.
 TEST(MapCheck, EnemiesStandOnGroundAndFitUnderWhatIsAbove) {
   // Walkers under a wall, on a one-way platform, over a gap and on ground; a bat over a gap.
   MapReport report = tools::CheckMap(Draw({
@@ -415,12 +413,16 @@ TEST(MapCheck, ADoorIsOpenedOnlyByASwitchTheWalkReachesOnItsLeft) {
             problems.end());
 }
 
+// Every committed map: one start, one finish, known colours, templates, reachable within the
+// skills open by then, no way out through the border, no rows held back; the set grows in size
+// and uses every row of the table.
 TEST(CommittedMaps, AllHundredPassTheChecker) {
   const ColorTable& table = Table();
   std::vector<int> used(table.rows.size(), 0);
   std::map<std::string, int> levelsWithKind;
   double density[5] = {};  // enemies per 100 columns, summed over each block of 20 levels
   int lastWidth = 0;
+  float hardest[101] = {};
   for (int level = 1; level <= 100; ++level) {
     SCOPED_TRACE("level " + std::to_string(level));
     Image map;
@@ -430,6 +432,7 @@ TEST(CommittedMaps, AllHundredPassTheChecker) {
     for (const std::string& p : report.Problems()) ADD_FAILURE() << p;
     EXPECT_TRUE(report.heldBack.empty());
     EXPECT_TRUE(report.reachable);
+    hardest[level] = report.hardest;
     for (size_t i = 0; i < used.size(); ++i) used[i] += report.rowCounts[i];
     int enemies = 0;
     for (const auto& [name, count] : report.enemies) ++levelsWithKind[name], enemies += count;
@@ -438,9 +441,10 @@ TEST(CommittedMaps, AllHundredPassTheChecker) {
     EXPECT_GE(map.width, lastWidth);
     lastWidth = map.width;
     EXPECT_GE(map.height, 20);
-    EXPECT_LE(map.height, 30);
+    EXPECT_LE(map.height, 64);
+    // Head room under the top, from the left wall to the rock over the cage's alcove.
     for (int row = 0; row < 4; ++row)
-      for (int x = 0; x < map.width; ++x) EXPECT_TRUE(tools::IsEmptyCell(map.At(x, row))) << "head room at " << x;
+      for (int x = 1; x + 10 < map.width; ++x) EXPECT_TRUE(tools::IsEmptyCell(map.At(x, row))) << "head room at " << x;
 
     // Levels from 10 on have enough boss-capable enemies where the generator promotes them.
     int m = level / 10, threshold = ((m + 1) * map.width) / (m + 2), bosses = 0;
@@ -456,6 +460,13 @@ TEST(CommittedMaps, AllHundredPassTheChecker) {
   for (size_t i = 0; i < used.size(); ++i) EXPECT_GT(used[i], 0) << table.rows[i].Description << " is in no map";
   // Enemies grow denser from one block of twenty levels to the next.
   for (int block = 1; block < 5; ++block) EXPECT_GT(density[block], density[block - 1]) << "levels from " << block * 20 + 1;
+  // The hardest move of the main path never falls from one level to the next within a chapter
+  // (levels 1-20, 21-40, ...), and each chapter's last level asks more than its first.
+  for (int level = 2; level <= 100; ++level) {
+    if ((level - 1) % 20 == 0) continue;
+    EXPECT_GE(hardest[level], hardest[level - 1]) << "level " << level << " is easier than level " << level - 1;
+  }
+  for (int first = 1; first <= 81; first += 20) EXPECT_GT(hardest[first + 19], hardest[first]) << "chapter from " << first;
   // Every enemy kind is met in at least three levels.
   for (const tools::ColorRow& row : table.rows) {
     if (!content::IsEnemyTemplate(row.templateName)) continue;

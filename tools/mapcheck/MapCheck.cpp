@@ -45,6 +45,7 @@ CellKind KindOfTemplate(std::string_view name) {
   if (name == t::kLadder) return CellKind::Ladder;
   if (name == t::kBarrel || name == t::kChest) return CellKind::Obstacle;
   if (name == t::kDoor) return CellKind::Door;
+  if (name == t::kHazard || name == t::kSpikes) return CellKind::Hurt;
   return CellKind::Empty;
 }
 
@@ -73,7 +74,7 @@ std::vector<Cell> ExitsFrom(const CellGrid& grid, const std::vector<uint8_t>& re
   std::vector<uint8_t> exit(static_cast<size_t>(grid.width) * grid.height, 0);
   auto open = [&](int x, int y) {
     CellKind k = grid.kinds[static_cast<size_t>(y) * grid.width + x];
-    return k == CellKind::Empty || k == CellKind::OneWay || k == CellKind::Ladder;
+    return k == CellKind::Empty || k == CellKind::OneWay || k == CellKind::Ladder || k == CellKind::Hurt;
   };
   for (int y = 0; y < grid.height; ++y)
     for (int x = 0; x < grid.width; ++x) {
@@ -210,6 +211,18 @@ MapReport CheckMap(const Image& map, const ColorTable& table, const MapCheckOpti
       else
         grid.doors.push_back({{x, y}, {x - d, y}});
     }
+  // A hole one cell wide: air over nothing to stand on, with floor at the same height on both
+  // sides.
+  auto floorAt = [&](int x, int y) {
+    if (x < 0 || x >= map.width || y < 1) return false;
+    CellKind here = kinds[static_cast<size_t>(y) * map.width + x], below = kinds[static_cast<size_t>(y - 1) * map.width + x];
+    return here == CellKind::Empty && (below == CellKind::Solid || below == CellKind::OneWay);
+  };
+  for (int x = 1; x + 1 < map.width; ++x)
+    for (int y = 1; y < map.height; ++y)
+      if (kinds[static_cast<size_t>(y) * map.width + x] == CellKind::Empty &&
+          kinds[static_cast<size_t>(y - 1) * map.width + x] == CellKind::Empty && floorAt(x - 1, y) && floorAt(x + 1, y))
+        report.holes.push_back({x, y - 1});
   for (const Cell& s : report.starts)
     for (int dx = -1; dx <= 1; ++dx)
       for (int dy = -1; dy <= 0; ++dy) {
@@ -272,6 +285,9 @@ std::vector<std::string> MapReport::Problems() const {
   if (!doorsWithoutSwitch.empty())
     out.push_back(std::to_string(doorsWithoutSwitch.size()) + " door(s) that nothing opens (no switch within " +
                   std::to_string(DoorReach()) + " cells to the left in the row): " + CellList(doorsWithoutSwitch));
+  if (!holes.empty())
+    out.push_back(std::to_string(holes.size()) + " one-cell hole(s) in a floor that a running player drops into: " +
+                  CellList(holes));
   if (!exits.empty())
     out.push_back(std::to_string(exits.size()) + " open border cell(s) the player can get into, a way out of the level: " +
                   CellList(exits));

@@ -34,6 +34,7 @@ enum class CellKind {
   Ladder,    // climbable, passable
   Obstacle,  // barrels and chests: block but are not counted on as footing (they break)
   Door,      // a door's cells: solid until the walk has reached the switch that drives it
+  Hurt,      // fire and spikes: passed through in a jump, never stood in
 };
 CellKind KindOfTemplate(std::string_view templateName);
 // Whether the template is a level object the per-level report lists.
@@ -93,6 +94,9 @@ struct MapReport {
   std::vector<Cell> unroutedPlatforms;
   // Hazards and spikes in the start cell or next to it (either side, or the row below).
   std::vector<Cell> hazardsAtStart;
+  // One-cell holes in a floor, between two standing places at one height, that a running
+  // player drops into (a gap is two cells wide or more, and so a jump by design).
+  std::vector<Cell> holes;
   // Doors with no switch within reach to their left in their row: nothing can open them.
   std::vector<Cell> doorsWithoutSwitch;
   // Doors whose switch the walk test reached (they open for the rest of the walk).

@@ -112,7 +112,7 @@ class Graph {
   // the side (`down` false), a door's gate once open (its bit goes into `doors`).
   bool Pass(int x, int y, bool down, uint32_t& doors) const {
     CellKind k = Kind(x, y);
-    if (k == CellKind::Empty || k == CellKind::Ladder) return true;
+    if (k == CellKind::Empty || k == CellKind::Ladder || k == CellKind::Hurt) return true;
     if (k == CellKind::OneWay) return !down;
     if (k == CellKind::Door) {
       int d = doorOf_[static_cast<size_t>(Index(x, y))];
@@ -134,10 +134,11 @@ class Graph {
       bool clear = true;
       for (int y = y0 + 1; y <= top && clear; ++y) clear = Pass(x0, y, false, need);
       for (int x = x0 + step; x0 != x1 && clear; x += step) {
-        clear = Pass(x, top, false, need);
+        clear = (x == x1 && top == y1 && Kind(x1, y1) == CellKind::Slope) || Pass(x, top, false, need);
         if (x == x1) break;
       }
-      for (int y = top - 1; y >= y1 && clear; --y) clear = Pass(x1, y, true, need);
+      for (int y = top - 1; y >= y1 && clear; --y)
+        clear = (y == y1 && Kind(x1, y1) == CellKind::Slope) || Pass(x1, y, true, need);
       if (!clear) continue;
       if (!found || need == 0) doors = need;
       found = true;
@@ -190,7 +191,7 @@ class Graph {
         bool slope = Kind(x0, y0) == CellKind::Slope || Kind(x1, y1) == CellKind::Slope;
         if (dx == 1 && (rise == 0 || (slope && std::abs(rise) == 1))) {
           doors = 0;
-          if (rise != 0 || Pass(x1, y1, false, doors)) {
+          if (rise != 0 || Kind(x1, y1) == CellKind::Slope || Pass(x1, y1, false, doors)) {
             Add(out, x1, y1, MoveKind::Walk, 0.0f, doors);
             continue;
           }

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string_view>
-#include <vector>
+#include <tuple>
+
+#include "tools/mapcheck/Reach.h"
+#include "tools/mapcheck/Route.h"
+#include "tools/mapgen/Rooms.h"
 
 namespace tools {
 
@@ -29,60 +34,51 @@ class Dice {
   uint64_t state_;
 };
 
-constexpr int kMaxRise = 3;    // a step or jump never climbs more than this
-constexpr int kMaxAcross = 4;  // nor spans more columns than this
-constexpr int kMinGround = 2;  // lowest standing row outside pits
-
-// The rows the generator places, by template name.
-struct Rows {
-  int ground = -1, wall = -1, platform = -1, ladder = -1, slopeUp = -1, slopeDown = -1, coin = -1, finish = -1,
-      start = -1, barrel = -1, chest = -1, mana = -1, heal = -1, checkpoint = -1, checkpointReturn = -1,
-      hazard = -1, spikes = -1, jumpPad = -1, moving = -1, crumbling = -1, powerUp = -1, pickUp = -1, toggle = -1, waypoint = -1,
-      door = -1;
-  std::vector<int> enemies;
+// What a picture letter places, and whether a room without it (on a level before the piece's
+// MinLevel) is still the room it was drawn as: optional things are left out, pieces the way
+// depends on keep the room off such levels.
+struct Letter {
+  char c;
+  std::string_view templateName;
+  bool optional;
+};
+constexpr Letter kLetters[] = {
+    {'#', content::templates::kGround, false},           {'W', content::templates::kWall, false},
+    {'=', content::templates::kOneWayPlatform, false},   {'H', content::templates::kLadder, false},
+    {'/', content::templates::kSlopeUpRight, false},     {'\\', content::templates::kSlopeDownRight, false},
+    {'c', content::templates::kCrumblingPlatform, false}, {'m', content::templates::kMovingPlatform, false},
+    {'w', content::templates::kPlatformWaypoint, false},  {'p', content::templates::kJumpPad, false},
+    {'s', content::templates::kSwitch, false},           {'D', content::templates::kDoor, false},
+    {'^', content::templates::kSpikes, false},           {'x', content::templates::kHazard, true},
+    {'k', content::templates::kCheckpoint, true},        {'o', content::templates::kCoin, true},
+    {'B', content::templates::kBarrel, true},            {'C', content::templates::kChest, true},
+    {'M', content::templates::kMana, true},              {'h', content::templates::kHealth, true},
+    {'u', content::templates::kPowerUp, true},           {'q', content::templates::kPickUp, true},
+    {'r', content::templates::kCheckpointReturn, false}, {'S', content::templates::kPlayerStart, false},
+    {'F', content::templates::kFinishPoint, false},
 };
 
-bool FindRows(const ColorTable& table, Rows& rows, std::string& error) {
-  namespace t = content::templates;
-  struct Need {
-    std::string_view name;
-    int* index;
-  } needs[] = {{t::kGround, &rows.ground},
-               {t::kWall, &rows.wall},
-               {t::kOneWayPlatform, &rows.platform},
-               {t::kLadder, &rows.ladder},
-               {t::kSlopeUpRight, &rows.slopeUp},
-               {t::kSlopeDownRight, &rows.slopeDown},
-               {t::kCoin, &rows.coin},
-               {t::kFinishPoint, &rows.finish},
-               {t::kPlayerStart, &rows.start},
-               {t::kBarrel, &rows.barrel},
-               {t::kChest, &rows.chest},
-               {t::kMana, &rows.mana},
-               {t::kHealth, &rows.heal},
-               {t::kCheckpoint, &rows.checkpoint},
-               {t::kCheckpointReturn, &rows.checkpointReturn},
-               {t::kHazard, &rows.hazard},
-               {t::kSpikes, &rows.spikes},
-               {t::kJumpPad, &rows.jumpPad},
-               {t::kMovingPlatform, &rows.moving},
-               {t::kCrumblingPlatform, &rows.crumbling},
-               {t::kPowerUp, &rows.powerUp},
-               {t::kPickUp, &rows.pickUp},
-               {t::kSwitch, &rows.toggle},
-               {t::kPlatformWaypoint, &rows.waypoint},
-               {t::kDoor, &rows.door}};
-  for (const Need& n : needs) {
-    *n.index = table.FindTemplate(n.name);
-    if (*n.index < 0 || table.rows[*n.index].IsDisabled) {
-      error = "the colour table has no enabled row for the template \"" + std::string(n.name) + "\"";
+bool IsSolidLetter(char c) { return c == '#' || c == 'W' || c == '/' || c == '\\'; }
+bool IsEnemySlot(char c) { return c == 'e' || c == 'g' || c == 'a' || c == 'b' || c == 'n' || c == 'N'; }
+
+struct Palette {
+  std::map<char, int> rows;  // letter to table row
+  std::vector<int> enemies;  // enabled enemy rows
+};
+
+bool FindPalette(const ColorTable& table, Palette& palette, std::string& error) {
+  for (const Letter& l : kLetters) {
+    int row = table.FindTemplate(l.templateName);
+    if (row < 0 || table.rows[row].IsDisabled) {
+      error = "the colour table has no enabled row for the template \"" + std::string(l.templateName) + "\"";
       return false;
     }
+    palette.rows[l.c] = row;
   }
   for (size_t i = 0; i < table.rows.size(); ++i)
     if (content::IsEnemyTemplate(table.rows[i].templateName) && !table.rows[i].IsDisabled)
-      rows.enemies.push_back(static_cast<int>(i));
-  if (rows.enemies.empty()) {
+      palette.enemies.push_back(static_cast<int>(i));
+  if (palette.enemies.empty()) {
     error = "the colour table has no enemy rows (templates named " + std::string(content::templates::kEnemyPrefix) +
             "N)";
     return false;
@@ -90,259 +86,436 @@ bool FindRows(const ColorTable& table, Rows& rows, std::string& error) {
   return true;
 }
 
-// A stretch of plain ground where objects may stand: columns x0..x1 at standing row y.
-struct Run {
-  int x0, x1, y;
+// A room drawn out for one level: the widened picture bottom row first, with the pieces that
+// level does not have yet left out.
+struct Shaped {
+  int room = -1, stretch = 0;
+  int width = 0;
+  std::vector<std::string> rows;  // rows[y][x], y from the bottom
+  int entry = 0, exit = 0;        // standing rows at the left and right columns
 };
+
+int StandingRow(const std::vector<std::string>& rows, int x) {
+  int y = 0;
+  while (y < static_cast<int>(rows.size()) && IsSolidLetter(rows[static_cast<size_t>(y)][static_cast<size_t>(x)])) ++y;
+  return y;
+}
+
+bool HasRuler(const Room& r) {
+  return !r.picture.empty() && r.picture[0].find_first_not_of("-~") == std::string::npos;
+}
+int MaxStretch(const Room& r) { return HasRuler(r) ? 3 : 0; }
+
+// Whether the room may stand on `level`: no piece the way needs comes later than the level.
+bool RoomFitsLevel(const Room& r, const ColorTable& table, const Palette& palette, int level) {
+  for (const std::string& line : r.picture)
+    for (char c : line)
+      for (const Letter& l : kLetters)
+        if (l.c == c && !l.optional && table.rows[palette.rows.at(c)].MinLevel > level) return false;
+  return true;
+}
+
+Shaped Shape(int index, int stretch, const ColorTable& table, const Palette& palette, int level) {
+  const Room& r = Rooms()[static_cast<size_t>(index)];
+  Shaped s;
+  s.room = index;
+  s.stretch = stretch;
+  size_t first = HasRuler(r) ? 1 : 0;
+  std::string ruler = first ? r.picture[0] : std::string(r.picture[0].size(), '-');
+  for (size_t i = r.picture.size(); i-- > first;) {
+    std::string row;
+    for (size_t x = 0; x < r.picture[i].size(); ++x) {
+      char c = r.picture[i][x];
+      for (const Letter& l : kLetters)
+        if (l.c == c && l.optional && table.rows[palette.rows.at(c)].MinLevel > level) c = '.';
+      int copies = ruler[x] == '~' ? 1 + stretch : 1;
+      for (int k = 0; k < copies; ++k) row += c;
+    }
+    s.rows.push_back(row);
+  }
+  s.width = static_cast<int>(s.rows[0].size());
+  s.entry = StandingRow(s.rows, 0);
+  s.exit = StandingRow(s.rows, s.width - 1);
+  return s;
+}
+
+// The map being laid out: letters in a tall grid, the level's rows found afterwards.
+class Layout {
+ public:
+  static constexpr int kTall = 256, kBase = 100;
+  explicit Layout(int width) : width_(width), grid_(kTall, std::string(static_cast<size_t>(width), ' ')) {
+    bottom_.assign(static_cast<size_t>(width), kTall);
+  }
+  int width() const { return width_; }
+  char Get(int x, int y) const {
+    if (x < 0 || x >= width_ || y < 0 || y >= kTall) return '#';
+    return grid_[static_cast<size_t>(y)][static_cast<size_t>(x)];
+  }
+  void Set(int x, int y, char c) {
+    if (x < 0 || x >= width_ || y < 0 || y >= kTall) return;
+    grid_[static_cast<size_t>(y)][static_cast<size_t>(x)] = c;
+    bottom_[static_cast<size_t>(x)] = std::min(bottom_[static_cast<size_t>(x)], y);
+  }
+  // Flat ground from x0 to x1 with its standing row at `floor`.
+  void Flat(int x0, int x1, int floor) {
+    for (int x = x0; x <= x1; ++x) {
+      Set(x, floor - 1, '#');
+      for (int y = floor; y < floor + 3; ++y) Set(x, y, '.');
+    }
+  }
+  void Place(const Shaped& s, int x0, int floor) {
+    int offset = floor - s.entry;
+    for (int y = 0; y < static_cast<int>(s.rows.size()); ++y)
+      for (int x = 0; x < s.width; ++x) Set(x0 + x, offset + y, s.rows[static_cast<size_t>(y)][static_cast<size_t>(x)]);
+  }
+
+  // The letters bottom row first, cut to the rows used: ground under every column down to the
+  // bottom row, pits carried down to it with a checkpoint return at the bottom; side walls.
+  std::vector<std::string> Finish(int minHeight) {
+    int low = kTall, high = 0;
+    for (int x = 0; x < width_; ++x) {
+      low = std::min(low, bottom_[static_cast<size_t>(x)]);
+      for (int y = kTall - 1; y >= 0; --y)
+        if (Get(x, y) != ' ' && Get(x, y) != '.') {
+          high = std::max(high, y);
+          break;
+        }
+    }
+    const int from = low - 1;  // the bottom row: under everything drawn
+    // Head room: nothing the player stands on comes within reach of the top row.
+    const int height = std::max(minHeight, high - from + 1 + 10);
+    std::vector<std::string> out(static_cast<size_t>(height), std::string(static_cast<size_t>(width_), '.'));
+    for (int x = 0; x < width_; ++x) {
+      int b = bottom_[static_cast<size_t>(x)];
+      bool pit = b >= kTall || !IsSolidLetter(Get(x, b));
+      for (int y = 0; y < height; ++y) {
+        int gy = from + y;
+        char c = gy >= b && gy < kTall ? Get(x, gy) : (pit ? '.' : '#');
+        if (c == ' ') c = '.';
+        out[static_cast<size_t>(y)][static_cast<size_t>(x)] = c;
+      }
+      if (pit) out[0][static_cast<size_t>(x)] = 'r';
+      // Rock from a 'Z' up to the top.
+      for (int y = 0; y < height; ++y)
+        if (out[static_cast<size_t>(y)][static_cast<size_t>(x)] == 'Z')
+          for (int up = y; up < height; ++up) out[static_cast<size_t>(up)][static_cast<size_t>(x)] = '#';
+    }
+    // Side walls the full height: a climb up either of them ends at the level's top.
+    for (int y = 0; y < height; ++y) {
+      out[static_cast<size_t>(y)][0] = 'W';
+      out[static_cast<size_t>(y)][static_cast<size_t>(width_ - 1)] = 'W';
+    }
+    return out;
+  }
+
+ private:
+  int width_;
+  std::vector<std::string> grid_;
+  std::vector<int> bottom_;
+};
+
+Image ToImage(const std::vector<std::string>& rows, const ColorTable& table, const Palette& palette,
+              const std::vector<std::pair<Cell, int>>& enemies) {
+  const int height = static_cast<int>(rows.size()), width = static_cast<int>(rows[0].size());
+  Image image(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      auto it = palette.rows.find(rows[static_cast<size_t>(y)][static_cast<size_t>(x)]);
+      if (it != palette.rows.end()) image.At(x, height - 1 - y) = ToRgba(table.rows[it->second].color);
+    }
+  for (const auto& [at, row] : enemies) image.At(at.x, height - 1 - at.y) = ToRgba(table.rows[row].color);
+  return image;
+}
+
+// The hardest move of a room on its own, between two stretches of flat ground; -1 when no
+// trusted way crosses it.
+float RoomDifficulty(const Shaped& s, const ColorTable& table, const Palette& palette, int level) {
+  static std::map<std::tuple<int, int, int, bool, bool, bool>, float> known;
+  auto key = std::make_tuple(s.room, s.stretch, level >= 3 ? 3 : level, DashOpenOn(level),
+                             table.rows[palette.rows.at('^')].MinLevel <= level,
+                             table.rows[palette.rows.at('x')].MinLevel <= level);
+  if (auto it = known.find(key); it != known.end()) return it->second;
+  Layout layout(s.width + 16);
+  const int floor = Layout::kBase;
+  layout.Flat(1, 7, floor);
+  layout.Place(s, 8, floor);
+  int out = floor - s.entry + s.exit;
+  layout.Flat(8 + s.width, s.width + 14, out);
+  layout.Set(3, floor, 'S');
+  layout.Set(s.width + 12, out, 'F');
+  std::vector<std::string> rows = layout.Finish(8);
+  for (std::string& r : rows)
+    for (char& c : r)
+      if (IsEnemySlot(c)) c = '.';
+  Image image = ToImage(rows, table, palette, {});
+  Route route;
+  MapCheckOptions options;
+  options.level = level;
+  options.testExits = false;
+  MapReport report = CheckMap(image, table, options, &route);
+  float d = route.found ? route.hardest : -1.0f;
+  known[key] = d;
+  return d;
+}
+
+// The level's rise through its chapter: the hardest move its main path may ask for grows from
+// the chapter's first level to its last.
+float CurveOf(int level) {
+  static const float lo[5] = {16.0f, 22.0f, 24.0f, 26.0f, 28.0f};
+  static const float hi[5] = {38.5f, 44.5f, 48.0f, 48.0f, 48.0f};
+  int c = std::clamp(ChapterOf(level), 0, 4);
+  float t = static_cast<float>((level - 1) % kLevelsPerChapter) / static_cast<float>(kLevelsPerChapter - 1);
+  return lo[c] + (hi[c] - lo[c]) * t;
+}
+
+bool InChapter(const Room& r, int level) {
+  int c = std::min(ChapterOf(level), 4), i = (level - 1) % kLevelsPerChapter;
+  return r.chapter < c || (r.chapter == c && r.from <= i);
+}
+
+enum class EnemyUse { Ground, Shooter, Flyer };
+EnemyUse UseOf(const ColorRow& row) {
+  if (content::IsHoveringEnemyTemplate(row.templateName)) return EnemyUse::Flyer;
+  if (row.Description.find("archer") != std::string::npos || row.Description.find("thrower") != std::string::npos)
+    return EnemyUse::Shooter;
+  return EnemyUse::Ground;
+}
+
+int EnemyLift(const ColorRow& row) {
+  switch (row.Altitude) {
+    case game::EnumAltitude::Middle: return 2;
+    case game::EnumAltitude::High:
+    case game::EnumAltitude::VeryHigh:
+    case game::EnumAltitude::Extreme: return 3;
+    default: return 0;
+  }
+}
 
 class LevelBuilder {
  public:
-  LevelBuilder(int level, uint64_t seed, const ColorTable& table, const Rows& rows)
-      : level_(level), table_(table), rows_(rows), dice_(seed) {
-    LevelShape shape = ShapeOfLevel(level);
-    width_ = shape.width;
-    height_ = shape.height;
-    cells_.assign(static_cast<size_t>(width_) * height_, -1);
-    difficulty_ = std::clamp((level - 1) / 99.0, 0.0, 1.0);
-    maxTop_ = height_ - 9;
-    bossCount_ = level / 10;
-  }
+  static constexpr int kMeetingEnd = 27;
+  LevelBuilder(int level, uint64_t seed, const ColorTable& table, const Palette& palette)
+      : level_(level), table_(table), palette_(palette), dice_(seed), width_(ShapeOfLevel(level).width),
+        layout_(width_) {}
 
-  // False when the level could not get all its bosses; the caller then tries another seed.
-  // Doors come last, from dice of their own, so that a level without them is the same map.
-  bool Build(Image& image, bool withDoors, uint64_t doorSeed) {
-    Terrain();
-    Objects();
-    if (!Bosses()) return false;
-    if (withDoors) Doors(doorSeed);
-    image = Image(width_, height_);
-    for (int y = 0; y < height_; ++y)
-      for (int x = 0; x < width_; ++x) {
-        int row = Get(x, y);
-        if (row >= 0) image.At(x, height_ - 1 - y) = ToRgba(table_.rows[row].color);
+  bool Build(Image& image, float& expected, std::string& error) {
+    const int chapter = std::min(ChapterOf(level_), 4);
+    const int bosses = level_ / 10;
+    // The rooms this level may use, each at every width it comes in.
+    struct Option {
+      Shaped shaped;
+      float difficulty;
+      bool intro;
+    };
+    std::vector<Option> options;
+    float cap = CurveOf(level_);
+    const int index = (level_ - 1) % kLevelsPerChapter;
+    for (int r = 0; r < static_cast<int>(Rooms().size()); ++r) {
+      const Room& room = Rooms()[static_cast<size_t>(r)];
+      if (!InChapter(room, level_) || !RoomFitsLevel(room, table_, palette_, level_)) continue;
+      for (int k = 0; k <= MaxStretch(room); ++k) {
+        Shaped s = Shape(r, k, table_, palette_, level_);
+        float d = RoomDifficulty(s, table_, palette_, level_);
+        if (d < 0.0f) continue;
+        bool intro = room.chapter == chapter && room.from <= index && room.role != RoomRole::Filler;
+        // A piece the chapter brings raises the cap of its own level and every later one.
+        if (intro && k == 0) cap = std::max(cap, d);
+        options.push_back({std::move(s), d, intro && room.from == index && k == 0});
       }
+    }
+    // The test: the hardest room within the cap.
+    float test = -1.0f;
+    for (const Option& o : options)
+      if (o.difficulty <= cap + 1e-3f) test = std::max(test, o.difficulty);
+    std::vector<const Option*> tests, intros, others;
+    for (const Option& o : options) {
+      if (o.difficulty > test + 1e-3f) continue;
+      if (o.difficulty >= test - 1e-3f) tests.push_back(&o);
+      if (o.intro) intros.push_back(&o);
+      others.push_back(&o);
+    }
+    if (tests.empty()) {
+      error = "no room fits";
+      return false;
+    }
+    expected = test;
+
+    // The plan: the new pieces first, in their safe form; the test in the second half; the
+    // rest from the book.
+    const int arenaStart = bosses > 0 ? ((bosses + 1) * width_) / (bosses + 2) + 1 : width_ - 8;
+    const int roomsEnd = bosses > 0 ? arenaStart - 6 : width_ - 9;
+    int x = 7, floor = Layout::kBase;
+    layout_.Flat(1, 6, floor);
+    for (int px = 1; px <= 6; ++px)
+      for (int y = floor - 3; y < floor - 1; ++y) layout_.Set(px, y, '#');
+    layout_.Set(3, floor, 'S');
+    int lastCheckpoint = 3;
+    // From level 2 on the level opens on a meeting ground: two of its newest enemy kind, met
+    // on open ground before anything else asks for a jump, and a step up at its end.
+    if (level_ == 2) {
+      // The first pit: run past a checkpoint post into it, and come back at the post.
+      layout_.Flat(x, 17, floor);
+      layout_.Set(17, floor, 'k');
+      lastCheckpoint = 17;
+      x = 18;
+      for (const Option& o : options)
+        if (std::string_view(Rooms()[static_cast<size_t>(o.shaped.room)].name) == "gap" && o.shaped.stretch == 0) {
+          layout_.Place(o.shaped, x, floor);
+          x += o.shaped.width;
+          break;
+        }
+    } else if (level_ >= 3) {
+      // Walkers and flyers wait on the ground itself; of two shooters the second stands
+      // beyond the step, a cell higher, and shoots at whoever comes.
+      layout_.Flat(x, kMeetingEnd, floor);
+      const bool shooters = UseOf(table_.rows[Newest(false)]) == EnemyUse::Shooter;
+      slots_.push_back({{kMeetingEnd - 10, floor}, 'n'});
+      slots_.push_back({{shooters ? kMeetingEnd + 5 : kMeetingEnd - 4, shooters ? floor + 1 : floor}, 'N'});
+      x = kMeetingEnd + 1;
+      floor += 1;
+      layout_.Flat(x, x + 11, floor);
+      x += 12;
+    }
+    const Option* testRoom = tests[static_cast<size_t>(dice_.Range(0, static_cast<int>(tests.size()) - 1))];
+    std::vector<const Option*> plan(intros.begin(), intros.end());
+    if (level_ == 1)
+      for (const Option* o : others)
+        if (std::string_view(Rooms()[static_cast<size_t>(o->shaped.room)].name) == "lookout") plan.push_back(o);
+    bool testPlaced = false;
+    int lastRoom = -1;
+    while (true) {
+      const Option* next = nullptr;
+      int join = dice_.Range(2, 4 + chapter / 2);
+      int room = roomsEnd - x - join;
+      auto fits = [&](const Option* o) {
+        int after = floor - o->shaped.entry + o->shaped.exit;
+        // The first levels keep above their start, so the ground the player starts on is the
+        // level's lowest.
+        const int lowest = level_ <= 2 ? Layout::kBase : Layout::kBase - 14;
+        return o->shaped.width <= room && after >= lowest && after <= Layout::kBase + 26 &&
+               (level_ > 2 || floor - o->shaped.entry >= lowest - 3) &&
+               !(o->shaped.room == lastRoom && others.size() > 2);
+      };
+      if (!testPlaced && room < testRoom->shaped.width + 24 && fits(testRoom)) {
+        next = testRoom;
+      } else if (!plan.empty() && fits(plan.front())) {
+        next = plan.front();
+        plan.erase(plan.begin());
+      } else if (!testPlaced && x > roomsEnd / 2 && fits(testRoom)) {
+        next = testRoom;
+      } else {
+        std::vector<const Option*> can;
+        for (const Option* o : others)
+          if (fits(o)) can.push_back(o);
+        if (can.empty()) break;
+        next = can[static_cast<size_t>(dice_.Range(0, static_cast<int>(can.size()) - 1))];
+      }
+      // The join: flat ground, a checkpoint before a hard room, coins or an enemy.
+      layout_.Flat(x, x + join - 1, floor);
+      if (next->difficulty >= 25.0f && x - lastCheckpoint >= 12) {
+        layout_.Set(x + join / 2, floor, 'k');
+        lastCheckpoint = x;
+      } else if (dice_.Chance(0.2 + 0.08 * chapter)) {
+        slots_.push_back({{x + join / 2, floor}, 'e'});
+      } else if (dice_.Chance(0.3)) {
+        layout_.Set(x + join / 2, floor + 1, 'o');
+      }
+      if (level_ >= 10 && dice_.Chance(0.15 + 0.08 * chapter)) slots_.push_back({{x + join / 2, floor}, 'a'});
+      x += join;
+      layout_.Place(next->shaped, x, floor);
+      CollectSlots(next->shaped, x, floor);
+      floor = floor - next->shaped.entry + next->shaped.exit;
+      x += next->shaped.width;
+      lastRoom = next->shaped.room;
+      testPlaced = testPlaced || next->difficulty >= test - 1e-3f;
+    }
+    if (!testPlaced) {
+      error = "the test room did not fit";
+      return false;
+    }
+    // Flat ground to the end; the bosses' ground in the last part of the map.
+    layout_.Flat(x, width_ - 2, floor);
+    if (bosses > 0) {
+      layout_.Set(arenaStart - 3, floor, 'k');
+      int span = width_ - 9 - arenaStart;
+      int step = std::clamp(span / bosses, 2, 4);
+      for (int b = 0; b < bosses; ++b) slots_.push_back({{arenaStart + 1 + b * step, floor}, 'b'});
+    }
+    // The cage against the right wall, in an alcove under rock that reaches the top: nobody
+    // jumps over it or past it.
+    layout_.Set(width_ - 3, floor, 'F');
+    for (int cx = width_ - 10; cx <= width_ - 2; ++cx) layout_.Set(cx, floor + 3, 'Z');
+
+    std::vector<std::string> rows = layout_.Finish(ShapeOfLevel(level_).height);
+    // Where the layout's rows went: the finish is the one 'F'.
+    int shift = 0;
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y)
+      if (rows[static_cast<size_t>(y)][static_cast<size_t>(width_ - 3)] == 'F') shift = y - floor;
+    for (std::string& r : rows)
+      for (size_t cx = 0; cx < r.size(); ++cx) {
+        if (IsEnemySlot(r[cx])) r[cx] = '.';
+        // The first level's first stretch is bare ground: nothing to pick up while learning
+        // to run and jump.
+        if (level_ == 1 && r[cx] == 'o' && cx < 34) r[cx] = '.';
+      }
+    std::vector<std::pair<Cell, int>> enemies = Enemies(rows, shift);
+    image = ToImage(rows, table_, palette_, enemies);
     return true;
   }
 
  private:
-  int Get(int x, int y) const {
-    if (x < 0 || x >= width_ || y < 0 || y >= height_) return -2;
-    return cells_[static_cast<size_t>(y) * width_ + x];
-  }
-  void Set(int x, int y, int row) {
-    if (x >= 0 && x < width_ && y >= 0 && y < height_) cells_[static_cast<size_t>(y) * width_ + x] = row;
-  }
-  bool Free(int x, int y) const { return Get(x, y) == -1; }
-  bool Allowed(int row) const { return !table_.rows[row].IsDisabled && table_.rows[row].MinLevel <= level_; }
-  bool NewHere(int row) const { return table_.rows[row].MinLevel == level_ || (level_ == 1 && table_.rows[row].MinLevel < 1); }
+  struct Slot {
+    Cell at;  // in layout rows
+    char kind;
+  };
 
-  void Column(int x, int groundCells) {
-    for (int y = 0; y < groundCells; ++y) Set(x, y, rows_.ground);
-    ground_[x] = groundCells;
-  }
-  void Pit(int x) {
-    ground_[x] = 0;
-    Set(x, 0, rows_.checkpointReturn);  // falling in sends the player back to the last checkpoint
-  }
-  void Flat(int& x, int len, int h, bool plain = true) {
-    int x0 = x;
-    for (int i = 0; i < len && x < width_ - 1; ++i) Column(x++, h);
-    if (plain && x - 1 >= x0) runs_.push_back({x0, x - 1, h});
-  }
-
-  // The ground profile, left to right, one feature at a time.
-  void Terrain() {
-    ground_.assign(width_, 0);
-    int finishLength = 12 + 2 * bossCount_;
-    int end = width_ - 1 - finishLength;
-    int h = 3 + dice_.Range(0, 1);
-    int x = 1;
-    Flat(x, 8, h, false);
-    startX_ = 3;
-    int maxUp = level_ < 10 ? 2 : kMaxRise;
-    int maxGap = level_ < 6 ? 2 : kMaxAcross - 1;
-    double d = difficulty_;
-    while (x < end) {
-      int room = end - x;
-      // Every feature with its run-out takes at most 14 columns: the last few go to flat ground.
-      if (room < 16) {
-        Flat(x, room, h);
-        break;
+  void CollectSlots(const Shaped& s, int x0, int floor) {
+    int offset = floor - s.entry;
+    for (int y = 0; y < static_cast<int>(s.rows.size()); ++y)
+      for (int x = 0; x < s.width; ++x) {
+        char c = s.rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
+        if (IsEnemySlot(c)) slots_.push_back({{x0 + x, offset + y}, c});
       }
-      double roll = dice_.Unit();
-      // Feature weights move from flat runs and small steps towards gaps, bridges and cliffs.
-      double wFlat = 0.30 - 0.12 * d, wUp = 0.14, wDown = 0.12, wGap = 0.12 + 0.10 * d, wSlope = 0.10,
-             wBridge = level_ >= 3 ? 0.05 + 0.05 * d : 0.0, wPillar = 0.07, wLadder = level_ >= 4 ? 0.04 + 0.04 * d : 0.0,
-             wShelf = 0.06;
-      double total = wFlat + wUp + wDown + wGap + wSlope + wBridge + wPillar + wLadder + wShelf;
-      roll *= total;
-      auto pick = [&](double w) {
-        if (roll < w) return true;
-        roll -= w;
-        return false;
-      };
-      if (pick(wFlat)) {
-        Flat(x, std::min(room, dice_.Range(5, 12)), h);
-      } else if (pick(wUp)) {
-        int k = dice_.Range(1, maxUp);
-        if (h + k > maxTop_) k = -dice_.Range(1, 3);
-        h = std::max(kMinGround, h + k);
-        Flat(x, std::min(room, dice_.Range(3, 7)), h);
-      } else if (pick(wDown)) {
-        int k = dice_.Range(1, 4);
-        if (h - k < kMinGround) k = -dice_.Range(1, maxUp);
-        h = std::min(maxTop_, h - k);
-        Flat(x, std::min(room, dice_.Range(3, 7)), h);
-      } else if (pick(wGap)) {
-        Gap(x, h, maxGap, maxUp);
-        Flat(x, std::min(room, dice_.Range(3, 6)), h);
-      } else if (pick(wSlope)) {
-        Slope(x, h);
-        Flat(x, std::min(room, dice_.Range(3, 6)), h);
-      } else if (pick(wBridge)) {
-        Bridge(x, h);
-        Flat(x, std::min(room, dice_.Range(3, 6)), h);
-      } else if (pick(wPillar)) {
-        Pillar(x, h, maxUp);
-        Flat(x, std::min(room, dice_.Range(3, 6)), h);
-      } else if (pick(wLadder)) {
-        Cliff(x, h);
-        Flat(x, std::min(room, dice_.Range(4, 8)), h);
-      } else {
-        Shelf(x, h, std::min(room, dice_.Range(8, 12)));
-      }
-    }
-    // The finish area: flat ground, the cage near the right wall.
-    finishY_ = h;
-    finishRun_ = {x, width_ - 2, h};
-    while (x < width_ - 1) Column(x++, h);
-    runs_.push_back({finishRun_.x0, width_ - 6, h});
-    for (int y = 0; y < height_ - 4; ++y) {
-      Set(0, y, rows_.wall);
-      Set(width_ - 1, y, rows_.wall);
-    }
-    Set(startX_, ground_[startX_], rows_.start);
-    Set(width_ - 4, finishY_, rows_.finish);
   }
 
-  void Gap(int& x, int& h, int maxGap, int maxUp) {
-    int g = dice_.Range(1, maxGap);
-    int delta = dice_.Range(-2, 1);
-    if (delta > 0 && g + 1 > kMaxAcross - 1) delta = 0;  // a rising landing gets a shorter gap
-    delta = std::min(delta, maxUp);
-    int landing = std::clamp(h + delta, kMinGround, maxTop_);
-    int x0 = x;
-    for (int i = 0; i < g; ++i) Pit(x++);
-    gaps_.push_back({x0, x - 1, std::max(h, landing)});
-    h = landing;
-  }
+  bool Allowed(int row) const { return table_.rows[row].MinLevel <= level_; }
 
-  void Bridge(int& x, int h) {
-    int len = dice_.Range(5, 8);
-    int x0 = x;
-    for (int i = 0; i < len; ++i) {
-      Pit(x);
-      Set(x, h - 1, rows_.platform);
-      ++x;
+  // The enemy kind the level is the latest to have: the highest MinLevel not above it.
+  // Of kinds that came on the same level, `latest` picks the last row, else the first.
+  int Newest(bool latest = true) const {
+    int best = -1;
+    for (int row : palette_.enemies) {
+      if (!Allowed(row)) continue;
+      int m = table_.rows[row].MinLevel, b = best < 0 ? -1 : table_.rows[best].MinLevel;
+      if (best < 0 || m > b || (m == b && latest)) best = row;
     }
-    bridges_.push_back({x0, x - 1, h});
+    return best;
   }
 
-  void Slope(int& x, int& h) {
-    int k = dice_.Range(1, 3);
-    bool up = dice_.Chance(0.5);
-    if (up && h + k > maxTop_) up = false;
-    if (!up && h - k < kMinGround) up = true;
-    if (up && h + k > maxTop_) return;
-    for (int i = 0; i < k; ++i) {
-      if (up) {
-        Column(x, h + i);
-        Set(x, h + i, rows_.slopeUp);
-      } else {
-        Column(x, h - 1 - i);
-        Set(x, h - 1 - i, rows_.slopeDown);
-      }
-      ++x;
-    }
-    h += up ? k : -k;
-  }
-
-  void Pillar(int& x, int h, int maxUp) {
-    int tall = std::min(dice_.Range(1, maxUp), maxTop_ - h);
-    int wide = dice_.Range(1, 2);
-    Flat(x, 2, h);
-    for (int i = 0; i < wide; ++i) {
-      Column(x, h);
-      for (int y = h; y < h + tall; ++y) Set(x, y, rows_.wall);
-      ++x;
-    }
-  }
-
-  // A cliff too high to jump, climbed by a ladder beside it.
-  void Cliff(int& x, int& h) {
-    int rise = dice_.Range(4, 6);
-    if (h + rise > maxTop_) {
-      Flat(x, 4, h);
-      return;
-    }
-    Flat(x, 2, h);
-    Column(x, h);
-    for (int y = h; y <= h + rise; ++y) Set(x, y, rows_.ladder);
-    ladders_.push_back({x, x, h});
-    ++x;
-    h += rise;
-  }
-
-  // Flat ground under a one-way shelf that holds coins; the shelf is jumped onto from below.
-  void Shelf(int& x, int h, int len) {
-    int x0 = x;
-    Flat(x, len, h);
-    if (len < 8) return;
-    int s0 = x0 + 2, s1 = std::min(x - 3, s0 + dice_.Range(2, 4));
-    for (int sx = s0; sx <= s1; ++sx) {
-      Set(sx, h + 2, rows_.platform);
-      Set(sx, h + 3, rows_.coin);
-    }
-  }
-
-  // Places a row at a free cell of a random run; the cell and `clear` neighbours each side must
-  // be free at the run's row. Returns the x or -1.
-  int PlaceOnRun(int row, int dy, int clear, int minX, int maxX) {
-    for (int attempt = 0; attempt < 60; ++attempt) {
-      if (runs_.empty()) return -1;
-      const Run& run = runs_[dice_.Range(0, static_cast<int>(runs_.size()) - 1)];
-      int lo = std::max(run.x0 + clear, minX), hi = std::min(run.x1 - clear, maxX);
-      if (lo > hi) continue;
-      int x = dice_.Range(lo, hi);
-      bool ok = true;
-      for (int cx = x - clear; cx <= x + clear && ok; ++cx)
-        for (int y = run.y; y <= run.y + dy; ++y)
-          if (!Free(cx, y)) ok = false;
-      if (!ok) continue;
-      Set(x, run.y + dy, row);
-      return x;
-    }
-    return -1;
-  }
-
-  int EnemyHeight(int row) const {
-    switch (table_.rows[row].Altitude) {
-      case game::EnumAltitude::Middle: return 2;
-      case game::EnumAltitude::High:
-      case game::EnumAltitude::VeryHigh:
-      case game::EnumAltitude::Extreme: return 3;
-      default: return 0;
-    }
-  }
-
-  int PickEnemy(bool bossOnly) {
+  int Pick(EnemyUse use, bool boss) {
     std::vector<int> kinds;
     std::vector<double> weights;
-    for (int row : rows_.enemies) {
-      if (!Allowed(row) || (bossOnly && !table_.rows[row].isBoss)) continue;
+    // The level that brings a kind has that kind alone, bosses aside.
+    const int newest = Newest();
+    const bool alone = newest >= 0 && table_.rows[newest].MinLevel == level_ && level_ > 1;
+    for (int row : palette_.enemies) {
+      const ColorRow& r = table_.rows[row];
+      if (!Allowed(row) || (boss && !r.isBoss)) continue;
+      if (!boss && alone) {
+        if (row != newest) continue;
+        kinds.push_back(row);
+        weights.push_back(1.0);
+        continue;
+      }
+      // Shooters and walkers share the ground; flyers keep to the air.
+      const bool ground = use != EnemyUse::Flyer && UseOf(r) != EnemyUse::Flyer;
+      if (!boss && UseOf(r) != use && !ground) continue;
       kinds.push_back(row);
-      // Kinds met in the last ten levels show up more often.
-      weights.push_back(level_ - table_.rows[row].MinLevel < 10 ? 3.0 : 1.0);
+      // Kinds met in the last few levels come more often, so each is met on several levels.
+      double w = level_ - r.MinLevel < 6 ? 5.0 : 1.0;
+      if (use == EnemyUse::Shooter && UseOf(r) == EnemyUse::Shooter) w *= 4.0;
+      if (use == EnemyUse::Ground && UseOf(r) == EnemyUse::Shooter) w *= 0.5;
+      weights.push_back(w);
     }
     if (kinds.empty()) return -1;
     double total = 0;
@@ -355,154 +528,53 @@ class LevelBuilder {
     return kinds.back();
   }
 
-  void Objects() {
-    int safe = 12;  // nothing that hurts near the start
-    int last = width_ - 6;
-    // Coins: short rows above runs, arcs over gaps, a trail up each ladder.
-    for (const Run& run : runs_) {
-      if (run.x1 - run.x0 >= 4 && dice_.Chance(0.45)) {
-        int n = std::min(run.x1 - run.x0 - 1, dice_.Range(2, 4));
-        int x0 = dice_.Range(run.x0 + 1, run.x1 - n);
-        for (int i = 0; i < n; ++i)
-          if (Free(x0 + i, run.y + 1)) Set(x0 + i, run.y + 1, rows_.coin);
-      }
-    }
-    for (const Run& gap : gaps_)
-      for (int x = gap.x0; x <= gap.x1; ++x)
-        if (Free(x, gap.y + 2)) Set(x, gap.y + 2, rows_.coin);
-    for (const Run& ladder : ladders_)
-      if (Free(ladder.x0 - 1, ladder.y + 2)) Set(ladder.x0 - 1, ladder.y + 2, rows_.coin);
-
-    // Pits: hazards above the return trigger, and platforms that help but are never needed.
-    for (const Run& gap : gaps_) {
-      if (Allowed(rows_.hazard) && (NewHere(rows_.hazard) || dice_.Chance(0.3)))
-        for (int x = gap.x0; x <= gap.x1; ++x)
-          if (Free(x, 1)) Set(x, 1, rows_.hazard);
-      if (gap.x1 - gap.x0 >= 1) {
-        int mid = (gap.x0 + gap.x1) / 2;
-        if (!Free(mid, gap.y - 1)) continue;
-        // A moving platform shuttles across the pit: from its first column to the route
-        // marker over its last one.
-        if (Allowed(rows_.moving) && (NewHere(rows_.moving) || dice_.Chance(0.25)) && Free(gap.x0, gap.y - 1) &&
-            Free(gap.x1, gap.y - 1)) {
-          Set(gap.x0, gap.y - 1, rows_.moving);
-          Set(gap.x1, gap.y - 1, rows_.waypoint);
-        }
-        else if (Allowed(rows_.crumbling) && (NewHere(rows_.crumbling) || dice_.Chance(0.25)))
-          Set(mid, gap.y - 1, rows_.crumbling);
-      }
-    }
-    for (const Run& bridge : bridges_)
-      if (Allowed(rows_.hazard) && dice_.Chance(0.3))
-        for (int x = bridge.x0; x <= bridge.x1; ++x)
-          if (Free(x, 1)) Set(x, 1, rows_.hazard);
-
-    // Checkpoints about every 50 columns.
-    for (int from = 10; from < width_ - 20; from += 50) {
-      int x = PlaceOnRun(rows_.checkpoint, 0, 0, from, from + 40);
-      (void)x;
-    }
-
-    // Level objects, each with a chance per level and surely on the level that introduces it.
-    struct Scatter {
-      int row, dy, clear;
-      double perColumn;
-    } scatter[] = {
-        {rows_.barrel, 0, 1, 0.012},   {rows_.chest, 0, 1, 0.006},  {rows_.mana, 1, 0, 0.008},
-        {rows_.heal, 1, 0, 0.006},     {rows_.spikes, 0, 1, 0.010}, {rows_.jumpPad, 0, 0, 0.006},
-        {rows_.powerUp, 1, 0, 0.004},  {rows_.pickUp, 0, 1, 0.004}, {rows_.toggle, 0, 0, 0.004},
+  // Fills the enemy places: walkers and brutes on the ground, archers and throwers on ledges,
+  // flyers over open ground, the boss-capable kinds on the bosses' ground. More of them in
+  // later chapters.
+  std::vector<std::pair<Cell, int>> Enemies(const std::vector<std::string>& rows, int shift) {
+    std::vector<std::pair<Cell, int>> out;
+    const int chapter = std::min(ChapterOf(level_), 4);
+    const double fill = level_ == 1 ? 0.0 : 0.45 + 0.12 * chapter;
+    auto free = [&](int x, int y) {
+      return y >= 0 && y < static_cast<int>(rows.size()) && rows[static_cast<size_t>(y)][static_cast<size_t>(x)] == '.';
     };
-    for (const Scatter& s : scatter) {
-      if (!Allowed(s.row)) continue;
-      int n = static_cast<int>(std::floor(s.perColumn * width_ + dice_.Unit()));
-      if (NewHere(s.row)) n = std::max(n, 2);
-      int minX = (s.row == rows_.spikes) ? safe : 6;
-      for (int i = 0; i < n; ++i) PlaceOnRun(s.row, s.dy, s.clear, minX, last);
+    for (const Slot& s : slots_) {
+      Cell at{s.at.x, s.at.y + shift};
+      bool boss = s.kind == 'b', newest = s.kind == 'n' || s.kind == 'N';
+      if (!boss && !newest && !dice_.Chance(fill)) continue;
+      EnemyUse use = s.kind == 'a' ? EnemyUse::Flyer : s.kind == 'g' ? EnemyUse::Shooter : EnemyUse::Ground;
+      int row = newest ? Newest(s.kind == 'N') : Pick(use, boss);
+      if (row < 0) continue;
+      Cell put{at.x, at.y + EnemyLift(table_.rows[row])};
+      if (!free(put.x, put.y) || !free(put.x, put.y + 1)) continue;
+      if (std::any_of(out.begin(), out.end(), [&](auto& e) { return e.first == put; })) continue;
+      out.push_back({put, row});
     }
-
-    // Enemies, more of them on later levels; a kind is surely met on the level that brings it.
-    int count = static_cast<int>(std::lround(width_ * (0.03 + 0.05 * difficulty_)));
-    std::vector<int> wanted;
-    for (int row : rows_.enemies)
-      if (Allowed(row) && NewHere(row)) wanted.push_back(row);
-    while (static_cast<int>(wanted.size()) < count) {
-      int row = PickEnemy(false);
-      if (row < 0) break;
-      wanted.push_back(row);
-    }
-    for (int row : wanted) PlaceOnRun(row, EnemyHeight(row), 1, safe, last);
-  }
-
-  // Levels from 10 on get their bosses from the boss-capable enemies in the last part of the
-  // map: make sure enough of them stand there.
-  bool Bosses() {
-    int m = bossCount_;
-    if (m == 0) return true;
-    int threshold = ((m + 1) * width_) / (m + 2);
-    int have = 0;
-    for (int x = threshold + 1; x < width_; ++x)
-      for (int y = 0; y < height_; ++y) {
-        int row = Get(x, y);
-        if (row >= 0 && table_.rows[row].isBoss && content::IsEnemyTemplate(table_.rows[row].templateName)) ++have;
-      }
-    for (int attempt = 0; have < m && attempt < 40 * m; ++attempt) {
-      int row = PickEnemy(true);
-      if (row < 0) return false;
-      if (PlaceOnRun(row, EnemyHeight(row), 1, threshold + 1, width_ - 6) >= 0) ++have;
-    }
-    return have >= m;
-  }
-
-  // Switch and door pairs across the ground: the door stands a few cells to the right of its
-  // switch on the same run, so it shuts the way until the player has walked over the switch.
-  // Surely on the level that brings doors, on some later ones.
-  void Doors(uint64_t seed) {
-    if (!Allowed(rows_.door) || !Allowed(rows_.toggle)) return;
-    Dice dice(seed);
-    if (!NewHere(rows_.door) && !dice.Chance(0.35)) return;
-    int pairs = 1 + (width_ >= 200 && dice.Chance(0.5) ? 1 : 0);
-    const int tall = DoorHeight();
-    for (int attempt = 0; attempt < 80 && pairs > 0; ++attempt) {
-      const Run& run = runs_[dice.Range(0, static_cast<int>(runs_.size()) - 1)];
-      int gap = dice.Range(3, std::min(5, DoorReach()));
-      if (run.x1 - run.x0 < gap + 2) continue;
-      int sx = dice.Range(std::max(run.x0 + 1, 14), std::min(run.x1 - 1 - gap, width_ - 10));
-      int dx = sx + gap;
-      if (sx < run.x0 + 1 || dx > run.x1 - 1) continue;
-      bool ok = run.y + tall < height_ - 4;
-      for (int x = sx - 1; x <= dx + 1 && ok; ++x)
-        for (int y = run.y; y < run.y + tall && ok; ++y)
-          if (!Free(x, y)) ok = false;
-      // No other switch between them or just left of the switch: the door's nearest is its own.
-      for (int x = dx - DoorReach(); x < sx && ok; ++x)
-        if (Get(x, run.y) == rows_.toggle) ok = false;
-      if (!ok) continue;
-      Set(sx, run.y, rows_.toggle);
-      Set(dx, run.y, rows_.door);
-      --pairs;
-    }
+    return out;
   }
 
   int level_;
   const ColorTable& table_;
-  const Rows& rows_;
+  const Palette& palette_;
   Dice dice_;
-  int width_ = 0, height_ = 0;
-  double difficulty_ = 0;
-  int maxTop_ = 0;
-  int bossCount_ = 0;
-  int startX_ = 0, finishY_ = 0;
-  Run finishRun_{0, 0, 0};
-  std::vector<int> cells_;
-  std::vector<int> ground_;
-  std::vector<Run> runs_, gaps_, bridges_, ladders_;
+  int width_;
+  Layout layout_;
+  std::vector<Slot> slots_;
 };
 
 }  // namespace
 
 LevelShape ShapeOfLevel(int level) {
   double t = std::clamp((level - 1) / 99.0, 0.0, 1.0);
-  return {60 + static_cast<int>(std::lround(340 * t)), 20 + static_cast<int>(std::lround(10 * t))};
+  return {60 + static_cast<int>(std::lround(340 * t)), 20};
+}
+
+std::vector<RoomInfo> RoomBook() {
+  std::vector<RoomInfo> out;
+  static const char* roles[] = {"filler", "first use", "combination", "test"};
+  for (const Room& r : Rooms())
+    out.push_back({r.name, r.chapter, r.from, std::string(roles[static_cast<int>(r.role)]) + ": " + r.purpose});
+  return out;
 }
 
 bool GenerateLevelMap(int level, uint64_t seed, const ColorTable& table, Image& out, std::string& error) {
@@ -510,31 +582,35 @@ bool GenerateLevelMap(int level, uint64_t seed, const ColorTable& table, Image& 
     error = "level numbers start at 1";
     return false;
   }
-  Rows rows;
-  if (!FindRows(table, rows, error)) return false;
+  Palette palette;
+  if (!FindPalette(table, palette, error)) return false;
   std::string last;
-  for (int attempt = 0; attempt < 50; ++attempt) {
+  for (int attempt = 0; attempt < 40; ++attempt) {
     uint64_t mixed = seed * 0x100000001b3ull + static_cast<uint64_t>(level) * 0x9e3779b9ull + static_cast<uint64_t>(attempt);
-    MapCheckOptions options;
-    options.level = level;
-    // With its doors if they keep the level sound, else the same map without them.
-    for (bool withDoors : {true, false}) {
-      LevelBuilder builder(level, mixed, table, rows);
-      Image image;
-      if (!builder.Build(image, withDoors, mixed ^ 0xd00257a7c4e5ull)) {
-        last = "too few places for the bosses";
-        break;
-      }
-      MapReport report = CheckMap(image, table, options);
-      std::vector<std::string> problems = report.Problems();
-      if (problems.empty() && report.heldBack.empty()) {
-        out = std::move(image);
-        return true;
-      }
-      last = problems.empty() ? report.Warnings().front() : problems.front();
+    LevelBuilder builder(level, mixed, table, palette);
+    Image image;
+    float expected = 0.0f;
+    if (!builder.Build(image, expected, last)) continue;
+    Route route;
+    MapReport report = CheckMap(image, table, {.level = level}, &route);
+    std::vector<std::string> problems = report.Problems();
+    if (!problems.empty()) {
+      last = problems.front();
+      continue;
     }
+    if (!report.heldBack.empty()) {
+      last = report.Warnings().front();
+      continue;
+    }
+    // The level asks for what its test room asks, no more and no less.
+    if (std::abs(route.hardest - expected) > 1e-3f) {
+      last = "the main path's hardest move is " + route.hardestText + ", not the test room's";
+      continue;
+    }
+    out = std::move(image);
+    return true;
   }
-  error = "level " + std::to_string(level) + ": no valid map after 50 attempts (" + last + ")";
+  error = "level " + std::to_string(level) + ": no valid map after 40 attempts (" + last + ")";
   return false;
 }
 

@@ -1,7 +1,9 @@
 // qm_mapgen: writes the level maps.
 //   qm_mapgen [--seed N] [--from A] [--to B] [--table ColorTable.json] [--out FOLDER]
+//   qm_mapgen --book      prints the room book, chapter by chapter, as a Markdown table
 // Defaults: the committed seed, levels 1 to 100, the source tree's table and assets/Levels.
 // After writing, lists the table rows that appear in none of the written maps.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +19,16 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     bool hasValue = i + 1 < argc;
+    if (arg == "--book") {
+      std::printf("| chapter | first met on | room | what it is |\n|---|---|---|---|\n");
+      std::vector<tools::RoomInfo> book = tools::RoomBook();
+      std::stable_sort(book.begin(), book.end(),
+                       [](auto& a, auto& b) { return std::pair(a.chapter, a.from) < std::pair(b.chapter, b.from); });
+      for (const tools::RoomInfo& r : book)
+        std::printf("| %d | level %d | %s | %s |\n", r.chapter + 1, r.chapter * tools::kLevelsPerChapter + r.from + 1,
+                    r.name.c_str(), r.role.c_str());
+      return 0;
+    }
     if (arg == "--seed" && hasValue) seed = std::strtoull(argv[++i], nullptr, 10);
     else if (arg == "--from" && hasValue) from = std::atoi(argv[++i]);
     else if (arg == "--to" && hasValue) to = std::atoi(argv[++i]);
