@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 namespace pilot {
 
@@ -13,6 +15,20 @@ namespace {
 int Sign(float v, float deadband = 0.0f) { return v > deadband ? 1 : v < -deadband ? -1 : 0; }
 
 int DirOf(const tools::Move& m) { return m.dir != 0 ? m.dir : Sign(static_cast<float>(m.to.x - m.from.x)); }
+
+// A line of the pilot's own log: the file QM_PILOT_DEBUG names, when it is set (the run's
+// output is the game's, so the pilot writes beside it).
+void Debug(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Debug(const char* format, ...) {
+  const char* path = std::getenv("QM_PILOT_DEBUG");
+  FILE* f = path ? std::fopen(path, "a") : nullptr;
+  if (!f) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(f, format, args);
+  va_end(args);
+  std::fclose(f);
+}
 
 std::string CellText(tools::Cell c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; }
 
@@ -33,6 +49,12 @@ MoveParams MoveParams::Random(std::mt19937_64& rng) {
   p.dashLead = Uniform(rng, 1.6f, 3.4f);
   p.fight = Uniform(rng, 0.0f, 1.0f);
   return p;
+}
+
+void RoutePilot::DebugPress() const {
+  if (index_ >= static_cast<int>(grid_.route.moves.size())) return;
+  Debug("t %.2f jump on move %d (%s) at (%.2f, %.2f) phase %d\n", lastTime_, index_ + 1, tools::MoveName(Current().kind),
+        last_.pos.x, last_.feet.y, static_cast<int>(phase_));
 }
 
 RoutePilot::RoutePilot(const Grid& grid, const std::vector<MoveParams>& params, int attempt)
@@ -69,7 +91,16 @@ bool RoutePilot::Reached(const tools::Move& m, const View& v) const {
   const bool near = std::fabs(v.pos.x - static_cast<float>(m.to.x)) < 0.5f;
   // A walk is done on reaching the cell, feet down or not (it may end on a jump pad, which
   // throws the body up at once).
-  if (m.kind == MoveKind::Walk || m.kind == MoveKind::Switch) return near && std::abs(v.cellY - m.to.y) <= 1;
+  if (m.kind == MoveKind::Walk || m.kind == MoveKind::Switch) {
+    // A walk onto the place of a platform that is away ends on the floor before it: the ride
+    // waits there.
+    const size_t next = static_cast<size_t>(index_) + 1;
+    const auto& moves = grid_.route.moves;
+    if (next < moves.size() && moves[next].kind == MoveKind::Ride && moves[next].from == m.to &&
+        !grid_.Solid(m.to.x, m.to.y - 1) && m.from.y == m.to.y)
+      return std::fabs(v.pos.x - static_cast<float>(m.from.x)) < 0.5f;
+    return near && std::abs(v.cellY - m.to.y) <= 1;
+  }
   // So is any move onto a jump pad, which throws the body on before it stands.
   if (grid_.Pad(m.to.x, m.to.y) || grid_.Pad(m.to.x, m.to.y - 1)) return near && std::abs(v.cellY - m.to.y) <= 1;
   // A move may end on a ladder: the next one climbs it.
@@ -86,6 +117,7 @@ void RoutePilot::StartMove(int index, const View& v) {
   airJumped_ = false;
   jumped_ = false;
   downPressed_ = false;
+  boarded_ = false;
   groundTries_ = 0;
   fightTime_ = 0.0;
   if (index_ < static_cast<int>(grid_.route.moves.size())) waitUntil_ = v.time + Params().wait;
@@ -149,6 +181,7 @@ Keys RoutePilot::Decide(const View& v) {
     }
     ++groundTries_;
   }
+  if (v.grounded) airSince_ = v.time;
   if (v.onLadder && m.kind == MoveKind::Ladder) phase_ = Phase::Ladder;
 
   const double limit = 10.0 + 0.6 * std::fabs(static_cast<float>(m.to.x - m.from.x)) +
@@ -215,6 +248,14 @@ Keys RoutePilot::Decide(const View& v) {
   }
 
   Fight(v, k);
+  if (m.kind == MoveKind::Ride) {
+    Debug("t %.2f ride at (%.2f, %.2f) grounded %d x %d phase %d\n", v.time, v.pos.x, v.feet.y, v.grounded, k.x,
+          static_cast<int>(phase_));
+    for (const View::Platform& p : v.platforms)
+      if (std::fabs(p.centre.x - v.pos.x) < 15.0f)
+        Debug("   platform (%.2f, %.2f) size (%.2f, %.2f) speed (%.2f, %.2f)%s\n", p.centre.x, p.centre.y, p.size.x,
+              p.size.y, p.speed.x, p.speed.y, p.crumbled ? " crumbled" : "");
+  }
   if (dt > 0.0 && !v.enemies.empty()) {
     for (const View::Enemy& e : v.enemies)
       if (std::fabs(e.pos.x - v.pos.x) < 2.5f && std::fabs(e.pos.y - v.pos.y) < 2.0f) {
@@ -323,7 +364,9 @@ void RoutePilot::Air(const View& v, Keys& k, const tools::Move& m) {
   }
   // The air jump: at its figure on the moves that ask for it, or to save a jump that falls short.
   const bool asked = m.kind == MoveKind::AirJump || m.kind == MoveKind::DashJump;
-  const bool short_ = v.speed.y < 0.0f && below && std::fabs(dx) > 0.4f && !downward;
+  // (Not in the first moments off an edge: a walk that steps off a floor is not a jump gone short.)
+  const bool short_ = v.speed.y < 0.0f && below && std::fabs(dx) > 0.4f && !downward && !v.grounded &&
+                      v.time - airSince_ > 0.15;
   if (!airJumped_ && v.extraJumps > 0 && !onWall && v.speed.y <= p.airJumpAt && (asked || short_) &&
       (jumped_ || m.kind == MoveKind::AirJump || short_)) {
     PressJump();
@@ -387,7 +430,14 @@ void RoutePilot::RideMove(const View& v, Keys& k, const tools::Move& m) {
   const float dx = static_cast<float>(m.to.x) - v.pos.x;
   const float landing = static_cast<float>(m.to.y) - 0.5f;  // the landing floor's top
   const float dy = landing - v.feet.y;
+  const int wait = RideWaitX(m, v);
   if (!v.grounded) {
+    if (phase_ != Phase::Ride && phase_ != Phase::Air && !boarded_) {
+      // Stepped off the floor before the platform came: back onto it.
+      k.x = Sign(static_cast<float>(wait) - v.pos.x, 0.1f);
+      if (v.speed.y < 0.0f && v.extraJumps > 0 && v.feet.y < static_cast<float>(m.from.y) - 0.6f) PressJump();
+      return;
+    }
     phase_ = Phase::Air;
     Air(v, k, m);
     return;
@@ -400,6 +450,7 @@ void RoutePilot::RideMove(const View& v, Keys& k, const tools::Move& m) {
   }
   if (under) {
     phase_ = Phase::Ride;
+    boarded_ = true;
     const int toward = Sign(dx, 0.1f);
     // The platform's edge on the landing's side, and the landing floor's edge facing it.
     const float edge = under->centre.x + static_cast<float>(toward) * under->size.x * 0.5f;
@@ -426,13 +477,25 @@ void RoutePilot::RideMove(const View& v, Keys& k, const tools::Move& m) {
     const float gap = (p.centre.x - static_cast<float>(toward) * p.size.x * 0.5f - v.pos.x) * static_cast<float>(toward);
     const float rise = top - v.feet.y;
     if (gap < 0.7f && rise > -1.2f && rise < 0.5f) {
+      Debug("t %.2f board: platform (%.2f, %.2f) gap %.2f rise %.2f\n", v.time, p.centre.x, p.centre.y, gap, rise);
       k.x = toward;
       if (rise > 0.2f) PressJump();
       return;
     }
   }
-  // None alongside yet: wait at the start of the move.
-  k.x = Sign(static_cast<float>(m.from.x) - v.pos.x, 0.2f);
+  // None alongside yet: wait.
+  phase_ = Phase::Ground;
+  k.x = Sign(static_cast<float>(wait) - v.pos.x, 0.15f);
+}
+
+int RoutePilot::RideWaitX(const tools::Move& m, const View& v) const {
+  // At the start of the move, or, when the start is the platform's own place (no floor under
+  // it), on the floor beside it.
+  if (grid_.Solid(m.from.x, m.from.y - 1)) return m.from.x;
+  const int back = v.pos.x < static_cast<float>(m.from.x) ? -1 : 1;
+  for (int s : {back, -back})
+    if (grid_.Solid(m.from.x + s, m.from.y - 1)) return m.from.x + s;
+  return m.from.x;
 }
 
 void RoutePilot::Fight(const View& v, Keys& k) {

@@ -3,7 +3,8 @@
 // ground part (walk to the take-off point, wait for a platform, line up with a ladder) and an
 // air part that steers the body to the move's landing cell with the air jump and wall jumps
 // as it needs them; a landing elsewhere picks up the route again where that cell is on it.
-// Enemies close in front are fought on the way.
+// Enemies close in front are fought on the way. With QM_PILOT_DEBUG naming a file, the pilot
+// writes its jumps and rides there as it plays.
 #include <cstdint>
 #include <random>
 #include <string>
@@ -52,6 +53,7 @@ class RoutePilot : public Driver {
   void Air(const View& v, Keys& k, const tools::Move& m);
   void LadderMove(const View& v, Keys& k, const tools::Move& m);
   void RideMove(const View& v, Keys& k, const tools::Move& m);
+  int RideWaitX(const tools::Move& m, const View& v) const;
   void Fight(const View& v, Keys& k);
   // A new press of the jump button, unless one went down a moment ago: the body may not have
   // left the ground yet (a frame need not hold a physics step), and letting go to press again
@@ -59,7 +61,9 @@ class RoutePilot : public Driver {
   void PressJump() {
     if (jumpHold_ && lastTime_ - pressedAt_ < 0.12) return;
     pressPending_ = true;
+    DebugPress();
   }
+  void DebugPress() const;
 
   const Grid& grid_;
   const std::vector<MoveParams>& params_;
@@ -71,12 +75,14 @@ class RoutePilot : public Driver {
   double lastProgressAt_ = 0.0;
   float bestDistance_ = 1e9f;
   double lastWallJump_ = -10.0;
+  double airSince_ = 0.0;  // the last time the body stood
   int wallSide_ = 0;
   int hazardAim_ = -1, hazardY_ = 0;  // a jump over spikes: the first safe cell past them
   bool airJumped_ = false;
   bool jumped_ = false;
   bool downPressed_ = false;
   bool dashStarted_ = false;
+  bool boarded_ = false;  // the ride's platform was stood on
   int groundTries_ = 0;
   double fightTime_ = 0.0;
   double lastTime_ = 0.0;

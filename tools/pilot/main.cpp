@@ -1,7 +1,7 @@
 // qm_pilot: winning input scripts for the levels, found by playing them.
 //
 //   qm_pilot --levels A-B [--jobs J] [--attempts K] [--out DIR] [--binary PATH] [--verbose]
-//       plays each level of the range with the route pilot (J levels at a time, each in a
+//       plays each level of the range (or of a comma list of ranges) with the route pilot (J levels at a time, each in a
 //       process of its own) until a run wins, writes the run as DIR/level_N.script (the source
 //       tree's tests/levels by default) and replays it through the game binary to prove it; a
 //       level that is not won, or whose script does not win again, keeps its old script.
@@ -85,23 +85,24 @@ int PilotLevel(int level, const std::string& out, const std::string& binary, int
   return code;
 }
 
-// Runs `work(level)` for every level of the range, `jobs` processes at a time; returns the exit
+// Runs `work(level)` for every level of the list, `jobs` processes at a time; returns the exit
 // codes by level.
 template <class Work>
-std::map<int, int> ForEachLevel(int first, int last, int jobs, Work work) {
+std::map<int, int> ForEachLevel(const std::vector<int>& levels, int jobs, Work work) {
   std::map<int, int> codes;
   std::map<pid_t, int> running;
-  int next = first;
-  while (next <= last || !running.empty()) {
-    while (next <= last && static_cast<int>(running.size()) < jobs) {
+  size_t next = 0;
+  while (next < levels.size() || !running.empty()) {
+    while (next < levels.size() && static_cast<int>(running.size()) < jobs) {
       std::fflush(stdout);
+      const int level = levels[next++];
       pid_t child = fork();
-      if (child == 0) _exit(work(next));
+      if (child == 0) _exit(work(level));
       if (child < 0) {
-        codes[next++] = 1;
+        codes[level] = 1;
         continue;
       }
-      running[child] = next++;
+      running[child] = level;
     }
     int status = 0;
     pid_t done = wait(&status);
@@ -125,17 +126,22 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int first = 0, last = 0, jobs = 2, attempts = 40;
+  std::vector<int> levels;
+  int jobs = 2, attempts = 40;
   bool naive = false, verbose = false;
   std::string out = std::string(QM_SOURCE_DIR) + "/tests/levels", binary = SelfFolder() + "/quillmark", prove;
   for (int i = 1; i < argc; ++i) {
     std::string key = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
     if (key == "--levels" || key == "--level") {
-      std::string v = value();
-      size_t dash = v.find('-');
-      first = std::atoi(v.c_str());
-      last = dash == std::string::npos ? first : std::atoi(v.c_str() + dash + 1);
+      // "A-B", "N" or a comma list of either.
+      std::stringstream list(value());
+      std::string part;
+      while (std::getline(list, part, ',')) {
+        size_t dash = part.find('-');
+        const int a = std::atoi(part.c_str()), b = dash == std::string::npos ? a : std::atoi(part.c_str() + dash + 1);
+        for (int n = a; n >= 1 && n <= b; ++n) levels.push_back(n);
+      }
     } else if (key == "--jobs") {
       jobs = std::max(1, std::atoi(value().c_str()));
     } else if (key == "--attempts") {
@@ -154,7 +160,8 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (first < 1 || last < first) return Usage();
+  if (levels.empty()) return Usage();
+  const int first = levels.front();
 
   if (!prove.empty()) {
     const fs::path scratch = Scratch("prove");
@@ -169,7 +176,7 @@ int main(int argc, char** argv) {
 
   if (naive) {
     const fs::path scratch = Scratch("naive");
-    std::map<int, int> codes = ForEachLevel(first, last, jobs, [&](int level) {
+    std::map<int, int> codes = ForEachLevel(levels, jobs, [&](int level) {
       const std::string trace = verbose ? (scratch / ("naive-" + std::to_string(level) + ".jsonl")).string() : "";
       const bool won = pilot::NaiveWins(level, scratch.string(), trace);
       if (verbose) std::fprintf(stderr, "level %d: %s; trace in %s\n", level, won ? "won" : "not won", trace.c_str());
@@ -188,7 +195,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  std::map<int, int> codes = ForEachLevel(first, last, jobs, [&](int level) {
+  std::map<int, int> codes = ForEachLevel(levels, jobs, [&](int level) {
     return PilotLevel(level, out, binary, attempts, verbose);
   });
   int won = 0;
