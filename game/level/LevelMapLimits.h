@@ -1,7 +1,8 @@
 #pragma once
 // What a level map may be, checked before it is decoded: the game's loader and the map checker
-// share it. The largest map is 400 x 30 cells; a level of up to 1024 columns, 256 rows and
-// 131072 cells (1024 x 128) in a file of up to 4 MiB builds in well under a second.
+// share it. The committed maps are at most 400 cells wide and 51 high; a level of up to 1024
+// columns, 256 rows and 131072 cells (1024 x 128) in a file of up to 4 MiB builds in well under
+// a second.
 #include <cstdint>
 
 #include "engine/render/Image.h"

@@ -177,6 +177,9 @@ TEST(MapCheck, WalkTestFollowsLaddersPlatformsAndWalls) {
       {"slopes up and down", {"..........", "..../#\\...", ".S./###\\F.", "##########"}, true},
       {"deep fall is fine", {".S........", "###.......", "###.......", "###.......", "###.....F.", "##########"}, true},
       {"coins and enemies do not block", {"..........", ".S.oeoe.F.", "##########"}, true},
+      {"spikes are jumped over", {"................", ".S...^^^^^....F.", "################"}, true},
+      {"but never stood on between two pits",
+       {"....................", ".S........^.......F.", "#####.....#.....####"}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -255,6 +258,7 @@ TEST(MapCheck, ReportsBadMapsReadBackFromDisk) {
       {"no finish", {"..........", ".S........", "##########"}, "no finish point"},
       {"no start", {"..........", "........F.", "##########"}, "no player start"},
       {"unreachable", {"....................", ".S................F.", "###..............###"}, "cannot be reached"},
+      {"a hole one cell wide", {"..........", ".S......F.", "####.#####"}, "1 one-cell hole(s) in a floor"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

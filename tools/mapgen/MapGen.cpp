@@ -342,7 +342,10 @@ class LevelBuilder {
 
     // The plan: the new pieces first, in their safe form; the test in the second half; the
     // rest from the book.
-    const int arenaStart = bosses > 0 ? ((bosses + 1) * width_) / (bosses + 2) + 1 : width_ - 8;
+    // The bosses' ground: beyond the column the level generator promotes bosses from, and no
+    // wider than they need (three cells each), before the cage's alcove.
+    const int arenaStart =
+        bosses > 0 ? std::max(((bosses + 1) * width_) / (bosses + 2) + 1, width_ - 12 - 3 * bosses) : width_ - 8;
     const int roomsEnd = bosses > 0 ? arenaStart - 6 : width_ - 9;
     int x = 7, floor = Layout::kBase;
     layout_.Flat(1, 6, floor);
@@ -373,8 +376,8 @@ class LevelBuilder {
       slots_.push_back({{shooters ? kMeetingEnd + 5 : kMeetingEnd - 4, shooters ? floor + 1 : floor}, 'N'});
       x = kMeetingEnd + 1;
       floor += 1;
-      layout_.Flat(x, x + 11, floor);
-      x += 12;
+      layout_.Flat(x, x + 7, floor);
+      x += 8;
     }
     const Option* testRoom = tests[static_cast<size_t>(dice_.Range(0, static_cast<int>(tests.size()) - 1))];
     std::vector<const Option*> plan(intros.begin(), intros.end());
@@ -396,13 +399,18 @@ class LevelBuilder {
                (level_ > 2 || floor - o->shaped.entry >= lowest - 3) &&
                !(o->shaped.room == lastRoom && others.size() > 2);
       };
-      if (!testPlaced && room < testRoom->shaped.width + 24 && fits(testRoom)) {
-        next = testRoom;
-      } else if (!plan.empty() && fits(plan.front())) {
+      // The new pieces first, as long as the test still fits after them; the test in the
+      // second half, or when little room is left.
+      const int reserve = testPlaced ? 0 : testRoom->shaped.width + 6;
+      const bool planFits = !plan.empty() && fits(plan.front());
+      if (planFits && (plan.front() == testRoom || plan.front()->shaped.width + 6 <= room - reserve)) {
         next = plan.front();
         plan.erase(plan.begin());
-      } else if (!testPlaced && x > roomsEnd / 2 && fits(testRoom)) {
+      } else if (!testPlaced && fits(testRoom) && (planFits || x > roomsEnd / 2 || room - reserve < 24)) {
         next = testRoom;
+      } else if (planFits) {
+        next = plan.front();
+        plan.erase(plan.begin());
       } else {
         std::vector<const Option*> can;
         for (const Option* o : others)
