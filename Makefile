@@ -4,7 +4,7 @@ BUILD_RELEASE := build/release
 BUILD_TEST := build/test
 BUILD_BENCH := build/bench
 
-.PHONY: play test bench deps release test-build fuzz soak clean web web-serve test-web
+.PHONY: play test bench deps release test-build fuzz soak pilot naive clean web web-serve test-web
 
 deps:
 	@bash scripts/install-deps
@@ -71,6 +71,17 @@ fuzz: deps
 soak: test-build
 	cmake --build $(BUILD_TEST) -j $(JOBS) --target qm_soak
 	cd $(BUILD_TEST) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./qm_soak --seeds 3 --steps 36000 2>/dev/null
+
+# The levels' winning scripts (tests/levels/level_N.script), found by the pilot playing each level
+# of LEVELS in the test build (the build that replays them in make test) and proved there;
+# a level the pilot cannot win keeps its old script and is named with the move it fails on.
+LEVELS ?= 1-100
+pilot: test-build
+	cd $(BUILD_TEST) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./qm_pilot --levels $(LEVELS) --jobs $(JOBS)
+
+# How many levels of each chapter the naive bot (hold right, jump when blocked) wins.
+naive: test-build
+	cd $(BUILD_TEST) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./qm_pilot --naive --levels $(LEVELS) --jobs $(JOBS)
 
 # The browser version (WebAssembly) in build/web/site; the libraries it needs are built once
 # into ~/.cache/quillmark-web. web-serve serves it (HOST=0.0.0.0 for a phone on this network).

@@ -17,18 +17,21 @@ void EnterLevel(engine::Engine& e, int level) {
 }
 
 const std::string& DemoScript() {
-  // Timed for level 1's map: run right, jump the step and the pillar, hop short onto the high
-  // step (under its coins, so the demo banks only the finish bonus) and jump the slope.
-  static const std::string script =
-      "0.10 press <Keyboard>/rightArrow\n"
-      "0.62 press <Keyboard>/space\n"
-      "0.92 release <Keyboard>/space\n"
-      "1.20 press <Keyboard>/space\n"
-      "1.50 release <Keyboard>/space\n"
-      "2.00 press <Keyboard>/space\n"
-      "2.11 release <Keyboard>/space\n"
-      "2.75 press <Keyboard>/space\n"
-      "3.05 release <Keyboard>/space\n";
+  // Level 1's winning run, as the level's own test plays it (its comment lines left out).
+  static const std::string script = [] {
+    static constexpr const char* kRecorded =
+#include "app/DemoScript.inc"
+        ;
+    std::string events, line;
+    for (const char* p = kRecorded; *p;) {
+      const char* end = p;
+      while (*end && *end != '\n') ++end;
+      line.assign(p, end);
+      if (!line.empty() && line[0] != '#') events += line + "\n";
+      p = *end ? end + 1 : end;
+    }
+    return events;
+  }();
   return script;
 }
 

@@ -12,7 +12,7 @@ namespace app {
 // with the level scene to load. The level is built over the following frames.
 void EnterLevel(engine::Engine& engine, int level);
 
-// The input of the headless demo of level 1.
+// The input of the headless demo of level 1: the level's committed winning script.
 const std::string& DemoScript();
 
 }  // namespace app

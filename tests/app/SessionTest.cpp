@@ -152,11 +152,12 @@ std::string TextOf(engine::Engine& e, const char* name) {
 TEST(Session, AFirstStartGoesFromTheMenuThroughLevelOneToTheShopAndLevelTwo) {
   // A new player: Play, level 1, the demo's run to the cage, the results, Menu, one Energy
   // upgrade, Play again and level 2, by the pointer as a player would click. The level's keys
-  // start when level 1 has come up (1.48 s in).
+  // start when level 1 has come up (1.48 s in): the demo's first key, 0.53 s into its own run
+  // (the first frame its level stands ready), falls at 1.53 s.
   testing_support::TestFolder folder;
   std::string script = "0.50 click 100 120\n"  // Play
                        "1.50 click 96 132\n"   // level 1
-                       + ShiftedDemo(1.48) +
+                       + ShiftedDemo(1.0) +
                        "11.00 release <Keyboard>/rightArrow\n"
                        "17.20 click 320 246\n"  // Close, on the advertisement after its countdown
                        "18.00 click 394 280\n"  // Menu, on the results panel

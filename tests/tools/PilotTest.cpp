@@ -1,0 +1,95 @@
+#include "tools/pilot/Pilot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/Options.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/TestFolder.h"
+#include "engine/render/Resources.h"
+#include "game/data/CharacterPowerLevelService.h"
+#include "game/data/DefaultSettings.h"
+#include "game/data/GameManager.h"
+#include "game/data/RepositoryManager.h"
+#include "game/flow/LevelRunSetUp.h"
+
+namespace {
+
+struct PilotFixture : ::testing::Test {
+  PilotFixture() { Reset(); }
+  ~PilotFixture() override { Reset(); }
+  static void Reset() {
+    game::GameManager::Reset();
+    game::DefaultSettings::Reset();
+  }
+};
+
+}  // namespace
+
+// The save a level's script is proved from: the weakest player who can reach the level, with
+// every level before it completed, that level open and the next one not, and nothing bought.
+TEST_F(PilotFixture, TheSeededSaveOpensTheLevelAndNoMore) {
+  for (int level : {1, 2, 13}) {
+    testing_support::TestFolder folder;
+    std::string error;
+    ASSERT_TRUE(pilot::SeedProgress(folder / "data", level, error)) << error;
+    engine::Engine e;
+    e.log.echoToStderr = false;
+    e.Module<engine::Platform>().SetPersistentDataPath(folder / "data");
+    game::RepositoryManager::StartUp(&e);
+    EXPECT_TRUE(game::IsLevelOpen(e, level)) << level;
+    EXPECT_FALSE(game::IsLevelOpen(e, level + 1)) << level;
+    game::RefreshMaxLevel(e);
+    EXPECT_EQ(game::DefaultSettings::MaxLevel, level - 1);
+    for (const game::CharacterPowerLevel& p : game::CharacterPowerLevelService(&e).List({}))
+      EXPECT_LE(p.PowerLevel, 1) << "power " << static_cast<int>(p.PowerType) << " bought on level " << level;
+    Reset();
+  }
+}
+
+// The harness replays a script on the seed its first line names; the pilot writes that line.
+TEST(PilotScripts, TheFirstLineNamesTheSeedTheScriptIsReplayedWith) {
+  struct Case {
+    std::string text;
+    uint64_t seed;
+  };
+  for (const Case& c : {Case{pilot::ScriptHeader(12, 7) + "\n0.50 press <Keyboard>/space\n", 7},
+                        Case{"# replay with: quillmark --input x --seed 3 --level 2\n", 3},
+                        Case{"0.50 press <Keyboard>/space\n# --seed 9\n", 1},  // not the first line
+                        Case{"", 1}}) {
+    EXPECT_EQ(pilot::ScriptSeed(c.text, 1), c.seed) << c.text;
+  }
+}
+
+// The naive bot holds right and jumps when it is blocked. The levels are meant to ask more of a
+// player than that after the first chapter: there it fails most of them.
+class NaiveBotChapter : public PilotFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NaiveBotChapter, WinsFewLevelsAfterTheFirstChapter) {
+  const int chapter = GetParam();
+  const int highest = app::HighestLevel(engine::DefaultAssetsFolder());
+  const int first = (chapter - 1) * 20 + 1, last = std::min(chapter * 20, highest);
+  if (first > last) GTEST_SKIP() << "no levels in chapter " << chapter;
+  testing_support::TestFolder folder;
+  int wins = 0;
+  std::string won;
+  for (int level = first; level <= last; ++level) {
+    if (pilot::NaiveWins(level, folder.Path())) {
+      ++wins;
+      won += " " + std::to_string(level);
+    }
+    Reset();
+  }
+  const int levels = last - first + 1;
+  std::printf("chapter %d: the naive bot wins %d of %d levels%s%s\n", chapter, wins, levels, wins ? ":" : "",
+              won.c_str());
+  RecordProperty("naive_wins", wins);
+  if (chapter > 1) {
+    EXPECT_LT(2 * wins, levels) << "won:" << won;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, NaiveBotChapter, ::testing::Values(1, 2, 3, 4, 5));
