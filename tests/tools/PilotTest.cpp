@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/Options.h"
+#include "content/menus/Menus.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/TestFolder.h"
@@ -15,6 +17,7 @@
 #include "game/data/GameManager.h"
 #include "game/data/RepositoryManager.h"
 #include "game/flow/LevelRunSetUp.h"
+#include "tools/economy/Economy.h"
 
 namespace {
 
@@ -29,9 +32,16 @@ struct PilotFixture : ::testing::Test {
 
 }  // namespace
 
-// The save a level's script is proved from: the weakest player who can reach the level, with
-// every level before it completed, that level open and the next one not, and nothing bought.
-TEST_F(PilotFixture, TheSeededSaveOpensTheLevelAndNoMore) {
+// The save a level's script is proved from: a player who reaches the level, with every level
+// before it completed, that level open and the next one not, and the powers the economy's
+// player owns by then (nothing bought before the first level).
+TEST_F(PilotFixture, TheSeededSaveOpensTheLevelAndNoMoreWithThePowersOwnedByThen) {
+  std::vector<std::string> errors;
+  std::optional<economy::GameValues> values = economy::ReadGameValues(errors);
+  ASSERT_TRUE(values) << (errors.empty() ? "" : errors.front());
+  const economy::Simulation run =
+      economy::Simulate(*values, economy::ReadLevels(std::string(QM_SOURCE_ASSETS) + "/Levels", *values, errors));
+  const auto& shop = content::menus::ShopPowers();
   for (int level : {1, 2, 13}) {
     testing_support::TestFolder folder;
     std::string error;
@@ -44,8 +54,17 @@ TEST_F(PilotFixture, TheSeededSaveOpensTheLevelAndNoMore) {
     EXPECT_FALSE(game::IsLevelOpen(e, level + 1)) << level;
     game::RefreshMaxLevel(e);
     EXPECT_EQ(game::DefaultSettings::MaxLevel, level - 1);
-    for (const game::CharacterPowerLevel& p : game::CharacterPowerLevelService(&e).List({}))
-      EXPECT_LE(p.PowerLevel, 1) << "power " << static_cast<int>(p.PowerType) << " bought on level " << level;
+    int stored = 0;
+    for (const game::CharacterPowerLevel& p : game::CharacterPowerLevelService(&e).List({})) {
+      ++stored;
+      int expected = 1;
+      for (size_t i = 0; level > 1 && i < shop.size(); ++i)
+        if (shop[i].type == p.PowerType) expected = run.steps[static_cast<size_t>(level - 2)].owned[i];
+      EXPECT_EQ(p.PowerLevel, expected) << "power " << static_cast<int>(p.PowerType) << " on level " << level;
+    }
+    if (level == 13) {
+      EXPECT_GT(stored, 0) << "by level 13 the shop has sold something";
+    }
     Reset();
   }
 }

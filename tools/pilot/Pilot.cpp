@@ -9,10 +9,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <sstream>
 
 #include "app/Session.h"
+#include "content/menus/Menus.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/Physics.h"
@@ -22,11 +25,13 @@
 #include "game/combat/EnergyController.h"
 #include "game/combat/HealManager.h"
 #include "game/data/Enums.h"
+#include "game/data/CharacterPowerLevelService.h"
 #include "game/data/GameLevelService.h"
 #include "game/data/GameManager.h"
 #include "game/data/RepositoryManager.h"
 #include "game/enemies/BaseEnemyController.h"
 #include "game/flow/LevelRunState.h"
+#include "tools/economy/Economy.h"
 #include "game/physics/CharacterController2D.h"
 #include "game/physics/PlatformController.h"
 #include "game/player/PlayerController.h"
@@ -188,6 +193,37 @@ std::string LastOutcomeLine(const std::string& text) {
 
 // ---------------------------------------------------------------- Progress
 
+namespace {
+
+// The economy's simulated player on the committed maps, worked out once per process: its power
+// levels after each level, in the shop's panel order.
+const std::vector<int>* OwnedPowersAfter(int level, std::string& error) {
+  static std::mutex lock;
+  static std::optional<economy::Simulation> run;
+  static std::string failure;
+  std::lock_guard<std::mutex> hold(lock);
+  if (!run && failure.empty()) {
+    std::vector<std::string> errors;
+    std::optional<economy::GameValues> values = economy::ReadGameValues(errors);
+    std::vector<economy::LevelContents> levels;
+    if (values) levels = economy::ReadLevels(std::string(QM_SOURCE_ASSETS) + "/Levels", *values, errors);
+    if (!values || !errors.empty())
+      failure = errors.empty() ? "cannot read the game's values" : errors.front();
+    else
+      run = economy::Simulate(*values, levels);
+  }
+  if (!run) {
+    error = "the economy: " + failure;
+    return nullptr;
+  }
+  for (const economy::Step& step : run->steps)
+    if (step.level == level) return &step.owned;
+  error = "the economy has no level " + std::to_string(level);
+  return nullptr;
+}
+
+}  // namespace
+
 bool SeedProgress(const std::string& folder, int level, std::string& error) {
   std::error_code ec;
   fs::remove_all(folder, ec);
@@ -208,6 +244,22 @@ bool SeedProgress(const std::string& folder, int level, std::string& error) {
     if (service.Create(record) != 1) {
       error = "cannot save level " + std::to_string(n) + " as completed in \"" + folder + "\"";
       return false;
+    }
+  }
+  // The powers the shop has sold by then to a player who wins each level once and buys as soon
+  // as an upgrade is affordable, as the economy tool plays it on the committed maps.
+  if (level > 1) {
+    const std::vector<int>* owned = OwnedPowersAfter(level - 1, error);
+    if (!owned) return false;
+    game::CharacterPowerLevelService powers(&e);
+    const auto& shop = content::menus::ShopPowers();
+    for (size_t i = 0; i < shop.size() && i < owned->size(); ++i) {
+      if ((*owned)[i] < 1) continue;  // not on offer yet: the shop makes it at level 1 when it is
+      game::CharacterPowerLevel record{0, shop[i].type, 1, (*owned)[i]};
+      if (powers.Create(record) != 1) {
+        error = "cannot save the power levels in \"" + folder + "\"";
+        return false;
+      }
     }
   }
   game::GameManager::Reset();

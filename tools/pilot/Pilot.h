@@ -22,8 +22,9 @@
 
 namespace pilot {
 
-// Seeds a fresh data folder with the progress of the weakest player who can play `level`:
-// levels 1 to level - 1 completed, no powers bought (every power at its starting level 1).
+// Seeds a fresh data folder with the progress a player has on reaching `level`: levels 1 to
+// level - 1 completed, and the power levels the economy's player (tools/economy: every level
+// won once, each upgrade bought as soon as it is affordable) owns after level - 1.
 // False with `error` when the folder cannot be made or written.
 bool SeedProgress(const std::string& folder, int level, std::string& error);
 

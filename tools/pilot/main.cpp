@@ -9,7 +9,7 @@
 //       plays the naive bot (hold right, jump when blocked) and prints its wins per chapter.
 //   qm_pilot --prove SCRIPT --level N [--binary PATH]
 //       replays a script through the game binary from a save seeded for level N (levels 1 to
-//       N - 1 completed, no powers bought) with the seed its first line names, prints the
+//       N - 1 completed, the economy's powers by then) with the seed its first line names, prints the
 //       outcome line and exits 0 only when the level was won. The tests run this per script.
 #include <sys/wait.h>
 #include <unistd.h>
