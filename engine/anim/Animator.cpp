@@ -65,6 +65,27 @@ void Animator::SetFloat(std::string_view name, float value) {
   Changed(*p);
 }
 
+int Animator::PlaceFor(std::string_view name, AnimatorParameterType type) {
+  AnimatorParameter* p = ForWrite(name, type);
+  return p ? static_cast<int>(p - parameters_.data()) : -1;
+}
+
+void Animator::SetFloatAt(int index, float value) {
+  if (index < 0 || static_cast<size_t>(index) >= parameters_.size()) return;
+  AnimatorParameter& p = parameters_[static_cast<size_t>(index)];
+  if (p.type != AnimatorParameterType::Float || p.floatValue == value) return;
+  p.floatValue = value;
+  Changed(p);
+}
+
+void Animator::SetBoolAt(int index, bool value) {
+  if (index < 0 || static_cast<size_t>(index) >= parameters_.size()) return;
+  AnimatorParameter& p = parameters_[static_cast<size_t>(index)];
+  if (p.type != AnimatorParameterType::Bool || p.boolValue == value) return;
+  p.boolValue = value;
+  Changed(p);
+}
+
 void Animator::SetInt(std::string_view name, int value) {
   AnimatorParameter* p = ForWrite(name, AnimatorParameterType::Int);
   if (!p || p->intValue == value) return;

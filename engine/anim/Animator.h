@@ -76,6 +76,14 @@ class Animator : public Behaviour {
   bool GetBoolAt(int index) const;
   bool ConsumeTriggerAt(int index);
 
+  // Writes by place, for a writer that writes every frame: `PlaceFor` finds the parameter once
+  // (making it when missing, as a write by name does) and gives its place, or -1 for a name of
+  // another kind (with the warning a write by name gives). A write to a place that is not of
+  // the written kind, -1 or past the end writes nothing.
+  int PlaceFor(std::string_view name, AnimatorParameterType type);
+  void SetFloatAt(int index, float value);
+  void SetBoolAt(int index, bool value);
+
   bool HasParameter(std::string_view name) const { return Find(name) != nullptr; }
   bool HasParameter(std::string_view name, AnimatorParameterType type) const;
   const AnimatorParameter* FindParameter(std::string_view name) const { return Find(name); }

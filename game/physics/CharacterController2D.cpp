@@ -211,15 +211,29 @@ void CharacterController2D::UpdateAnimations() {
   }
   engine::Animator* a = Anim();
   if (!a) return;
-  a->SetFloat(ANIMATION_H_SPEED, speed.x);
-  a->SetFloat(ANIMATION_V_SPEED, total.y);
-  a->SetFloat(ANIMATION_EX_SPEED, externalForce.x);
-  a->SetBool(ANIMATION_GROUNDED, collisions.onGround);
-  a->SetBool(ANIMATION_DASHING, Dashing);
-  a->SetBool(ANIMATION_WALL, TouchingWall());
-  a->SetBool(ANIMATION_FACING, FacingRight);
-  a->SetBool(ANIMATION_LADDER, OnLadder);
-  a->SetBool(ANIMATION_INVULNERABLE, Invulnerable());
+  AnimationPlaces& at = places_.get();
+  if (at.animator.lock().get() != a) {
+    using Type = engine::AnimatorParameterType;
+    at.animator = a->weak_from_this();
+    at.hSpeed = a->PlaceFor(ANIMATION_H_SPEED, Type::Float);
+    at.vSpeed = a->PlaceFor(ANIMATION_V_SPEED, Type::Float);
+    at.exSpeed = a->PlaceFor(ANIMATION_EX_SPEED, Type::Float);
+    at.grounded = a->PlaceFor(ANIMATION_GROUNDED, Type::Bool);
+    at.dashing = a->PlaceFor(ANIMATION_DASHING, Type::Bool);
+    at.wall = a->PlaceFor(ANIMATION_WALL, Type::Bool);
+    at.facing = a->PlaceFor(ANIMATION_FACING, Type::Bool);
+    at.ladder = a->PlaceFor(ANIMATION_LADDER, Type::Bool);
+    at.invulnerable = a->PlaceFor(ANIMATION_INVULNERABLE, Type::Bool);
+  }
+  a->SetFloatAt(at.hSpeed, speed.x);
+  a->SetFloatAt(at.vSpeed, total.y);
+  a->SetFloatAt(at.exSpeed, externalForce.x);
+  a->SetBoolAt(at.grounded, collisions.onGround);
+  a->SetBoolAt(at.dashing, Dashing);
+  a->SetBoolAt(at.wall, TouchingWall());
+  a->SetBoolAt(at.facing, FacingRight);
+  a->SetBoolAt(at.ladder, OnLadder);
+  a->SetBoolAt(at.invulnerable, Invulnerable());
 }
 
 // ---------------------------------------------------------------- Walking and climbing

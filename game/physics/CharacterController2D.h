@@ -109,6 +109,14 @@ class CharacterController2D : public ObjectController2D {
   bool EdgeInside(engine::LayerMask mask) const;
   engine::Collider2D* PointInside(engine::Vec2 point, engine::LayerMask mask) const;
   engine::Animator* Anim() const { return animator.Get(); }
+  // The places of the parameters UpdateAnimations writes every frame, found once for the
+  // animator they were found on.
+  struct AnimationPlaces {
+    std::weak_ptr<engine::Behaviour> animator;
+    int hSpeed = -1, vSpeed = -1, exSpeed = -1, grounded = -1, dashing = -1, wall = -1, facing = -1,
+        ladder = -1, invulnerable = -1;
+  };
+  engine::NotCloned<AnimationPlaces> places_;
 };
 
 }  // namespace game

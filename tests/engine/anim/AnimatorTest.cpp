@@ -61,6 +61,29 @@ TEST_F(AnimatorTest, ParametersKeepTheirKindAndValue) {
   EXPECT_EQ(anim.Parameters().size(), 4u);
 }
 
+TEST_F(AnimatorTest, WritesByPlaceBehaveAsWritesByName) {
+  std::vector<std::string> changes;
+  float time = 0;
+  anim.SetController(std::make_unique<RecordingController>(&changes, &time));
+  anim.SetBool("grounded", true);
+  // A missing name is made, as a write by name makes it; a known one keeps its place.
+  const int speed = anim.PlaceFor("hSpeed", AnimatorParameterType::Float);
+  EXPECT_EQ(speed, 1);
+  EXPECT_EQ(anim.PlaceFor("grounded", AnimatorParameterType::Bool), 0);
+  anim.SetFloatAt(speed, 4.0f);
+  anim.SetFloatAt(speed, 4.0f);  // unchanged: no notice
+  EXPECT_EQ(anim.GetFloat("hSpeed"), 4.0f);
+  EXPECT_EQ(changes, (std::vector<std::string>{"grounded", "hSpeed"}));
+  // Another kind: no place, the same warning; writes of the wrong kind or out of range change nothing.
+  EXPECT_EQ(anim.PlaceFor("hSpeed", AnimatorParameterType::Bool), -1);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning, "Animator parameter \"hSpeed\" is a Float, not a Bool"));
+  anim.SetBoolAt(speed, true);
+  anim.SetFloatAt(-1, 1.0f);
+  anim.SetFloatAt(7, 1.0f);
+  EXPECT_EQ(anim.GetFloat("hSpeed"), 4.0f);
+  EXPECT_EQ(anim.Parameters().size(), 2u);
+}
+
 TEST_F(AnimatorTest, TriggersStaySetUntilTakenAndAreCounted) {
   anim.SetTrigger("jump");
   anim.SetTrigger("jump");
