@@ -483,8 +483,26 @@ void RoutePilot::RideMove(const View& v, Keys& k, const tools::Move& m) {
       return;
     }
   }
-  // None alongside yet: wait.
+  // None alongside yet: wait. An enemy at the waiting place's level within a few cells (an
+  // archer shooting at a player who stands still) is gone for first, on the floor it stands on.
   phase_ = Phase::Ground;
+  const MoveParams& params = index_ < static_cast<int>(params_.size()) ? Params() : params_.back();
+  if (params.fight >= 0.3f) {
+    const View::Enemy* target = nullptr;
+    for (const View::Enemy& e : v.enemies) {
+      const float ex = e.pos.x - v.pos.x;
+      if (std::fabs(e.pos.y - v.pos.y) > 1.2f || std::fabs(ex) > 9.0f || std::fabs(ex) < 1.2f) continue;
+      const int step = ex > 0.0f ? 1 : -1;
+      bool floor = true;  // solid ground all the way under the walk to it
+      for (int x = static_cast<int>(std::lround(v.pos.x)); x != static_cast<int>(std::lround(e.pos.x)); x += step)
+        floor = floor && grid_.Solid(x, m.from.y - 1);
+      if (floor && (!target || std::fabs(ex) < std::fabs(target->pos.x - v.pos.x))) target = &e;
+    }
+    if (target) {
+      k.x = target->pos.x > v.pos.x ? 1 : -1;
+      return;
+    }
+  }
   k.x = Sign(static_cast<float>(wait) - v.pos.x, 0.15f);
 }
 
