@@ -142,20 +142,25 @@ std::shared_ptr<Texture> Resources::LoadTextureDeferred(std::string_view resourc
   return texture;
 }
 
-std::shared_ptr<Sprite> Resources::LoadSpriteDeferred(std::string_view resourcePath, float pixelsPerUnit, Vec2 pivot) {
-  auto texture = LoadTextureDeferred(resourcePath);
+namespace {
+
+// The whole texture as a sprite named after its file; none without a texture.
+std::shared_ptr<Sprite> WholeSprite(std::shared_ptr<Texture> texture, std::string_view resourcePath,
+                                    float pixelsPerUnit, Vec2 pivot) {
   if (!texture) return nullptr;
   auto sprite = Sprite::Create(std::move(texture), pivot, pixelsPerUnit);
   sprite->name = std::string(resourcePath);
   return sprite;
 }
 
+}  // namespace
+
+std::shared_ptr<Sprite> Resources::LoadSpriteDeferred(std::string_view resourcePath, float pixelsPerUnit, Vec2 pivot) {
+  return WholeSprite(LoadTextureDeferred(resourcePath), resourcePath, pixelsPerUnit, pivot);
+}
+
 std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view resourcePath, float pixelsPerUnit, Vec2 pivot) {
-  auto texture = LoadTexture(resourcePath);
-  if (!texture) return nullptr;
-  auto sprite = Sprite::Create(std::move(texture), pivot, pixelsPerUnit);
-  sprite->name = std::string(resourcePath);
-  return sprite;
+  return WholeSprite(LoadTexture(resourcePath), resourcePath, pixelsPerUnit, pivot);
 }
 
 }  // namespace engine
