@@ -385,6 +385,25 @@ void RoutePilot::Air(const View& v, Keys& k, const tools::Move& m) {
   } else {
     k.x = Sign(dx, 0.12f);
   }
+  // A landing on top of an overhang: not in under it, where the rise ends against its underside.
+  // A column is "under" when its cells at the body's feet are open but ground hangs over them
+  // below the landing's height (a wall face ahead is no such thing: the body slides up it).
+  if (below && k.x != 0 && aim.y > v.cellY) {
+    const int headRow = static_cast<int>(std::floor(v.feet.y + 1.35f));
+    auto under = [&](int x) {
+      if (grid_.Solid(x, v.cellY)) return false;
+      for (int y = std::max(headRow, v.cellY + 1); y <= aim.y - 1; ++y)
+        if (grid_.Solid(x, y)) return true;
+      return false;
+    };
+    const int own = static_cast<int>(std::lround(v.pos.x));
+    const int lead = static_cast<int>(std::lround(v.pos.x + static_cast<float>(k.x) * 0.45f));
+    if (under(own) && !grid_.Solid(own - k.x, v.cellY)) {
+      k.x = -k.x;  // already under it: back out to the open side
+    } else if (lead != own && under(lead)) {
+      k.x = 0;  // rise clear of it first
+    }
+  }
   // A move onto a ladder takes hold of it on the way.
   if (grid_.Ladder(m.to.x, m.to.y) && v.ladderHere && std::fabs(dx) < 0.45f) k.y = 1;
 }
@@ -457,6 +476,13 @@ void RoutePilot::RideMove(const View& v, Keys& k, const tools::Move& m) {
     const float floorEdge = static_cast<float>(m.to.x) - static_cast<float>(toward) * 0.5f;
     const float between = (floorEdge - edge) * static_cast<float>(toward);
     const bool still = std::fabs(under->speed.x) + std::fabs(under->speed.y) < 0.05f;
+    if ((static_cast<float>(wait) - v.pos.x) * static_cast<float>(toward) > 0.25f &&
+        (under->centre.x - static_cast<float>(wait)) * static_cast<float>(toward) < 0.4f) {
+      // Still on the platform before this ride (rides one after another): off it onto the
+      // floor where this one is boarded once it stands there, else ride it out.
+      k.x = still ? Sign(static_cast<float>(wait) - v.pos.x, 0.15f) : Sign(under->centre.x - v.pos.x, 0.3f);
+      return;
+    }
     if (std::fabs(dy) < 0.3f && between < 0.6f) {
       k.x = toward;  // alongside the landing: step across
     } else if (dy >= 0.3f && dy < 2.2f && std::fabs(dx) < 3.5f) {
@@ -476,6 +502,9 @@ void RoutePilot::RideMove(const View& v, Keys& k, const tools::Move& m) {
     const int toward = Sign(p.centre.x - v.pos.x);
     const float gap = (p.centre.x - static_cast<float>(toward) * p.size.x * 0.5f - v.pos.x) * static_cast<float>(toward);
     const float rise = top - v.feet.y;
+    // Not the platform just left behind, on the side the ride does not go.
+    const int onward = Sign(static_cast<float>(m.to.x) - v.pos.x, 0.5f);
+    if (onward != 0 && toward != onward) continue;
     if (gap < 0.7f && rise > -1.2f && rise < 0.5f) {
       Debug("t %.2f board: platform (%.2f, %.2f) gap %.2f rise %.2f\n", v.time, p.centre.x, p.centre.y, gap, rise);
       k.x = toward;
@@ -488,10 +517,14 @@ void RoutePilot::RideMove(const View& v, Keys& k, const tools::Move& m) {
   phase_ = Phase::Ground;
   const MoveParams& params = index_ < static_cast<int>(params_.size()) ? Params() : params_.back();
   if (params.fight >= 0.3f) {
+    // Flyers and hoverers over the floor count too: one that circles above a waiting player, or
+    // shoots down at it from a little way off, is gone for and struck from below.
     const View::Enemy* target = nullptr;
     for (const View::Enemy& e : v.enemies) {
-      const float ex = e.pos.x - v.pos.x;
-      if (std::fabs(e.pos.y - v.pos.y) > 1.2f || std::fabs(ex) > 9.0f || std::fabs(ex) < 1.2f) continue;
+      const float ex = e.pos.x - v.pos.x, ey = e.pos.y - v.pos.y;
+      const bool above = ey > 0.7f && ey < 2.6f && std::fabs(ex) < 7.0f;
+      if (!above && (std::fabs(ey) > 1.2f || std::fabs(ex) > 9.0f || std::fabs(ex) < 1.2f)) continue;
+      if (above && std::fabs(ex) < 0.4f) continue;  // already under it: the fight takes over
       const int step = ex > 0.0f ? 1 : -1;
       bool floor = true;  // solid ground all the way under the walk to it
       for (int x = static_cast<int>(std::lround(v.pos.x)); x != static_cast<int>(std::lround(e.pos.x)); x += step)
@@ -522,12 +555,26 @@ void RoutePilot::Fight(const View& v, Keys& k) {
   float best = 1e9f;
   for (const View::Enemy& e : v.enemies) {
     const float ex = e.pos.x - v.pos.x, ey = e.pos.y - v.pos.y;
-    if (std::fabs(ey) > 1.4f || std::fabs(ex) > 2.2f) continue;
+    if (ey < -1.4f || ey > 2.2f || std::fabs(ex) > 2.2f) continue;
     if (std::fabs(ex) < best) best = std::fabs(ex), nearest = &e;
   }
   if (!nearest) return;
-  const float ex = nearest->pos.x - v.pos.x;
+  const float ex = nearest->pos.x - v.pos.x, ey = nearest->pos.y - v.pos.y;
   const bool facing = (ex >= 0.0f) == v.facingRight;
+  if (ey > 0.7f) {
+    // Overhead, where the cut in front passes under it: the blast all around when it is open,
+    // else a jump and the cut at its height.
+    if (p.fight <= 0.25f || std::fabs(ex) > 1.4f) return;
+    if (v.attackReady.size() > 1 && v.attackReady[1]) {
+      k.attack = 2;
+    } else if (v.grounded && phase_ == Phase::Ground && !v.attackReady.empty() && v.attackReady[0]) {
+      PressJump();
+    } else if (!v.grounded && !v.attackReady.empty() && v.attackReady[0] && ey < 0.8f && facing) {
+      k.attack = 1;
+    }
+    if (!v.grounded && !facing && std::fabs(ex) > 0.3f) k.x = ex > 0.0f ? 1 : -1;
+    return;
+  }
   // Ahead or behind along the way the pilot is going.
   const int way = k.x != 0 ? k.x : (v.facingRight ? 1 : -1);
   const float ahead = ex * static_cast<float>(way);

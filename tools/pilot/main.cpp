@@ -11,6 +11,9 @@
 //       replays a script through the game binary from a save seeded for level N (levels 1 to
 //       N - 1 completed, the economy's powers by then) with the seed its first line names, prints the
 //       outcome line and exits 0 only when the level was won. The tests run this per script.
+//   qm_pilot --seed-save DIR --level N
+//       writes into DIR the save a player has on reaching level N (the same as --prove uses), so
+//       a script can be replayed and pictured by hand: quillmark --headless --data-dir DIR ...
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -119,7 +122,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: qm_pilot --levels A-B [--jobs J] [--attempts K] [--out DIR] [--binary PATH] [--verbose]\n"
                "       qm_pilot --naive --levels A-B [--jobs J]\n"
-               "       qm_pilot --prove SCRIPT --level N [--binary PATH]\n");
+               "       qm_pilot --prove SCRIPT --level N [--binary PATH]\n"
+               "       qm_pilot --seed-save DIR --level N\n");
   return 2;
 }
 
@@ -129,7 +133,7 @@ int main(int argc, char** argv) {
   std::vector<int> levels;
   int jobs = 2, attempts = 40;
   bool naive = false, verbose = false;
-  std::string out = std::string(QM_SOURCE_DIR) + "/tests/levels", binary = SelfFolder() + "/quillmark", prove;
+  std::string out = std::string(QM_SOURCE_DIR) + "/tests/levels", binary = SelfFolder() + "/quillmark", prove, seedSave;
   for (int i = 1; i < argc; ++i) {
     std::string key = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -152,6 +156,8 @@ int main(int argc, char** argv) {
       binary = value();
     } else if (key == "--prove") {
       prove = value();
+    } else if (key == "--seed-save") {
+      seedSave = value();
     } else if (key == "--naive") {
       naive = true;
     } else if (key == "--verbose") {
@@ -162,6 +168,16 @@ int main(int argc, char** argv) {
   }
   if (levels.empty()) return Usage();
   const int first = levels.front();
+
+  if (!seedSave.empty()) {
+    std::string error;
+    if (!pilot::SeedProgress(seedSave, first, error)) {
+      std::fprintf(stderr, "qm_pilot: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("%s: the save on reaching level %d\n", seedSave.c_str(), first);
+    return 0;
+  }
 
   if (!prove.empty()) {
     const fs::path scratch = Scratch("prove");
