@@ -237,10 +237,13 @@ Keys RoutePilot::Decide(const View& v) {
         if (downPressed_) PressJump();
         downPressed_ = true;
         break;
-      case MoveKind::JumpPad:
-        k.x = Sign(dx, 0.12f) != 0 ? Sign(dx, 0.12f) : d;
+      case MoveKind::JumpPad: {
+        // Onto the pad first: the throw's landing may lie back the way the walk came.
+        const int toPad = Sign(static_cast<float>(m.from.x) - v.pos.x, 0.12f);
+        k.x = toPad != 0 ? toPad : Sign(dx, 0.12f) != 0 ? Sign(dx, 0.12f) : d;
         if (v.time - moveStart_ > 1.5 && std::fabs(v.pos.x - m.from.x) < 0.6f) PressJump();
         break;
+      }
       default:
         GroundJump(v, k, m);
         break;
