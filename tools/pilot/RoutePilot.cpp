@@ -525,7 +525,7 @@ void RoutePilot::RideMove(const View& v, Keys& k, const tools::Move& m) {
     const View::Enemy* target = nullptr;
     for (const View::Enemy& e : v.enemies) {
       const float ex = e.pos.x - v.pos.x, ey = e.pos.y - v.pos.y;
-      const bool above = ey > 0.7f && ey < 2.6f && std::fabs(ex) < 7.0f;
+      const bool above = ey > 0.7f && ey < 3.6f && std::fabs(ex) < 7.0f;
       if (!above && (std::fabs(ey) > 1.2f || std::fabs(ex) > 9.0f || std::fabs(ex) < 1.2f)) continue;
       if (above && std::fabs(ex) < 0.4f) continue;  // already under it: the fight takes over
       const int step = ex > 0.0f ? 1 : -1;
@@ -558,21 +558,26 @@ void RoutePilot::Fight(const View& v, Keys& k) {
   float best = 1e9f;
   for (const View::Enemy& e : v.enemies) {
     const float ex = e.pos.x - v.pos.x, ey = e.pos.y - v.pos.y;
-    if (ey < -1.4f || ey > 2.2f || std::fabs(ex) > 2.2f) continue;
+    if (ey < -1.4f || ey > 3.6f || std::fabs(ex) > 2.2f || (ey > 2.2f && std::fabs(ex) > 1.2f)) continue;
     if (std::fabs(ex) < best) best = std::fabs(ex), nearest = &e;
   }
   if (!nearest) return;
   const float ex = nearest->pos.x - v.pos.x, ey = nearest->pos.y - v.pos.y;
   const bool facing = (ex >= 0.0f) == v.facingRight;
   if (ey > 0.7f) {
-    // Overhead, where the cut in front passes under it: the blast all around when it is open,
-    // else a jump and the cut at its height.
+    // Overhead, where the cut in front passes under it: the blast all around when it is in
+    // reach and open, else up to it (a jump, and the air jump, whose burst strikes too, when it
+    // hovers higher) and the cut at its height.
     if (p.fight <= 0.25f || std::fabs(ex) > 1.4f) return;
-    if (v.attackReady.size() > 1 && v.attackReady[1]) {
+    const bool blast = v.attackReady.size() > 1 && v.attackReady[1];
+    const bool cut = !v.attackReady.empty() && v.attackReady[0];
+    if (blast && ey < 1.7f) {
       k.attack = 2;
-    } else if (v.grounded && phase_ == Phase::Ground && !v.attackReady.empty() && v.attackReady[0]) {
+    } else if (v.grounded && (phase_ == Phase::Ground || phase_ == Phase::Ride) && (cut || blast)) {
       PressJump();
-    } else if (!v.grounded && !v.attackReady.empty() && v.attackReady[0] && ey < 0.8f && facing) {
+    } else if (!v.grounded && ey > 1.0f && v.speed.y < 1.0f && v.extraJumps > 0 && lastTime_ - pressedAt_ > 0.25) {
+      PressJump();
+    } else if (!v.grounded && cut && ey < 0.8f && facing) {
       k.attack = 1;
     }
     if (!v.grounded && !facing && std::fabs(ex) > 0.3f) k.x = ex > 0.0f ? 1 : -1;

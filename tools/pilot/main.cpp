@@ -1,10 +1,12 @@
 // qm_pilot: winning input scripts for the levels, found by playing them.
 //
-//   qm_pilot --levels A-B [--jobs J] [--attempts K] [--out DIR] [--binary PATH] [--verbose]
+//   qm_pilot --levels A-B [--jobs J] [--attempts K] [--seed S] [--out DIR] [--binary PATH] [--verbose]
 //       plays each level of the range (or of a comma list of ranges) with the route pilot (J levels at a time, each in a
 //       process of its own) until a run wins, writes the run as DIR/level_N.script (the source
 //       tree's tests/levels by default) and replays it through the game binary to prove it; a
-//       level that is not won, or whose script does not win again, keeps its old script.
+//       level that is not won, or whose script does not win again, keeps its old script. The
+//       first attempt plays on the game's seed S (1 by default); searches from other seeds try
+//       other timings too, so several can run side by side on a hard level.
 //   qm_pilot --naive --levels A-B [--jobs J]
 //       plays the naive bot (hold right, jump when blocked) and prints its wins per chapter.
 //   qm_pilot --prove SCRIPT --level N [--binary PATH]
@@ -53,10 +55,10 @@ std::string CommittedScript(const pilot::SearchResult& r, int level) {
 }
 
 // Finds, writes and proves one level's script; prints one line; returns 0 when it is proved.
-int PilotLevel(int level, const std::string& out, const std::string& binary, int attempts, bool verbose) {
+int PilotLevel(int level, const std::string& out, const std::string& binary, int attempts, uint64_t seed, bool verbose) {
   const fs::path scratch = Scratch("level" + std::to_string(level));
   pilot::SearchResult r = pilot::SearchLevel(
-      {.level = level, .folder = scratch.string(), .attempts = attempts, .seed = 1, .fixedSeed = level == 1,
+      {.level = level, .folder = scratch.string(), .attempts = attempts, .seed = seed, .fixedSeed = level == 1,
        .verbose = verbose});
   int code = 1;
   if (!r.won) {
@@ -120,7 +122,7 @@ std::map<int, int> ForEachLevel(const std::vector<int>& levels, int jobs, Work w
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: qm_pilot --levels A-B [--jobs J] [--attempts K] [--out DIR] [--binary PATH] [--verbose]\n"
+               "usage: qm_pilot --levels A-B [--jobs J] [--attempts K] [--seed S] [--out DIR] [--binary PATH] [--verbose]\n"
                "       qm_pilot --naive --levels A-B [--jobs J]\n"
                "       qm_pilot --prove SCRIPT --level N [--binary PATH]\n"
                "       qm_pilot --seed-save DIR --level N\n");
@@ -132,6 +134,7 @@ int Usage() {
 int main(int argc, char** argv) {
   std::vector<int> levels;
   int jobs = 2, attempts = 40;
+  uint64_t seed = 1;
   bool naive = false, verbose = false;
   std::string out = std::string(QM_SOURCE_DIR) + "/tests/levels", binary = SelfFolder() + "/quillmark", prove, seedSave;
   for (int i = 1; i < argc; ++i) {
@@ -152,6 +155,8 @@ int main(int argc, char** argv) {
       attempts = std::max(1, std::atoi(value().c_str()));
     } else if (key == "--out") {
       out = value();
+    } else if (key == "--seed") {
+      seed = std::strtoull(value().c_str(), nullptr, 10);
     } else if (key == "--binary") {
       binary = value();
     } else if (key == "--prove") {
@@ -212,7 +217,7 @@ int main(int argc, char** argv) {
   }
 
   std::map<int, int> codes = ForEachLevel(levels, jobs, [&](int level) {
-    return PilotLevel(level, out, binary, attempts, verbose);
+    return PilotLevel(level, out, binary, attempts, seed, verbose);
   });
   int won = 0;
   std::string lost;
