@@ -116,3 +116,21 @@ TEST_P(NaiveBotChapter, WinsFewLevelsAfterTheFirstChapter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, NaiveBotChapter, ::testing::Values(1, 2, 3, 4, 5));
+
+// Every level the game ships is proved by a committed winning run (each one replayed by its own
+// LevelScript test): a map added or remade without a new run fails here.
+TEST(PilotScripts, EveryShippedLevelHasAWinningScriptForItself) {
+  const std::string folder = std::string(QM_SOURCE_ASSETS) + "/../tests/levels/";
+  const int highest = app::HighestLevel(engine::DefaultAssetsFolder());
+  ASSERT_GE(highest, 100);
+  for (int level = 1; level <= highest; ++level) {
+    const std::string path = folder + "level_" + std::to_string(level) + ".script";
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr) << "no winning script for level " << level << ": run make pilot LEVELS=" << level;
+    char first[256] = {};
+    const bool read = std::fgets(first, sizeof first, f) != nullptr;
+    std::fclose(f);
+    ASSERT_TRUE(read) << path;
+    EXPECT_NE(std::string(first).find("--level " + std::to_string(level) + " "), std::string::npos) << path << ": " << first;
+  }
+}
