@@ -392,7 +392,8 @@ void RoutePilot::Air(const View& v, Keys& k, const tools::Move& m) {
   // A column is "under" when its cells at the body's feet are open but ground hangs over them
   // below the landing's height (a wall face ahead is no such thing: the body slides up it).
   if (below && k.x != 0 && aim.y > v.cellY) {
-    const int headRow = static_cast<int>(std::floor(v.feet.y + 1.35f));
+    const float head = v.feet.y + 2.0f * (v.pos.y - v.feet.y);  // the body's top
+    const int headRow = static_cast<int>(std::floor(head + 0.5f));
     auto under = [&](int x) {
       if (grid_.Solid(x, v.cellY)) return false;
       for (int y = std::max(headRow, v.cellY + 1); y <= aim.y - 1; ++y)
