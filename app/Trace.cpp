@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 #include "game/combat/EnemyHealManager.h"
 #include "game/combat/HealManager.h"
 #include "game/enemies/BaseEnemyController.h"
@@ -89,6 +90,22 @@ const char* Trace::EnemyState(const game::BaseEnemyController& enemy) {
   return "ready";
 }
 
+std::string Trace::ViewField(engine::Engine& engine) {
+  const engine::Camera* camera = engine::Camera::Main(engine);
+  if (!camera) return {};
+  const engine::Bounds view = camera->ViewBounds();
+  std::string s = ",\"view\":[";
+  Number(s, view.min.x);
+  s += ',';
+  Number(s, view.min.y);
+  s += ',';
+  Number(s, view.max.x);
+  s += ',';
+  Number(s, view.max.y);
+  s += ']';
+  return s;
+}
+
 std::string Trace::EnemiesField(engine::Engine& engine) {
   std::string s = ",\"enemies\":[";
   bool first = true;
@@ -120,8 +137,8 @@ void Trace::OnPhysicsStep(float) {
   auto* ch = player->GetBehaviour<game::CharacterController2D>();
   if (!ch) return;
   std::string line = Line(engine_.time.fixedTime, *ch);
-  // The enemies of the run follow the player's own fields.
-  line.insert(line.size() - 1, EnemiesField(engine_));
+  // The view as last drawn (the frame before this step), then the enemies of the run.
+  line.insert(line.size() - 1, ViewField(engine_) + EnemiesField(engine_));
   *out_ << line << '\n';
   ++lines_;
 }

@@ -44,6 +44,9 @@ class Trace : public engine::EngineModule {
   // One line (without the newline) for a character at game time `time`.
   static std::string Line(double time, const game::CharacterController2D& character);
 
+  // The "view" field of a line (with its leading comma): the drawing camera's view as
+  // [left, bottom, right, top] in world units; empty without a camera.
+  static std::string ViewField(engine::Engine& engine);
   // The "enemies" field of a line (with its leading comma), and an enemy's state word.
   static std::string EnemiesField(engine::Engine& engine);
   static const char* EnemyState(const game::BaseEnemyController& enemy);

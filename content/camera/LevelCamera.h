@@ -40,6 +40,10 @@ struct LevelCamera {
   game::CameraForEnemyWaitController* enemyFocus = nullptr;
 };
 
+// Share of the view's width the camera keeps between the player's body and the left and right
+// edges, in a fight as well as when following.
+inline constexpr float kCameraEdgeMargin = 0.15f;
+
 // Size of the enemy-focus area around the player, world units.
 inline constexpr engine::Vec2 kEnemyFocusArea{12.0f, 7.0f};
 
