@@ -35,9 +35,17 @@ LevelCamera AddLevelCamera(engine::Scene& scene, engine::GameObject& player, eng
   out.follow = &cameraObj.AddBehaviourWith<engine::CameraFollow>([&](engine::CameraFollow& f) {
     f.target = player.SelfRef();
     f.offset = {0, 1.5f};
-    // Tight horizontal following; the enemy-focus area widens it during fights.
+    // Tight horizontal following; the enemy-focus area widens it during fights, and the
+    // margins keep the player's body well inside the view either way.
     f.deadZoneWidth = game::CameraForEnemyWaitController::kFollowingWidth;
     f.deadZoneHeight = 0.5f;
+    if (auto* box = player.GetBehaviour<engine::BoxCollider2D>()) f.targetHalfSize = box->size * 0.5f;
+    f.edgeMargin = kCameraEdgeMargin;
+    f.edgeMarginHeight = kCameraEdgeMarginHeight;
+    f.lookAhead = kCameraLookAhead;
+    f.lookAheadTime = 0.5f;
+    f.fallLookDown = kCameraFallLookDown;
+    f.snapDistance = kCameraSnapDistance;
   });
   cameraObj.AddBehaviour<CameraLevelBounds>();
   auto& source = cameraObj.AddBehaviourWith<engine::CameraImpulseSource>([](engine::CameraImpulseSource& s) {

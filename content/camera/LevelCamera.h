@@ -1,6 +1,8 @@
 #pragma once
 // The level's camera: an orthographic camera that follows the player inside the level's
-// bounds, shakes by impulses, and holds its frame while enemies are near the player.
+// bounds, a little ahead in the direction of travel and below in a fall, shakes by impulses,
+// and holds its frame while enemies are near the player, though never so still that the
+// player comes nearer a side than the edge margin.
 #include "engine/camera/CameraFollow.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
@@ -43,6 +45,15 @@ struct LevelCamera {
 // Share of the view's width the camera keeps between the player's body and the left and right
 // edges, in a fight as well as when following.
 inline constexpr float kCameraEdgeMargin = 0.15f;
+// The same for the top and bottom edges, a share of the view's height.
+inline constexpr float kCameraEdgeMarginHeight = 0.08f;
+// How far ahead of the player in the direction of travel the view leads (units).
+inline constexpr float kCameraLookAhead = 2.5f;
+// How far below a falling player the view sinks at most, on top of what the smoothing lags.
+inline constexpr float kCameraFallLookDown = 3.0f;
+// A player moved further than this in one frame was put there (a respawn): the camera follows
+// at once.
+inline constexpr float kCameraSnapDistance = 3.0f;
 
 // Size of the enemy-focus area around the player, world units.
 inline constexpr engine::Vec2 kEnemyFocusArea{12.0f, 7.0f};

@@ -63,6 +63,8 @@ engine::Template CriticPopUpTemplate(engine::Engine& e) {
     x.fontSize = 12;
     x.alignment = engine::TextAlign::MiddleCenter;
     x.color = Color::Hex(0xffcd75);
+    // Drawn where the enemy is on screen, so it must not take a finger meant for a control.
+    x.raycastTarget = false;
   });
   t->AddBehaviourWith<game::CriticEffectController>([&](game::CriticEffectController& c) {
     c.Canvas = engine::MakeRef(&canvas);

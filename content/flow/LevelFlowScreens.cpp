@@ -4,6 +4,7 @@
 
 #include "content/Sounds.h"
 #include "content/options/OptionsPanel.h"
+#include "content/touch/TouchLayout.h"
 #include "content/ui/Palette.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICanvas.h"
@@ -124,12 +125,18 @@ LevelFlowScreens AddLevelFlowScreens(engine::Scene& scene, game::GameController&
   };
   auto toMenu = [] { game::UIButtonController::GOMenuScreen(); };
 
-  // The pause button, top middle of the HUD.
+  // The pause button, top right beside the purse (the top middle is kept clear), with a
+  // thumb-sized area around it that takes the press.
   auto& buttonCanvas = Canvas(scene, "Pause Button Canvas", kPauseOrder - 1);
-  engine::UIButton& pause = Button(scene, buttonCanvas, "Pause Button", "II", {0, 0}, {28, 20});
+  engine::UIButton& pause = Button(scene, buttonCanvas, "Pause Button", "II", {0, 0}, {30, 22});
   pause.navigable = false;  // the arrows move the player in a level, not the focus
-  engine::UIRect::Of(pause.gameObject()).SetAnchor(UIAnchor::Top);
-  engine::UIRect::Of(pause.gameObject()).anchoredPosition = {0, -6};
+  engine::UIRect::Of(pause.gameObject()).SetAnchor(UIAnchor::TopRight);
+  engine::UIRect::Of(pause.gameObject()).anchoredPosition = {-118, -10};
+  {
+    const float side = content::touch_layout::kMinTouchTarget + 2.0f;
+    auto& area = Node(scene, "Touch Area", &pause.gameObject(), UIAnchor::Center, {0, 0}, {side, side});
+    area.AddBehaviourWith<engine::UIImage>([](engine::UIImage& img) { img.color = Color{0, 0, 0, 0}; });
+  }
   pause.onClick.AddListener([ref = engine::MakeRef(&run)] {
     if (game::GameController* g = ref.Get(); g && !g->IsPaused()) g->PauseResumeToogle();
   });

@@ -4,6 +4,7 @@
 
 #include "content/Sounds.h"
 #include "content/Sprites.h"
+#include "content/player/AttackSlotLayout.h"
 #include "content/player/PauseOnFocusLoss.h"
 #include "content/player/ScoreLabel.h"
 #include "content/touch/TouchLayout.h"
@@ -137,34 +138,44 @@ PlayerHud AddPlayerHud(engine::Scene& scene) {
   });
   scoreObject.AddBehaviourWith<ScoreLabel>([&](ScoreLabel& l) { l.text = engine::MakeRef(&scoreText); });
 
-  // Attack buttons 1 to 4 and the dash button in arcs around the jump button at the bottom
-  // right, each with an overlay; a finger or the mouse on one presses its gamepad control.
+  // Attack buttons 1 to 4 and the dash button, each with its icon and an overlay; a finger or
+  // the mouse on one presses its gamepad control. AttackSlotLayout places them: in arcs around
+  // the jump button in touch play, as a row of small icons along the bottom edge otherwise.
   const float durations[5] = {0.3f, 0.6f, 0.5f, 0.5f, 0.4f};
   const char* controls[5] = {"buttonWest", "leftShoulder", "rightShoulder", "rightTrigger", "buttonEast"};
+  const char* actions[5] = {"Attack 1", "Attack 2", "Attack 3", "Attack 4", "Dash"};
+  const char* icons[5] = {"icon_slash", "icon_blast", "icon_stun", "icon_wind", "icon_dash"};
   std::vector<engine::Ref<game::AttackController>> slotRefs;
+  std::vector<AttackSlotLayout::Slot> layoutSlots;
+  SpriteLibrary& sprites = SpriteLibrary::Of(scene.engine());
   for (int n = 1; n <= 5; ++n) {
     std::string name = n == 5 ? "Dash Button" : "Attack " + std::to_string(n) + " Button";
-    const float side = touch_layout::kSlotSize;
+    const float side = touch_layout::kRowSlotSize;
     auto& button = Image(scene, name, &canvas.transform(), engine::UIAnchor::BottomRight, {0, 0}, {side, side},
-                         Color::Hex(0x94b0c2));
+                         Color::Hex(0x566c86));
     engine::UIRect& rect = engine::UIRect::Of(button.gameObject());
     rect.pivot = {0.5f, 0.5f};
-    rect.anchoredPosition = touch_layout::kSlots[n - 1];
-    auto& captionObject = scene.CreateObject("Caption", &button.transform());
-    auto& captionRect = engine::UIRect::Of(captionObject);
-    captionRect.SetAnchor(engine::UIAnchor::Center);
-    captionRect.size = {side, 16};
-    captionObject.AddBehaviourWith<engine::UIText>([&](engine::UIText& t) {
-      t.text = n == 5 ? "Dash" : std::to_string(n);
-      t.fontSize = 12;
-      t.alignment = engine::TextAlign::MiddleCenter;
-      t.color = Color::Hex(0x1a1c2c);
-    });
+    rect.anchoredPosition = touch_layout::kRowSlots[n - 1];
+    auto& icon = Image(scene, "Icon", &button.transform(), engine::UIAnchor::Center, {0, 0}, {16, 16}, Color::White());
+    icon.sprite = sprites.One(icons[n - 1]);
+    icon.raycastTarget = false;
     auto& overlay = Image(scene, name + " Cooldown", &button.transform(), engine::UIAnchor::Center, {0, 0}, {side, side},
                           Color::Hex(0x1a1c2c, 0.7f));
     overlay.fillMethod = engine::FillMethod::Vertical;
     overlay.fillOrigin = 1;
+    overlay.raycastTarget = false;
     overlay.gameObject().AddBehaviour<game::BtnCooldown>();
+    auto& labelObject = scene.CreateObject("Key", &button.transform());
+    auto& labelRect = engine::UIRect::Of(labelObject);
+    labelRect.SetAnchor(engine::UIAnchor::Center);
+    labelRect.pivot = {0.5f, 0.5f};
+    labelRect.size = {30, 10};
+    auto& label = labelObject.AddBehaviourWith<engine::UIText>([&](engine::UIText& t) {
+      t.fontSize = 8;
+      t.alignment = engine::TextAlign::MiddleCenter;
+      t.color = Color::Hex(0xf4f4f4);
+    });
+    label.raycastTarget = false;
     button.gameObject().AddBehaviourWith<game::ButtonCoolDown>(
         [&](game::ButtonCoolDown& c) { c.CoolDownImage = engine::MakeRef(&overlay); });
     auto& slot = button.gameObject().AddBehaviourWith<game::AttackController>([&](game::AttackController& s) {
@@ -173,10 +184,26 @@ PlayerHud AddPlayerHud(engine::Scene& scene) {
       s.ButtonImages = {engine::MakeRef(&button)};
     });
     AddTouchPress(button.gameObject(), controls[n - 1], &button);
+    // The padlock shown in the row in place of a locked slot (which hides itself).
+    auto& lock = Image(scene, name + " Lock", &canvas.transform(), engine::UIAnchor::BottomRight, {0, 0}, {side, side},
+                       Color::Hex(0x333c57, 0.6f));
+    engine::UIRect& lockRect = engine::UIRect::Of(lock.gameObject());
+    lockRect.pivot = {0.5f, 0.5f};
+    lockRect.anchoredPosition = touch_layout::kRowSlots[n - 1];
+    lock.raycastTarget = false;
+    auto& padlock = Image(scene, "Padlock", &lock.transform(), engine::UIAnchor::Center, {0, 0}, {16, 16}, Color::White());
+    padlock.sprite = sprites.One("ui_padlock");
+    padlock.raycastTarget = false;
+    lock.gameObject().SetActive(false);
+
+    layoutSlots.push_back({engine::MakeRef(&rect), engine::MakeRef(&engine::UIRect::Of(icon.gameObject())),
+                           engine::MakeRef(&engine::UIRect::Of(overlay.gameObject())), engine::MakeRef(&label),
+                           lock.gameObject().SelfRef(), actions[n - 1], controls[n - 1]});
     hud.slots.push_back(&slot);
     hud.durations.push_back(durations[n - 1]);
     slotRefs.push_back(engine::MakeRef(&slot));
   }
+  canvas.AddBehaviourWith<AttackSlotLayout>([&](AttackSlotLayout& l) { l.slots = layoutSlots; });
   hud.touch = AddTouchControls(scene);
 
   auto& manager = scene.CreateObject("GameManager");

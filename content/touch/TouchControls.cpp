@@ -24,6 +24,7 @@ namespace {
 // Over the HUD (0), under the pause button and overlay.
 constexpr int kTouchOrder = 1;
 constexpr Color kFace = Color::Hex(0x94b0c2);
+constexpr Color kButtonFace = Color::Hex(0x566c86);
 constexpr Color kKnob = Color::Hex(0xf4f4f4);
 constexpr Color kCaption = Color::Hex(0x1a1c2c);
 
@@ -60,9 +61,10 @@ TouchButton& Button(engine::Scene& scene, engine::GameObject& parent, const std:
                     std::vector<engine::Ref<engine::UICanvasGroup>>& groups) {
   auto& o = Node(scene, name, parent, {1.0f, 0.0f}, centre, {size, size});
   auto& faceObject = Face(scene, "Face", o, {0.5f, 0.5f}, {0, 0}, {size, size}, groups);
-  engine::UIImage& face = Picture(faceObject, kFace);
+  engine::UIImage& face = Picture(faceObject, kButtonFace);
   if (!icon.empty()) {
-    auto& i = Node(scene, "Icon", faceObject, {0.5f, 0.5f}, {0, 0}, {size * 0.6f, size * 0.6f});
+    // The icon's pixels at twice their size, as the game's sprites show.
+    auto& i = Node(scene, "Icon", faceObject, {0.5f, 0.5f}, {0, 0}, {32, 32});
     Picture(i, Color::White(), SpriteLibrary::Of(scene.engine()).One(icon)).raycastTarget = false;
   }
   if (!caption.empty()) {
@@ -126,7 +128,7 @@ TouchControls AddTouchControls(engine::Scene& scene) {
     s.restPosition = layout::kStickRest;
   });
 
-  out.jump = &Button(scene, canvas, "Jump Button", layout::kJump, layout::kJumpSize, "buttonSouth", "Jump", "", groups);
+  out.jump = &Button(scene, canvas, "Jump Button", layout::kJump, layout::kJumpSize, "buttonSouth", "", "icon_jump", groups);
   out.interact = &Button(scene, canvas, "Interact Button", layout::kInteract, layout::kSlotSize, "buttonNorth", "",
                          "interact_icon", groups);
   canvas.AddBehaviourWith<TouchControlsSwitch>([&](TouchControlsSwitch& s) { s.groups = groups; });

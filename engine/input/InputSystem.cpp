@@ -258,7 +258,10 @@ void InputSystem::ApplyQueue() {
         if (s == queue[k].value) continue;
         s = queue[k].value;
         changed.push_back(slot);
-        if (!device->onScreen && std::fabs(s) >= kDeviceUseThreshold) lastMode_ = Mode::Device;
+        if (!device->onScreen && std::fabs(s) >= kDeviceUseThreshold) {
+          lastMode_ = Mode::Device;
+          lastDeviceLayout_ = device->layout();
+        }
         if (controlWatcher_) controlWatcher_(*device, slot, s);
       }
     }

@@ -59,6 +59,8 @@ class InputSystem : public EngineModule {
   // device but the on-screen one makes it Device. The mouse changes nothing. None until then.
   enum class Mode { None, Touch, Device };
   Mode LastMode() const { return lastMode_; }
+  // The layout of the device that last made the mode Device (the keyboard until one has).
+  InputDeviceLayout LastDeviceLayout() const { return lastDeviceLayout_; }
 
   // --- Control changes, applied at the next input phase in queue order ---
   void QueueValue(int deviceId, int slot, float value);
@@ -139,6 +141,7 @@ class InputSystem : public EngineModule {
   std::vector<PointerListener*> pointerListeners_;
   bool updating_ = false;
   Mode lastMode_ = Mode::None;
+  InputDeviceLayout lastDeviceLayout_ = InputDeviceLayout::Keyboard;
   ControlWatcher controlWatcher_;
 };
 

@@ -205,6 +205,24 @@ void UIEventSystem::PointerMove(const PointerEvent& e) {
   if (UISelectable* s = ptr.pressed.Get()) s->OnPointerDrag(e.position);
 }
 
+void UIEventSystem::OfferRestingPointers() {
+  for (auto& [id, ptr] : pointers_) {
+    if (ptr.handler.Unchecked() || ptr.pressed.Unchecked() || ptr.scroll.Unchecked() || ptr.dragging) continue;
+    for (GameObject* o = Raycast(ptr.last); o; o = ParentOf(*o)) {
+      if (EnabledOn<UISelectable>(*o)) break;  // a control would take it, and no control is pressed by a resting finger
+      if (UIPointerHandler* h = EnabledOn<UIPointerHandler>(*o)) {
+        ptr.handler = MakeRef(h);
+        // Pressed where it went down when that is on the handler too, then moved to where it
+        // is now, as if the handler had been there all along.
+        if (!Reaches(ptr.start, h->gameObject())) ptr.start = ptr.last;
+        h->OnPointerDown({id, ptr.start, ptr.start});
+        if (ptr.last != ptr.start) h->OnPointerMove({id, ptr.last, ptr.start});
+        break;
+      }
+    }
+  }
+}
+
 float UIEventSystem::ReleaseSpeed(const Pointer& p) const {
   double now = engine_.time.unscaledTime;
   // The oldest position inside the window before the release.
@@ -403,6 +421,7 @@ void UIEventSystem::OnFrameBegin() {
     }
     ++it;
   }
+  OfferRestingPointers();
   KeepFocusVisible();
   ReadNavigation();
 }

@@ -21,7 +21,9 @@
 // moves to the nearest visible control when its own is hidden, covered or disabled (it is
 // dropped when the control is removed). A screen without controls (a level) keeps no focus.
 //
-// While a scene load is under way, clicks, submits and "back" do nothing.
+// While a scene load is under way, clicks, submits and "back" do nothing. A pointer that went
+// down where nothing took it is offered again, at every frame while it stays down, to a
+// pointer handler that has come under it (never to a control: a resting finger clicks nothing).
 #include <map>
 #include <vector>
 
@@ -93,6 +95,10 @@ class UIEventSystem : public EngineModule, public PointerListener {
   void PointerDown(const PointerEvent& e);
   void PointerMove(const PointerEvent& e);
   void PointerUp(const PointerEvent& e, bool cancelled = false);
+  // A pointer held down where nothing took it (over a loading screen, a fade, an empty spot)
+  // is offered at every frame to a pointer handler that now lies under it, as a fresh press:
+  // a thumb already down when the controls come up steers.
+  void OfferRestingPointers();
   float ReleaseSpeed(const Pointer& p) const;
   // The objects of UI trees, in draw order.
   std::vector<GameObject*> Roots() const;

@@ -1,8 +1,9 @@
 // The level camera keeps the player framed: the committed winning runs of levels with fights
-// replayed headless through the game binary with a trace, and at every step the player's body
-// lies inside the view drawn for it, at least a margin of the view's width from the left and
-// right edges, except on a side where the view stands on the level's border, and except in
-// the steps of a soft respawn's return, when the player is put back.
+// replayed headless through the game binary with a trace, and at every step from the first
+// the level's camera draws, the player's body lies inside the view drawn for it, at least a
+// margin of the view's width from the left and right edges, except on a side where the view
+// stands on the level's border, and except in the steps of a soft respawn's return, when the
+// player is put back.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -78,9 +79,15 @@ TEST_P(CameraFraming, TheWinningRunKeepsThePlayerInsideTheViewWithItsMargin) {
   const double nearBorder = 0.01;
   int failures = 0;
   std::string first;
+  // The first lines carry the loading screen's view, which is not over the map: the level's
+  // camera draws from the first line whose view lies inside the map.
+  size_t begin = 0;
+  while (begin < steps.size() && (steps[begin].left < borderLeft - nearBorder || steps[begin].bottom < borderBottom - nearBorder))
+    ++begin;
+  ASSERT_LT(begin, steps.size()) << "no view over the map";
   // The view a step's line carries was drawn in the frame before it, so it shows the body
   // where the line before left it.
-  for (size_t i = 0; i + 1 < steps.size(); ++i) {
+  for (size_t i = begin > 0 ? begin - 1 : 0; i + 1 < steps.size(); ++i) {
     const Step& p = steps[i];
     const Step& v = steps[i + 1];
     // A soft respawn puts the player back: the steps around that jump are the return.

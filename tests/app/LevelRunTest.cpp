@@ -321,6 +321,22 @@ TEST(LevelRunBinary, AScriptPlaysInAWindowAsItDoesHeadless) {
   EXPECT_TRUE(window.trace == headless.trace) << "the same script gives the same trace";
 }
 
+// A thumb put on the stick's zone while the loading screen fades, or in the level's first
+// second, steers once the level can be played: it counts as a fresh press where it went down.
+TEST(LevelRunBinary, AThumbAlreadyDownWhenTheLevelStartsSteers) {
+  for (double down : {0.5, 1.0, 1.5}) {
+    SCOPED_TRACE(down);
+    char script[160];
+    std::snprintf(script, sizeof script, "%.2f touch 0 down 80 290\n%.2f touch 0 move 130 290\n5.90 touch 0 up 130 290\n",
+                  down, down + 0.1);
+    testing_support::TestFolder folder;
+    BinaryRun run = RunGame(folder, 1, script, "--max-seconds 6");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    engine::Json j = engine::Json::Parse(run.out);
+    EXPECT_GT(j["position"][0].AsDouble(), 20.0) << "the player starts at x = 3: " << run.out;
+  }
+}
+
 TEST(LevelRunBinary, TouchAloneWinsLevelOne) {
   // The demo's run by fingers on the on-screen controls: a thumb holds the stick right, another
   // taps jump at the steps, and a third taps attack 1 during a jump. The first touch comes once

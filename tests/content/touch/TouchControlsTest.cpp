@@ -4,9 +4,15 @@
 #include <string>
 
 #include "../../game/player/PlayerFixture.h"
+#include "content/player/AttackSlotLayout.h"
 #include "content/touch/TouchControls.h"
 #include "content/touch/TouchLayout.h"
+#include "engine/input/InputBindingOverrides.h"
 #include "engine/input/InputRecorder.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/TestFolder.h"
+#include "engine/ui/UIText.h"
+#include "game/player/InputMaster.h"
 #include "engine/ui/UICanvasGroup.h"
 #include "engine/ui/UIImage.h"
 
@@ -111,9 +117,9 @@ TEST_F(TouchTest, TouchOnlyControlsShowWhileTouchIsUsed) {
   Finger(PointerPhase::Down, engine::kMousePointerId, kJump);
   EXPECT_EQ(OnScreen("buttonSouth"), 0.0f);
   Finger(PointerPhase::Up, engine::kMousePointerId, kJump);
-  Finger(PointerPhase::Down, engine::kMousePointerId, kAttack1);
+  Finger(PointerPhase::Down, engine::kMousePointerId, Right(layout::kRowSlots[0]));
   EXPECT_EQ(OnScreen("buttonWest"), 1.0f);
-  Finger(PointerPhase::Up, engine::kMousePointerId, kAttack1);
+  Finger(PointerPhase::Up, engine::kMousePointerId, Right(layout::kRowSlots[0]));
   EXPECT_EQ(ShownAlpha(), 0.0f);
 
   // The touch that shows them also presses.
@@ -145,6 +151,99 @@ TEST_F(TouchTest, TouchOnlyControlsShowWhileTouchIsUsed) {
     EXPECT_TRUE(b->gameObject().ActiveInHierarchy()) << "hidden controls still catch the touch that shows them";
 }
 
+// Keyboard, mouse and gamepad play: the slots are a row of small icons along the bottom edge,
+// each with the key that plays it (the player's own once rebound, the pad's button after a
+// pad is used) and a padlock where a slot is still locked; the first touch turns them into
+// thumb buttons in the corner's arc at once, and a key turns them back.
+TEST_F(TouchTest, TheSlotsAreAKeyedRowUntilATouchMakesThemThumbButtons) {
+  testing_support::TestFolder folder;
+  engine.Module<engine::Platform>().SetPersistentDataPath(folder.Path());
+  BuildLevel();  // a fresh save: attack 1 only, the others locked
+  Frame();
+  auto rectOf = [&](int slot) { return engine::UIRect::Of(Slot(slot).gameObject()).ScreenRect(); };
+  auto label = [&](int slot) {
+    return Slot(slot).gameObject().transform().Find("Key")->gameObject().GetBehaviour<engine::UIText>()->text;
+  };
+  auto lockShown = [&](int slot) {
+    std::string name = slot == 4 ? "Dash Button Lock" : "Attack " + std::to_string(slot + 1) + " Button Lock";
+    engine::Transform* lock = Slot(0).gameObject().transform().Parent()->Find(name);
+    return lock && lock->gameObject().ActiveInHierarchy();
+  };
+  auto expectRow = [&](const char* firstLabel) {
+    const engine::Rect r = rectOf(0);
+    EXPECT_NEAR(r.width, layout::kRowSlotSize, 1e-3);
+    EXPECT_NEAR(r.x + r.width / 2, layout::kScreenWidth + layout::kRowSlots[0].x, 1e-3);
+    EXPECT_LE(r.y + r.height, 40.0f) << "along the bottom edge";
+    EXPECT_EQ(label(0), firstLabel);
+    for (int slot = 1; slot < 5; ++slot) EXPECT_TRUE(lockShown(slot)) << "slot " << slot;
+  };
+  expectRow("1");
+
+  // The player's own key for attack 1.
+  for (const auto& key : game::InputMaster::RebindableKeys()) {
+    if (key.label == "Attack 1") ASSERT_TRUE(engine::InputBindingOverrides::Of(engine).Set(key.bindingId, "<Keyboard>/k"));
+  }
+  Frame();
+  EXPECT_EQ(label(0), "K");
+  Set("<Gamepad>/buttonNorth", 1);
+  Frame();
+  EXPECT_EQ(label(0), "X") << "the pad's button once a pad is used";
+  Set("<Gamepad>/buttonNorth", 0);
+  Frame();
+
+  Finger(PointerPhase::Down, 0, kThumb);
+  const engine::Rect r = rectOf(0);
+  EXPECT_NEAR(r.width, layout::kSlotSize, 1e-3) << "thumb-sized in the same frame";
+  EXPECT_NEAR(r.x + r.width / 2, layout::kScreenWidth + layout::kSlots[0].x, 1e-3);
+  EXPECT_EQ(label(0), "");
+  for (int slot = 1; slot < 5; ++slot) EXPECT_FALSE(lockShown(slot));
+  Finger(PointerPhase::Up, 0, kThumb);
+
+  Set("<Keyboard>/rightArrow", 1);
+  Frame();
+  Set("<Keyboard>/rightArrow", 0);
+  Frame();
+  expectRow("K");
+}
+
+// In touch play every target is at least 44 CSS pixels on a phone screen 390 CSS pixels tall,
+// the stick keeps to the left third and the buttons to the bottom-right corner, none over
+// another; every button shows an icon drawn for it, and no caption.
+TEST_F(TouchTest, EveryTouchTargetIsThumbSizedAndTheButtonsKeepToTheCorner) {
+  game::DefaultSettings::MaxLevel = 20;  // every slot open
+  BuildLevel();
+  Finger(PointerPhase::Down, 0, kThumb);
+  Finger(PointerPhase::Up, 0, kThumb);
+  std::vector<std::pair<std::string, engine::Rect>> buttons;
+  for (content::TouchButton* b : engine.FindAllOfType<content::TouchButton>())
+    if (b->gameObject().ActiveInHierarchy()) buttons.push_back({b->gameObject().name, engine::UIRect::Of(b->gameObject()).ScreenRect()});
+  ASSERT_EQ(buttons.size(), 7u) << "four attacks, the dash, jump and interact";
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    const auto& [name, r] = buttons[i];
+    SCOPED_TRACE(name);
+    EXPECT_GE(r.width, layout::kMinTouchTarget);
+    EXPECT_GE(r.height, layout::kMinTouchTarget);
+    EXPECT_GE(r.x, layout::kScreenWidth * 2 / 3) << "the right thumb's corner";
+    EXPECT_LE(r.y + r.height, layout::kScreenHeight * 0.6f);
+    for (size_t j = i + 1; j < buttons.size(); ++j) {
+      const engine::Rect& o = buttons[j].second;
+      const bool apart = r.x + r.width <= o.x || o.x + o.width <= r.x || r.y + r.height <= o.y || o.y + o.height <= r.y;
+      EXPECT_TRUE(apart) << "overlaps " << buttons[j].first;
+    }
+  }
+  for (game::AttackController* slot : hud.slots) {
+    auto* icon = slot->gameObject().transform().Find("Icon")->gameObject().GetBehaviour<engine::UIImage>();
+    EXPECT_TRUE(icon->sprite) << slot->gameObject().name;
+  }
+  for (content::TouchButton* b : {hud.touch.jump, hud.touch.interact}) {
+    EXPECT_TRUE(b->gameObject().transform().Find("Face")->Find("Icon")) << b->gameObject().name;
+    EXPECT_FALSE(b->gameObject().transform().Find("Face")->Find("Caption")) << b->gameObject().name;
+  }
+  const engine::Rect zone = engine::UIRect::Of(hud.touch.stick->gameObject()).ScreenRect();
+  EXPECT_NEAR(zone.x, 0.0f, 1e-3);
+  EXPECT_NEAR(zone.width, layout::kScreenWidth / 3, 1e-3);
+}
+
 TEST_F(TouchTest, TheControlsTakeTheChosenTransparencies) {
   game::DefaultSettings::GameJoystickAlpha = 0.5f;
   game::DefaultSettings::GameButtonAlpha = 0.8f;
@@ -163,7 +262,7 @@ TEST_F(TouchTest, TheControlsTakeTheChosenTransparencies) {
   Finger(PointerPhase::Up, 0, kJump);
   auto* face = hud.touch.jump->gameObject().transform().Find("Face")->gameObject().GetBehaviour<engine::UIImage>();
   EXPECT_FLOAT_EQ(face->color.a, 0.8f);
-  EXPECT_FLOAT_EQ(face->color.r, engine::Color::Hex(0x94b0c2).r);
+  EXPECT_FLOAT_EQ(face->color.r, engine::Color::Hex(0x566c86).r);
 }
 
 TEST_F(TouchTest, AButtonIsHeldUntilItsLastFingerLeavesAndLetsGoWhenRemoved) {

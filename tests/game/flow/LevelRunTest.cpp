@@ -2,7 +2,9 @@
 // what they bank, the end sequence and the results panel.
 #include <gtest/gtest.h>
 
+#include "content/touch/TouchLayout.h"
 #include "engine/input/InputScript.h"
+#include "engine/ui/UIRect.h"
 #include "game/data/CharacterPowerLevelService.h"
 #include "tests/game/flow/LevelRunFixture.h"
 
@@ -12,6 +14,20 @@ using game::GameOverController;
 using game::LevelResultSave;
 
 class LevelRunTest : public testing_support::LevelRunFixture {};
+
+// The pause button takes a thumb (44 CSS pixels on a phone 390 tall) and keeps off the top
+// middle, where a boss's bar goes.
+TEST_F(LevelRunTest, ThePauseButtonIsThumbSizedAndClearOfTheTopMiddle) {
+  StartLevel(1);
+  Frame();
+  engine::Transform* area = screens.pauseButton->transform().Find("Touch Area");
+  ASSERT_TRUE(area);
+  const engine::Rect r = engine::UIRect::Of(area->gameObject()).ScreenRect();
+  EXPECT_GE(r.width, content::touch_layout::kMinTouchTarget);
+  EXPECT_GE(r.height, content::touch_layout::kMinTouchTarget);
+  EXPECT_GT(r.x, 320.0f + 120.0f);
+  EXPECT_GE(r.y + r.height, 330.0f) << "at the top";
+}
 
 TEST_F(LevelRunTest, PauseShowsLevelAndScoreAndResumeRestoresTime) {
   StartLevel(1);
