@@ -1,5 +1,8 @@
 #include "content/camera/LevelCamera.h"
 
+#include <cmath>
+
+#include "content/touch/TouchControlsSwitch.h"
 #include "engine/camera/CameraImpulse.h"
 #include "engine/physics/Physics.h"
 #include "game/combat/HealManager.h"
@@ -17,6 +20,18 @@ void CameraLevelBounds::OnFrameStep() {
   const float h = static_cast<float>(generator->map->Height());
   follow->SetBounds({{-0.5f, -0.5f}, {w - 0.5f, h - 0.5f}});
   follow->SnapToTarget();
+}
+
+void CameraControlMargins::Apply(bool atOnce) {
+  auto* follow = GetBehaviour<engine::CameraFollow>();
+  if (!follow) return;
+  const bool touch = TouchControlsSwitch::Shown(engine());
+  const float left = touch ? kCameraTouchMarginLeft : kCameraEdgeMargin;
+  const float right = touch ? kCameraTouchMarginRight : kCameraEdgeMargin;
+  const float dt = engine().time.deltaTime;
+  const float k = atOnce || easeTime <= 0.0f ? 1.0f : (dt > 0.0f ? 1.0f - std::exp(-dt / easeTime) : 0.0f);
+  follow->edgeMarginLeft += (left - follow->edgeMarginLeft) * k;
+  follow->edgeMarginRight += (right - follow->edgeMarginRight) * k;
 }
 
 void ShakeOnHurt::OnFrameStep() {
@@ -40,7 +55,7 @@ LevelCamera AddLevelCamera(engine::Scene& scene, engine::GameObject& player, eng
     f.deadZoneWidth = game::CameraForEnemyWaitController::kFollowingWidth;
     f.deadZoneHeight = 0.5f;
     if (auto* box = player.GetBehaviour<engine::BoxCollider2D>()) f.targetHalfSize = box->size * 0.5f;
-    f.edgeMargin = kCameraEdgeMargin;
+    f.edgeMarginLeft = f.edgeMarginRight = kCameraEdgeMargin;
     f.edgeMarginHeight = kCameraEdgeMarginHeight;
     f.lookAhead = kCameraLookAhead;
     f.lookAheadTime = 0.5f;
@@ -48,6 +63,7 @@ LevelCamera AddLevelCamera(engine::Scene& scene, engine::GameObject& player, eng
     f.snapDistance = kCameraSnapDistance;
   });
   cameraObj.AddBehaviour<CameraLevelBounds>();
+  cameraObj.AddBehaviour<CameraControlMargins>();
   auto& source = cameraObj.AddBehaviourWith<engine::CameraImpulseSource>([](engine::CameraImpulseSource& s) {
     s.shape.amplitude = {0.12f, 0.2f};
     s.shape.duration = 0.25f;

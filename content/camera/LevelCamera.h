@@ -35,6 +35,21 @@ class ShakeOnHurt : public engine::Behaviour {
   void VisitRefs(engine::RefVisitor& v) override { v(character, effects); }
 };
 
+// Sets the follower's side margins for the way the player plays: kCameraEdgeMargin on both
+// sides, or clear of the on-screen controls while they are shown, moving from one to the
+// other over a fraction of a second rather than in one jump.
+class CameraControlMargins : public engine::Behaviour {
+  QM_BEHAVIOUR(CameraControlMargins)
+ public:
+  // Seconds to close most of the way to new margins.
+  float easeTime = 0.25f;
+  void OnFirstFrame() override { Apply(true); }
+  void OnLateStep() override { Apply(false); }
+
+ private:
+  void Apply(bool atOnce);
+};
+
 struct LevelCamera {
   engine::Camera* camera = nullptr;
   engine::CameraFollow* follow = nullptr;
@@ -45,6 +60,10 @@ struct LevelCamera {
 // Share of the view's width the camera keeps between the player's body and the left and right
 // edges, in a fight as well as when following.
 inline constexpr float kCameraEdgeMargin = 0.15f;
+// In touch play the left thumb's stick and the right thumb's buttons cover the lower corners:
+// the player's body is kept clear of them (shares of the view's width from each side).
+inline constexpr float kCameraTouchMarginLeft = 0.27f;
+inline constexpr float kCameraTouchMarginRight = 0.31f;
 // The same for the top and bottom edges, a share of the view's height.
 inline constexpr float kCameraEdgeMarginHeight = 0.08f;
 // How far ahead of the player in the direction of travel the view leads (units).

@@ -30,10 +30,10 @@ inline constexpr float kSlotSize = 44.0f;
 inline constexpr engine::Vec2 kSlots[5] = {{-96, 96}, {-116, 50}, {-168, 50}, {-156, 104}, {-50, 116}};
 inline constexpr engine::Vec2 kInteract{-72.0f, 168.0f};
 
-// Keyboard, mouse and gamepad play: the same slots as a compact row along the bottom edge of
-// the screen's middle, the key under each.
+// Keyboard, mouse and gamepad play: the same slots as a compact row along the bottom edge from
+// the left corner (where the camera's edge margin keeps the player away), the key under each.
 inline constexpr float kRowSlotSize = 24.0f;
-inline constexpr engine::Vec2 kRowSlots[5] = {{-380, 26}, {-350, 26}, {-320, 26}, {-290, 26}, {-260, 26}};
+inline constexpr engine::Vec2 kRowSlots[5] = {{-620, 26}, {-592, 26}, {-564, 26}, {-536, 26}, {-508, 26}};
 
 // A centre as a screen point with the origin at the top left, y down (as input scripts write).
 constexpr engine::Vec2 ScriptPoint(engine::Vec2 fromBottomRight) {

@@ -41,9 +41,12 @@ Vec2 CameraFollow::KeepMargins(Vec2 centre) const {
   if (!t) return centre;
   const Vec2 p = t->transform().Position();
   const Vec2 half = HalfView();
-  if (edgeMargin > 0.0f) {
-    const float room = std::max(half.x * (1.0f - 2.0f * std::min(edgeMargin, 0.5f)) - targetHalfSize.x, 0.0f);
-    centre.x = KeepInZone(centre.x, p.x, room);
+  if (edgeMarginLeft > 0.0f || edgeMarginRight > 0.0f) {
+    // The centre that puts the body on the left margin, and the one that puts it on the right.
+    const float width = 2.0f * half.x;
+    const float highest = p.x - targetHalfSize.x + half.x - std::max(edgeMarginLeft, 0.0f) * width;
+    const float lowest = p.x + targetHalfSize.x - half.x + std::max(edgeMarginRight, 0.0f) * width;
+    centre.x = lowest <= highest ? std::clamp(centre.x, lowest, highest) : (lowest + highest) * 0.5f;
   }
   if (edgeMarginHeight > 0.0f && followY) {
     const float room = std::max(half.y * (1.0f - 2.0f * std::min(edgeMarginHeight, 0.5f)) - targetHalfSize.y, 0.0f);

@@ -8,9 +8,10 @@
 // than the view, its left and bottom edges hold and the view reaches past the right or top.
 //
 // On top of that, all off by default:
-// - an edge margin: the target's body (targetHalfSize around its position) is kept at least
-//   that share of the view's width from the left and right edges, and edgeMarginHeight of its
-//   height from the top and bottom, at once and without smoothing, whatever the dead zone;
+// - edge margins: the target's body (targetHalfSize around its position) is kept at least
+//   edgeMarginLeft and edgeMarginRight of the view's width from the left and right edges, and
+//   edgeMarginHeight of its height from the top and bottom, at once and without smoothing,
+//   whatever the dead zone (margins that leave no room keep the body midway between them);
 // - a look-ahead: the followed point leads the target by lookAhead units in its direction of
 //   travel, eased in over lookAheadTime, and less so as the dead zone widens (none at 2);
 // - a look-down: while the target falls faster than fallMinSpeed the followed point sinks
@@ -40,7 +41,8 @@ class CameraFollow : public Behaviour {
   Bounds bounds{};
   // Framing (see above); 0 turns each off.
   Vec2 targetHalfSize{};
-  float edgeMargin = 0.0f;        // share of the view's width
+  float edgeMarginLeft = 0.0f;    // shares of the view's width
+  float edgeMarginRight = 0.0f;
   float edgeMarginHeight = 0.0f;  // share of the view's height
   float lookAhead = 0.0f;         // units
   float lookAheadTime = 0.5f;     // seconds to ease most of the way to a new direction

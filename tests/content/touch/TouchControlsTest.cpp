@@ -181,7 +181,9 @@ TEST_F(TouchTest, TheSlotsAreAKeyedRowUntilATouchMakesThemThumbButtons) {
 
   // The player's own key for attack 1.
   for (const auto& key : game::InputMaster::RebindableKeys()) {
-    if (key.label == "Attack 1") ASSERT_TRUE(engine::InputBindingOverrides::Of(engine).Set(key.bindingId, "<Keyboard>/k"));
+    if (key.label == "Attack 1") {
+      ASSERT_TRUE(engine::InputBindingOverrides::Of(engine).Set(key.bindingId, "<Keyboard>/k"));
+    }
   }
   Frame();
   EXPECT_EQ(label(0), "K");
