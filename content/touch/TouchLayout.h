@@ -27,13 +27,13 @@ inline constexpr engine::Vec2 kJump{-50.0f, 50.0f};
 inline constexpr float kSlotSize = 44.0f;
 // Attacks 1 to 4, then the dash: the slash and the dash next to the jump button, the blast
 // beside it, the two shots further out.
-inline constexpr engine::Vec2 kSlots[5] = {{-96, 96}, {-116, 50}, {-168, 50}, {-156, 104}, {-50, 116}};
+inline constexpr engine::Vec2 kSlots[5] = {{-104, 104}, {-116, 50}, {-168, 50}, {-156, 104}, {-50, 116}};
 inline constexpr engine::Vec2 kInteract{-72.0f, 168.0f};
 
-// Keyboard, mouse and gamepad play: the same slots as a compact row along the bottom edge from
-// the left corner (where the camera's edge margin keeps the player away), the key under each.
+// Keyboard, mouse and gamepad play: the same slots as a compact row along the bottom edge,
+// just right of the joystick's zone (which would take the mouse over it), the key under each.
 inline constexpr float kRowSlotSize = 24.0f;
-inline constexpr engine::Vec2 kRowSlots[5] = {{-620, 26}, {-592, 26}, {-564, 26}, {-536, 26}, {-508, 26}};
+inline constexpr engine::Vec2 kRowSlots[5] = {{-404, 26}, {-376, 26}, {-348, 26}, {-320, 26}, {-292, 26}};
 
 // A centre as a screen point with the origin at the top left, y down (as input scripts write).
 constexpr engine::Vec2 ScriptPoint(engine::Vec2 fromBottomRight) {

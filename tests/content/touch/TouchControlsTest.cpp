@@ -11,6 +11,7 @@
 #include "engine/input/InputRecorder.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/TestFolder.h"
+#include "engine/sdl/SdlBackends.h"
 #include "engine/ui/UIText.h"
 #include "game/player/InputMaster.h"
 #include "engine/ui/UICanvasGroup.h"
@@ -213,6 +214,7 @@ TEST_F(TouchTest, TheSlotsAreAKeyedRowUntilATouchMakesThemThumbButtons) {
 // another; every button shows an icon drawn for it, and no caption.
 TEST_F(TouchTest, EveryTouchTargetIsThumbSizedAndTheButtonsKeepToTheCorner) {
   game::DefaultSettings::MaxLevel = 20;  // every slot open
+  engine::sdl::InstallBackends(engine);   // the icons are read from their files
   BuildLevel();
   Finger(PointerPhase::Down, 0, kThumb);
   Finger(PointerPhase::Up, 0, kThumb);
