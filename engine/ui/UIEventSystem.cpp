@@ -208,13 +208,13 @@ void UIEventSystem::PointerMove(const PointerEvent& e) {
 void UIEventSystem::OfferRestingPointers() {
   for (auto& [id, ptr] : pointers_) {
     if (ptr.handler.Unchecked() || ptr.pressed.Unchecked() || ptr.scroll.Unchecked() || ptr.dragging) continue;
-    for (GameObject* o = Raycast(ptr.last); o; o = ParentOf(*o)) {
-      if (EnabledOn<UISelectable>(*o)) break;  // a control would take it, and no control is pressed by a resting finger
+    // What lies where the pointer went down now: a handler there takes the press as if it had
+    // been there all along, pressed where the pointer went down and moved to where it is.
+    // A finger that slid onto a handler from elsewhere is not offered to it.
+    for (GameObject* o = Raycast(ptr.start); o; o = ParentOf(*o)) {
+      if (EnabledOn<UISelectable>(*o)) break;  // no control is pressed by a resting finger
       if (UIPointerHandler* h = EnabledOn<UIPointerHandler>(*o)) {
         ptr.handler = MakeRef(h);
-        // Pressed where it went down when that is on the handler too, then moved to where it
-        // is now, as if the handler had been there all along.
-        if (!Reaches(ptr.start, h->gameObject())) ptr.start = ptr.last;
         h->OnPointerDown({id, ptr.start, ptr.start});
         if (ptr.last != ptr.start) h->OnPointerMove({id, ptr.last, ptr.start});
         break;

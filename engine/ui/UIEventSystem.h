@@ -23,7 +23,8 @@
 //
 // While a scene load is under way, clicks, submits and "back" do nothing. A pointer that went
 // down where nothing took it is offered again, at every frame while it stays down, to a
-// pointer handler that has come under it (never to a control: a resting finger clicks nothing).
+// pointer handler that has come to lie where it went down (never to a control: a resting
+// finger clicks nothing).
 #include <map>
 #include <vector>
 
@@ -96,8 +97,8 @@ class UIEventSystem : public EngineModule, public PointerListener {
   void PointerMove(const PointerEvent& e);
   void PointerUp(const PointerEvent& e, bool cancelled = false);
   // A pointer held down where nothing took it (over a loading screen, a fade, an empty spot)
-  // is offered at every frame to a pointer handler that now lies under it, as a fresh press:
-  // a thumb already down when the controls come up steers.
+  // is offered at every frame to a pointer handler that now lies where it went down, as a
+  // fresh press: a thumb already down when the controls come up steers.
   void OfferRestingPointers();
   float ReleaseSpeed(const Pointer& p) const;
   // The objects of UI trees, in draw order.

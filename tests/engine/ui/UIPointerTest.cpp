@@ -265,4 +265,27 @@ TEST_F(UIPointerTest, PointerHandlersFollowEachFingerFromItsPressToItsRelease) {
   EXPECT_EQ(stick.seen.size(), 3u);
 }
 
+// A finger held where nothing took it (a loading screen over the controls, the stick not yet
+// shown) is pressed on a handler that comes to lie where it went down, as a fresh press there
+// that then moves to where the finger is; a finger that went down elsewhere is not.
+TEST_F(UIPointerTest, AFingerAlreadyDownPressesAHandlerThatComesUnderIt) {
+  GameObject& canvas = MakeCanvas();
+  Pad& stick = MakeNode(&canvas, "Stick", {100, 100}, {160, 160}).AddBehaviour<Pad>();
+  stick.gameObject().SetActive(false);
+  Pointer(PointerPhase::Down, {90, 110}, 0);
+  Pointer(PointerPhase::Move, {120, 110}, 0);
+  Pointer(PointerPhase::Down, {600, 300}, 1);  // over nothing, and never over the stick
+  Pointer(PointerPhase::Move, {100, 100}, 1);
+  Frame();
+  EXPECT_TRUE(stick.seen.empty());
+  stick.gameObject().SetActive(true);
+  Frame();
+  EXPECT_EQ(stick.seen, (std::vector<std::string>{"0:down@90,110", "0:move@120,110"}));
+  Pointer(PointerPhase::Move, {140, 110}, 0);
+  Pointer(PointerPhase::Up, {140, 110}, 0);
+  Frame();
+  EXPECT_EQ(stick.seen.back(), "0:up@140,110");
+  EXPECT_EQ(stick.seen.size(), 4u) << "taken once";
+}
+
 }  // namespace
