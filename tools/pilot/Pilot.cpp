@@ -434,8 +434,18 @@ std::string ScriptHeader(int level, uint64_t seed) {
 
 bool OutcomeWon(const std::string& outcome) { return outcome.find("\"result\":\"won\"") != std::string::npos; }
 
+std::string LastLines(const std::string& text, int lines) {
+  size_t at = text.size();
+  if (at > 0 && text[at - 1] == '\n') --at;
+  for (int n = 0; n < lines && at > 0; ++n) {
+    at = text.rfind('\n', at - 1);
+    if (at == std::string::npos) return text;
+  }
+  return at == 0 ? text : text.substr(at + 1);
+}
+
 std::string ProveScript(const std::string& binary, int level, const std::string& scriptPath, const std::string& scratch,
-                        int* exitCode) {
+                        int* exitCode, std::string* errorTail) {
   std::string error;
   const std::string data = scratch + "/data";
   if (!SeedProgress(data, level, error)) {
@@ -443,13 +453,13 @@ std::string ProveScript(const std::string& binary, int level, const std::string&
     return {};
   }
   const uint64_t seed = ScriptSeed(ReadFile(scriptPath));
-  const std::string out = scratch + "/outcome.txt";
+  const std::string out = scratch + "/outcome.txt", errors = scratch + "/errors.txt";
   pid_t child = fork();
   if (child == 0) {
     int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int null = open("/dev/null", O_WRONLY);
+    int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) dup2(fd, 1);
-    if (null >= 0) dup2(null, 2);
+    if (err >= 0) dup2(err, 2);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const std::string levelText = std::to_string(level), seedText = std::to_string(seed);
@@ -460,6 +470,7 @@ std::string ProveScript(const std::string& binary, int level, const std::string&
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) < 0) return {};
   if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (errorTail) *errorTail = LastLines(ReadFile(errors), 20);
   return LastOutcomeLine(ReadFile(out));
 }
 
