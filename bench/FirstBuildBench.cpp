@@ -157,7 +157,7 @@ void FirstLevelBuild(benchmark::State& state) {
   state.counters["median_frame_share"] = builds[builds.size() / 2] / kFrameMs;
   state.counters["fastest_frame_share"] = builds.front() / kFrameMs;
 }
-BENCHMARK(FirstLevelBuild)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(FirstLevelBuild)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
 

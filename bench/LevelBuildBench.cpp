@@ -110,6 +110,6 @@ void LevelBuild(benchmark::State& state) {
   state.counters["ratio"] = game.least / bare.least;
   game::GameManager::Reset();
 }
-BENCHMARK(LevelBuild)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(LevelBuild)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace

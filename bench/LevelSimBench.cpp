@@ -95,7 +95,7 @@ void LevelSimulation(benchmark::State& state) {
   state.counters["times_real_time"] = 60 * kFrame / fastest.least;
   state.counters["enemies"] = static_cast<double>(level.e.FindAllOfType<game::BaseEnemyController>().size());
 }
-BENCHMARK(LevelSimulation)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(LevelSimulation)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void EnemiesStep(benchmark::State& state) {
   PlayedLevel bare(0);
@@ -111,7 +111,7 @@ void EnemiesStep(benchmark::State& state) {
   state.counters["frame_us_with"] = crowdedFastest.least / 30.0 * 1e6;
   state.counters["ratio"] = crowdedFastest.least / bareFastest.least;
 }
-BENCHMARK(EnemiesStep)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(EnemiesStep)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void AnimationShare(benchmark::State& state) {
   PlayedLevel level(static_cast<int>(state.range(0)));

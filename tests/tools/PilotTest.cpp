@@ -136,6 +136,20 @@ TEST(PilotScripts, EveryShippedLevelHasAWinningScriptForItself) {
   }
 }
 
+// The end of the game's error output that a failed proof shows.
+TEST(PilotScripts, LastLinesKeepsTheEndOfATextWithoutItsFinalLineBreak) {
+  struct Case {
+    const char* text;
+    int lines;
+    const char* tail;
+  };
+  for (const Case& c : {Case{"a\nb\nc\n", 2, "b\nc"}, Case{"a\nb\nc", 2, "b\nc"}, Case{"a\nb\n", 5, "a\nb"},
+                        Case{"one line", 1, "one line"}, Case{"", 3, ""}, Case{"a\nb\n", 0, ""}}) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(pilot::LastLines(c.text, c.lines), c.tail);
+  }
+}
+
 // A script the game cannot read fails its proof with the game's own complaint beside the exit
 // code, so a LevelScript test that fails says why.
 TEST(PilotScripts, ABadScriptFailsItsProofWithTheGamesOwnError) {

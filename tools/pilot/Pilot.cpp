@@ -435,13 +435,16 @@ std::string ScriptHeader(int level, uint64_t seed) {
 bool OutcomeWon(const std::string& outcome) { return outcome.find("\"result\":\"won\"") != std::string::npos; }
 
 std::string LastLines(const std::string& text, int lines) {
-  size_t at = text.size();
-  if (at > 0 && text[at - 1] == '\n') --at;
-  for (int n = 0; n < lines && at > 0; ++n) {
-    at = text.rfind('\n', at - 1);
-    if (at == std::string::npos) return text;
+  // Without the final line break; from just after the line break `lines` lines before the end.
+  if (lines <= 0) return {};
+  const size_t end = !text.empty() && text.back() == '\n' ? text.size() - 1 : text.size();
+  size_t start = end;
+  for (int n = 0; n < lines; ++n) {
+    const size_t newline = start == 0 ? std::string::npos : text.rfind('\n', start - 1);
+    if (newline == std::string::npos) return text.substr(0, end);
+    start = newline;
   }
-  return at == 0 ? text : text.substr(at + 1);
+  return text.substr(start + 1, end - start - 1);
 }
 
 std::string ProveScript(const std::string& binary, int level, const std::string& scriptPath, const std::string& scratch,

@@ -163,7 +163,7 @@ std::string ScriptHeader(int level, uint64_t seed);
 // bad script, a sanitizer report), for a caller to show when the proof fails.
 std::string ProveScript(const std::string& binary, int level, const std::string& scriptPath,
                         const std::string& scratch, int* exitCode = nullptr, std::string* errorTail = nullptr);
-// The last `lines` lines of a text, all of it when it is shorter.
+// The last `lines` lines of a text (all of it when it is shorter), without its final line break.
 std::string LastLines(const std::string& text, int lines);
 // Whether an outcome line says the level was won.
 bool OutcomeWon(const std::string& outcome);
