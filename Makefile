@@ -56,7 +56,7 @@ fuzz: deps
 	@for t in $(FUZZ_TARGETS); do mkdir -p build/fuzz/corpus/$$t; done
 	cp assets/Levels/*.png build/fuzz/corpus/maps/
 	cp assets/ColorTable.json build/fuzz/corpus/colortable/
-	sed -n '/R"json(/,/)json"/p' game/player/InputMasterJson.h | sed '1s/.*R"json(//; $$s/)json".*//' > build/fuzz/corpus/actionmap/InputMaster.json
+	cp assets/InputMaster.json build/fuzz/corpus/actionmap/
 	cp fuzz/seeds/keys/* build/fuzz/corpus/keyoverride/
 	cp fuzz/seeds/preferences/* build/fuzz/corpus/preferences/
 	cp fuzz/seeds/scripts/* build/fuzz/corpus/inputscript/

@@ -132,6 +132,9 @@ void FirstLevelBuild(benchmark::State& state) {
   std::vector<double> builds;
   double longest = 0, after = 0;
   int frames = 0;
+  // A warm-up sample, not counted: it brings the binary and the assets into the file cache, so
+  // that every counted sample starts the same way (bench/Fastest.h).
+  RunSample();
   for (auto _ : state) {
     Sample s = RunSample();
     if (s.buildMs < 0) {
@@ -152,8 +155,9 @@ void FirstLevelBuild(benchmark::State& state) {
   state.counters["frames"] = frames;
   state.counters["longest_frame_after_ms"] = after;
   state.counters["median_frame_share"] = builds[builds.size() / 2] / kFrameMs;
+  state.counters["fastest_frame_share"] = builds.front() / kFrameMs;
 }
-BENCHMARK(FirstLevelBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(FirstLevelBuild)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
 

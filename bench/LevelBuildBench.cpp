@@ -11,6 +11,7 @@
 #include <iterator>
 #include <vector>
 
+#include "bench/Fastest.h"
 #include "content/level/LevelTemplates.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
@@ -92,21 +93,23 @@ void LevelBuild(benchmark::State& state) {
   game::GameLevel record;
   record.Level = 100;
   game::GameManager::GameLevel = record;
-  double game = 0, bare = 0;
   size_t coloured = 0;
+  // A warm-up build of each, then the fastest of the timed repetitions (bench/Fastest.h).
+  GameBuild(bytes, coloured);
+  BareBuild(bytes);
+  bench::Fastest game, bare;
   for (auto _ : state) {
-    game += GameBuild(bytes, coloured);
-    bare += BareBuild(bytes);
+    game.Add(GameBuild(bytes, coloured));
+    bare.Add(BareBuild(bytes));
   }
-  double n = static_cast<double>(state.iterations());
   double per1000 = 1000.0 / static_cast<double>(coloured ? coloured : 1);
   state.counters["cells"] = static_cast<double>(coloured);
-  state.counters["game_ms_per_1000"] = game / n * per1000 / 1000.0;
-  state.counters["bare_ms_per_1000"] = bare / n * per1000 / 1000.0;
-  state.counters["frame_share_per_1000"] = game / n * per1000 / 1000.0 / 16.7;
-  state.counters["ratio"] = game / bare;
+  state.counters["game_ms_per_1000"] = game.least * per1000 / 1000.0;
+  state.counters["bare_ms_per_1000"] = bare.least * per1000 / 1000.0;
+  state.counters["frame_share_per_1000"] = game.least * per1000 / 1000.0 / 16.7;
+  state.counters["ratio"] = game.least / bare.least;
   game::GameManager::Reset();
 }
-BENCHMARK(LevelBuild)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(LevelBuild)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace

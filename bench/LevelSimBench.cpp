@@ -1,7 +1,8 @@
 // A level played headless, as automated play-throughs run it: the heaviest level (100) built
 // through the loading screen by the game's own set-up, then stepped frame by frame with no
 // input. Reports how many times faster than real time it runs, and the cost of one frame with
-// 0, 50 and 200 extra melee enemies spread over the level, as a ratio to the frame without them.
+// 0, 50 and 200 extra melee enemies spread over the level, as a ratio to the frame without them
+// (each from the fastest of its timed repetitions after a fixed warm-up: bench/Fastest.h).
 // AnimationShare: the animators' part of a steady frame, their frame steps timed on their own
 // beside whole frames.
 // FrameAllocations counts the heap allocations of its steady frames (the level's own enemies,
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "bench/AllocCounter.h"
+#include "bench/Fastest.h"
 
 #include "app/LevelRun.h"
 #include "content/scenes/GameScenes.h"
@@ -82,33 +84,34 @@ struct PlayedLevel {
   }
 };
 
+// Both: a warm-up of kWarmUpFrames untimed frames, then the fastest of the timed repetitions.
+constexpr int kWarmUpFrames = 120;
+
 void LevelSimulation(benchmark::State& state) {
   PlayedLevel level(0);
-  double seconds = 0;
-  int frames = 0;
-  for (auto _ : state) {
-    seconds += level.Run(60);
-    frames += 60;
-  }
-  state.counters["times_real_time"] = frames * kFrame / seconds;
+  level.Run(kWarmUpFrames);
+  bench::Fastest fastest;
+  for (auto _ : state) fastest.Add(level.Run(60));
+  state.counters["times_real_time"] = 60 * kFrame / fastest.least;
   state.counters["enemies"] = static_cast<double>(level.e.FindAllOfType<game::BaseEnemyController>().size());
 }
-BENCHMARK(LevelSimulation)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(LevelSimulation)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void EnemiesStep(benchmark::State& state) {
   PlayedLevel bare(0);
   PlayedLevel crowded(static_cast<int>(state.range(0)));
-  double bareSeconds = 0, crowdedSeconds = 0;
+  bare.Run(kWarmUpFrames);
+  crowded.Run(kWarmUpFrames);
+  bench::Fastest bareFastest, crowdedFastest;
   for (auto _ : state) {
-    bareSeconds += bare.Run(30);
-    crowdedSeconds += crowded.Run(30);
+    bareFastest.Add(bare.Run(30));
+    crowdedFastest.Add(crowded.Run(30));
   }
-  double n = static_cast<double>(state.iterations()) * 30.0;
-  state.counters["frame_us_without"] = bareSeconds / n * 1e6;
-  state.counters["frame_us_with"] = crowdedSeconds / n * 1e6;
-  state.counters["ratio"] = crowdedSeconds / bareSeconds;
+  state.counters["frame_us_without"] = bareFastest.least / 30.0 * 1e6;
+  state.counters["frame_us_with"] = crowdedFastest.least / 30.0 * 1e6;
+  state.counters["ratio"] = crowdedFastest.least / bareFastest.least;
 }
-BENCHMARK(EnemiesStep)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(EnemiesStep)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void AnimationShare(benchmark::State& state) {
   PlayedLevel level(static_cast<int>(state.range(0)));

@@ -23,6 +23,7 @@ Engine::~Engine() {
   for (auto& [tag, objects] : tagIndex_)
     for (GameObject* o : objects) o->tagSlot_ = GameObject::kNotIndexed;
   tagIndex_.clear();
+  typedLists_.clear();
   // Removal handlers for everything still alive, then free objects, then the modules.
   std::vector<Scene*> all = LoadedScenes();
   for (Scene* s : all)
@@ -32,6 +33,8 @@ Engine::~Engine() {
     if (r.entry && r.entry->root) r.entry->root.destroy();
   routines_.clear();
   invokes_.clear();
+  // Removal handlers may have searched by type again; the objects go now.
+  typedLists_.clear();
   behaviours_.clear();
   physicsSteppers_.clear();
   frameSteppers_.clear();
@@ -264,7 +267,9 @@ std::shared_ptr<GameObject> Engine::CloneTree(const GameObject& original, Scene*
     auto clone = b->CloneBehaviour();
     clone->owner_ = obj.get();
     map.Add(b.get(), clone.get(), copied.Held());
+    Behaviour& joined = *clone;
     obj->behaviours_.push_back(std::move(clone));
+    JoinTypedLists(joined);
   }
   for (Transform* c : ot.children_) CloneTree(c->gameObject(), scene, map, &obj->transform_);
   return obj;
@@ -524,6 +529,47 @@ std::vector<GameObject*> Engine::FindAllWithTag(std::string_view tag) const {
   out.reserve(ranked.size());
   for (auto& [rank, o] : ranked) out.push_back(o);
   return out;
+}
+
+// ---------------------------------------------------------------- Types
+
+const std::vector<Behaviour*>& Engine::TypedList(std::type_index type, TypeTest test) const {
+  auto it = typedLists_.find(type);
+  if (it != typedLists_.end()) return it->second.members;
+  // The first search for the type: every behaviour now in a scene; later ones join as they come.
+  TypedBehaviours& list = typedLists_.emplace(type, TypedBehaviours{test, {}}).first->second;
+  auto collect = [&](const Scene& scene) {
+    for (auto& o : scene.objects_)
+      if (!o->removed_)
+        for (auto& b : o->behaviours_)
+          if (!b->removed_ && test(b.get())) list.members.push_back(b.get());
+  };
+  for (auto& s : scenes_) collect(*s);
+  if (persistentScene_) collect(*persistentScene_);
+  return list.members;
+}
+
+void Engine::JoinTypedLists(Behaviour& b) {
+  if (typedLists_.empty()) return;
+  const Scene* scene = b.owner_ ? b.owner_->scene_ : nullptr;
+  // Only scenes the engine holds: their objects leave the lists before they are freed.
+  bool held = scene && scene == persistentScene_.get();
+  for (size_t i = 0; !held && scene && i < scenes_.size(); ++i) held = scenes_[i].get() == scene;
+  if (!held) return;
+  for (auto& [type, list] : typedLists_)
+    if (list.test(&b)) list.members.push_back(&b);
+}
+
+bool Engine::FindableByType(const Behaviour& b, FindOrder& order) const {
+  const GameObject* o = b.owner_;
+  if (b.removed_ || !b.enabled_ || !o || o->removed_ || !o->activeInHierarchy_) return false;
+  const int rank = LoadedSceneRank(o->scene_);
+  if (rank < 0) return false;
+  order.sceneRank = rank;
+  order.sceneOrder = o->sceneOrder_;
+  order.slot = 0;
+  while (order.slot < o->behaviours_.size() && o->behaviours_[order.slot].get() != &b) ++order.slot;
+  return true;
 }
 
 // ---------------------------------------------------------------- Routines
@@ -789,6 +835,17 @@ void Engine::EndOfFrame() {
     }
   std::erase_if(routines_, [](const RoutineRecord& r) { return r.entry->finished; });
 
+  // Removed behaviours, and those of unloaded scenes, leave the lists by type before any of
+  // them is freed below.
+  if ((compactBehaviours_ || !deadScenes_.empty()) && !typedLists_.empty()) {
+    std::vector<const Scene*> dead;
+    for (auto& s : deadScenes_) dead.push_back(s.get());
+    for (auto& [type, list] : typedLists_)
+      std::erase_if(list.members, [&](Behaviour* b) {
+        return b->removed_ || b->owner_->removed_ ||
+               std::find(dead.begin(), dead.end(), b->owner_->scene_) != dead.end();
+      });
+  }
   if (compactBehaviours_) {
     compactBehaviours_ = false;
     std::erase_if(behaviours_, [](Behaviour* b) { return b->removed_; });

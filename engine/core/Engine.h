@@ -1,6 +1,7 @@
 #pragma once
 // The engine instance: it owns the scenes, the frame loop, time, the log, the random source
 // and the platform modules (physics, audio, input, ...). Tests build one of their own.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -197,25 +198,40 @@ class Engine {
   GameObject* Find(std::string_view name) const;
   GameObject* FindWithTag(std::string_view tag) const;
   std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+  // Finding by type sees active objects only, in every loaded scene, in the order of a walk
+  // over LoadedScenes(), their object lists and each object's behaviours. It reads a list of
+  // the type's behaviours that the engine keeps as behaviours join scenes and leave them (made
+  // on the first search for the type), so a search costs the type's own behaviours, not a walk
+  // over every object.
   template <class T>
   T* FindOfType() const {
-    for (Scene* s : LoadedScenes())
-      for (auto& o : s->Objects())
-        if (!o->IsRemoved() && o->ActiveInHierarchy())
-          for (auto& b : o->Behaviours())
-            if (!b->IsRemoved() && b->enabled())
-              if (auto* t = dynamic_cast<T*>(b.get())) return t;
-    return nullptr;
+    const std::vector<Behaviour*>& list = TypedList(std::type_index(typeid(T)), &IsOfType<T>);
+    if (list.empty()) return nullptr;
+    T* best = nullptr;
+    FindOrder bestOrder;
+    for (Behaviour* b : list) {
+      FindOrder order;
+      if (!FindableByType(*b, order)) continue;
+      if (!best || order < bestOrder) {
+        best = dynamic_cast<T*>(b);
+        bestOrder = order;
+      }
+    }
+    return best;
   }
   template <class T>
   std::vector<T*> FindAllOfType() const {
     std::vector<T*> out;
-    for (Scene* s : LoadedScenes())
-      for (auto& o : s->Objects())
-        if (!o->IsRemoved() && o->ActiveInHierarchy())
-          for (auto& b : o->Behaviours())
-            if (!b->IsRemoved() && b->enabled())
-              if (auto* t = dynamic_cast<T*>(b.get())) out.push_back(t);
+    const std::vector<Behaviour*>& list = TypedList(std::type_index(typeid(T)), &IsOfType<T>);
+    if (list.empty()) return out;
+    std::vector<std::pair<FindOrder, Behaviour*>> ranked;
+    for (Behaviour* b : list) {
+      FindOrder order;
+      if (FindableByType(*b, order)) ranked.push_back({order, b});
+    }
+    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    out.reserve(ranked.size());
+    for (auto& [order, b] : ranked) out.push_back(dynamic_cast<T*>(b));
     return out;
   }
 
@@ -289,6 +305,31 @@ class Engine {
   int LoadedSceneRank(const Scene* scene) const;
   // A live, active object in a loaded scene: one that finding by tag can return.
   bool FindableByTag(const GameObject& object) const;
+  // Where a behaviour stands in a walk over the loaded scenes: its scene's rank, its object's
+  // place in the scene's list, its own place among the object's behaviours.
+  struct FindOrder {
+    int sceneRank = 0;
+    uint64_t sceneOrder = 0;
+    size_t slot = 0;
+    bool operator<(const FindOrder& o) const {
+      if (sceneRank != o.sceneRank) return sceneRank < o.sceneRank;
+      if (sceneOrder != o.sceneOrder) return sceneOrder < o.sceneOrder;
+      return slot < o.slot;
+    }
+  };
+  // A live, enabled behaviour of an active object in a loaded scene, and where it stands.
+  bool FindableByType(const Behaviour& b, FindOrder& order) const;
+  template <class T>
+  static bool IsOfType(const Behaviour* b) {
+    return dynamic_cast<const T*>(b) != nullptr;
+  }
+  // The behaviours of a type (and of the types derived from it) that are in a scene and not
+  // removed, in no particular order; made on the first call for the type. Behaviours join the
+  // lists as they are added to an object in a scene or cloned into one, and leave them when
+  // removed behaviours are dropped at the end of the frame.
+  using TypeTest = bool (*)(const Behaviour*);
+  const std::vector<Behaviour*>& TypedList(std::type_index type, TypeTest test) const;
+  void JoinTypedLists(Behaviour& b);
   void DestroyScene(Scene* scene);
   void BuildScene(Scene& scene);
   // Builds a scene loaded on top, leaving the active scene as it was.
@@ -324,6 +365,11 @@ class Engine {
   std::vector<TimedRemoval> timedRemovals_;
   std::vector<std::shared_ptr<GameObject>> templates_;
   std::map<std::string, std::vector<GameObject*>, std::less<>> tagIndex_;
+  struct TypedBehaviours {
+    TypeTest test;
+    std::vector<Behaviour*> members;
+  };
+  mutable std::map<std::type_index, TypedBehaviours> typedLists_;
   uint64_t nextSceneOrder_ = 1;
 
   std::vector<RoutineRecord> routines_;

@@ -255,6 +255,7 @@ void GameObject::Attach(std::shared_ptr<Behaviour> b) {
   b->owner_ = this;
   Behaviour& ref = *b;
   behaviours_.push_back(std::move(b));
+  if (engine_ && scene_ && !removed_ && !isTemplate_) engine_->JoinTypedLists(ref);
   if (IsLive() && !building_ && activeInHierarchy_) engine_->ActivateBehaviour(ref);
 }
 

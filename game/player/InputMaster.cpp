@@ -1,7 +1,5 @@
 #include "game/player/InputMaster.h"
 
-#include "game/player/InputMasterJson.h"
-
 #include <cctype>
 
 #include "engine/platform/Json.h"
@@ -9,6 +7,13 @@
 namespace game {
 
 namespace {
+
+// The player's action map as the input system's JSON text: one map "Player" with its actions,
+// bindings, composites, processors and the two control schemes. The build embeds it from
+// assets/InputMaster.json; everything else reads it through InputMaster::StoredJson().
+constexpr std::string_view kInputMasterJson =
+#include "game/InputMasterJson.inc"
+    ;
 
 using Handler = void (InputMaster::IPlayerActions::*)(const InputMaster::CallbackContext&);
 

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/GameBinary.h"
 #include "app/Session.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/TestFolder.h"
@@ -108,9 +109,8 @@ TEST(FrameTimesBinary, ARunOnSpikeFramesEndsAndABadListStopsItAtOnce) {
   auto run = [&](const std::string& list) {
     std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \"") + QM_BINARY +
                       "\" --headless --level 1 --max-seconds 20 --data-dir \"" + (folder / "data") + "\" --frame-times \"" +
-                      (folder / list) + "\" >\"" + (folder / "out.txt") + "\" 2>/dev/null";
-    int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                      (folder / list) + "\" >\"" + (folder / "out.txt") + "\"";
+    return testing_support::RunKeepingErrors(cmd, folder / "stderr.txt");
   };
   EXPECT_EQ(run("spikes.txt"), 0);
   std::ifstream out(folder / "out.txt");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameBinary.h"
 #include "app/LevelRun.h"
 #include "content/player/PlayerBuilder.h"
 #include "content/touch/TouchLayout.h"
@@ -177,10 +178,9 @@ BinaryRun RunGame(const testing_support::TestFolder& folder, int level, const st
                     (window ? "DISPLAY=:qm-test ASAN_OPTIONS=detect_leaks=0 " : "") + "\"" + QM_BINARY + "\"" +
                     (window ? "" : " --headless") + " --level " + std::to_string(level) + " --data-dir \"" +
                     (folder / "data") + "\" --input \"" + (folder / "script.txt") + "\" --trace \"" + tracePath +
-                    "\" " + extra + " >\"" + (folder / "stdout.txt") + "\" 2>/dev/null";
+                    "\" " + extra + " >\"" + (folder / "stdout.txt") + "\"";
   BinaryRun r;
-  int status = std::system(cmd.c_str());
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.exitCode = testing_support::RunKeepingErrors(cmd, folder / "stderr.txt");
   r.out = ReadFile(folder / "stdout.txt");
   r.trace = ReadFile(tracePath);
   return r;

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/GameBinary.h"
 #include "engine/platform/TestFolder.h"
 
 namespace {
@@ -24,9 +25,8 @@ std::string RunLevelOne(const std::string& folder, const std::string& name, cons
   std::string out = folder + "/" + name + ".out";
   std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \"") + QM_BINARY +
                     "\" --headless --level 1 --max-seconds 9 --data-dir \"" + folder + "/" + name + "-data\" " + args +
-                    " >\"" + out + "\" 2>/dev/null";
-  int status = std::system(cmd.c_str());
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+                    " >\"" + out + "\"";
+  if (testing_support::RunKeepingErrors(cmd, folder + "/" + name + ".err") != 0) return {};
   return ReadAll(out);
 }
 

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/GameBinary.h"
 #include "app/LevelRun.h"
 #include "app/Session.h"
 #include "engine/core/Engine.h"
@@ -30,9 +31,9 @@ std::string ReadFile(const std::string& path) {
 // Runs the game binary headless with the given arguments; returns the outcome line.
 std::string RunHeadless(const testing_support::TestFolder& folder, const std::string& args, int* exitCode = nullptr) {
   std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \"") + QM_BINARY + "\" --headless " +
-                    args + " >\"" + (folder / "stdout.txt") + "\" 2>/dev/null";
-  int status = std::system(cmd.c_str());
-  if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                    args + " >\"" + (folder / "stdout.txt") + "\"";
+  const int code = testing_support::RunKeepingErrors(cmd, folder / "stderr.txt");
+  if (exitCode) *exitCode = code;
   return ReadFile(folder / "stdout.txt");
 }
 

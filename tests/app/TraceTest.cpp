@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameBinary.h"
 #include "app/Trace.h"
 #include "engine/platform/Json.h"
 #include "engine/platform/TestFolder.h"
@@ -34,10 +35,9 @@ struct GameRun {
 GameRun RunSandbox(const std::string& args, const std::string& folder) {
   std::string outFile = folder + "/stdout.txt";
   std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \"") + QM_BINARY +
-                    "\" --headless --sandbox " + args + " >\"" + outFile + "\" 2>/dev/null";
+                    "\" --headless --sandbox " + args + " >\"" + outFile + "\"";
   GameRun r;
-  int status = std::system(cmd.c_str());
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.exitCode = testing_support::RunKeepingErrors(cmd, folder + "/stderr.txt");
   r.out = ReadAll(outFile);
   return r;
 }

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameBinary.h"
 #include "content/sandbox/ObjectRoom.h"
 #include "engine/platform/TestFolder.h"
 
@@ -31,10 +32,9 @@ SandboxRun RunSandbox(const testing_support::TestFolder& folder, const std::stri
   std::ofstream(dir + "/script.txt") << script;
   std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \"") + QM_BINARY +
                     "\" --sandbox --headless --input \"" + dir + "/script.txt\" --data-dir \"" + dir + "/data\" --trace \"" +
-                    dir + "/trace.jsonl\" >\"" + dir + "/out.txt\" 2>/dev/null";
-  int status = std::system(cmd.c_str());
+                    dir + "/trace.jsonl\" >\"" + dir + "/out.txt\"";
   SandboxRun run;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+  EXPECT_EQ(testing_support::RunKeepingErrors(cmd, dir + "/stderr.txt"), 0) << cmd;
   std::ifstream out(dir + "/out.txt");
   std::string line;
   std::getline(out, line);

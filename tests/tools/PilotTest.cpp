@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -133,4 +134,35 @@ TEST(PilotScripts, EveryShippedLevelHasAWinningScriptForItself) {
     ASSERT_TRUE(read) << path;
     EXPECT_NE(std::string(first).find("--level " + std::to_string(level) + " "), std::string::npos) << path << ": " << first;
   }
+}
+
+// The end of the game's error output that a failed proof shows.
+TEST(PilotScripts, LastLinesKeepsTheEndOfATextWithoutItsFinalLineBreak) {
+  struct Case {
+    const char* text;
+    int lines;
+    const char* tail;
+  };
+  for (const Case& c : {Case{"a\nb\nc\n", 2, "b\nc"}, Case{"a\nb\nc", 2, "b\nc"}, Case{"a\nb\n", 5, "a\nb"},
+                        Case{"one line", 1, "one line"}, Case{"", 3, ""}, Case{"a\nb\n", 0, ""}}) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(pilot::LastLines(c.text, c.lines), c.tail);
+  }
+}
+
+// A script the game cannot read fails its proof with the game's own complaint beside the exit
+// code, so a LevelScript test that fails says why.
+TEST(PilotScripts, ABadScriptFailsItsProofWithTheGamesOwnError) {
+  testing_support::TestFolder folder;
+  std::ofstream(folder / "bad.script") << "# replay with: quillmark --headless --level 1 --seed 1\n"
+                                          "0.10 press <Keyboard>/rightArrow\n"
+                                          "0.20 squeeze <Keyboard>/space\n";
+  int exitCode = 0;
+  std::string errors;
+  const std::string outcome =
+      pilot::ProveScript(QM_BINARY, 1, folder / "bad.script", folder.Path(), &exitCode, &errors);
+  EXPECT_EQ(outcome, "");
+  EXPECT_NE(exitCode, 0);
+  EXPECT_NE(errors.find("quillmark: "), std::string::npos) << errors;
+  EXPECT_NE(errors.find("squeeze"), std::string::npos) << errors;
 }

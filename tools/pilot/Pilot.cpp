@@ -434,8 +434,21 @@ std::string ScriptHeader(int level, uint64_t seed) {
 
 bool OutcomeWon(const std::string& outcome) { return outcome.find("\"result\":\"won\"") != std::string::npos; }
 
+std::string LastLines(const std::string& text, int lines) {
+  // Without the final line break; from just after the line break `lines` lines before the end.
+  if (lines <= 0) return {};
+  const size_t end = !text.empty() && text.back() == '\n' ? text.size() - 1 : text.size();
+  size_t start = end;
+  for (int n = 0; n < lines; ++n) {
+    const size_t newline = start == 0 ? std::string::npos : text.rfind('\n', start - 1);
+    if (newline == std::string::npos) return text.substr(0, end);
+    start = newline;
+  }
+  return text.substr(start + 1, end - start - 1);
+}
+
 std::string ProveScript(const std::string& binary, int level, const std::string& scriptPath, const std::string& scratch,
-                        int* exitCode) {
+                        int* exitCode, std::string* errorTail) {
   std::string error;
   const std::string data = scratch + "/data";
   if (!SeedProgress(data, level, error)) {
@@ -443,13 +456,13 @@ std::string ProveScript(const std::string& binary, int level, const std::string&
     return {};
   }
   const uint64_t seed = ScriptSeed(ReadFile(scriptPath));
-  const std::string out = scratch + "/outcome.txt";
+  const std::string out = scratch + "/outcome.txt", errors = scratch + "/errors.txt";
   pid_t child = fork();
   if (child == 0) {
     int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int null = open("/dev/null", O_WRONLY);
+    int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) dup2(fd, 1);
-    if (null >= 0) dup2(null, 2);
+    if (err >= 0) dup2(err, 2);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const std::string levelText = std::to_string(level), seedText = std::to_string(seed);
@@ -460,6 +473,7 @@ std::string ProveScript(const std::string& binary, int level, const std::string&
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) < 0) return {};
   if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (errorTail) *errorTail = LastLines(ReadFile(errors), 20);
   return LastOutcomeLine(ReadFile(out));
 }
 

@@ -159,8 +159,12 @@ std::string ScriptHeader(int level, uint64_t seed);
 
 // Plays the script through the game binary headless from a save seeded for the level, with the
 // seed its first line names; returns the binary's outcome line ("" when it printed none).
+// `errorTail` gets the last lines the game wrote to its standard error (its complaint about a
+// bad script, a sanitizer report), for a caller to show when the proof fails.
 std::string ProveScript(const std::string& binary, int level, const std::string& scriptPath,
-                        const std::string& scratch, int* exitCode = nullptr);
+                        const std::string& scratch, int* exitCode = nullptr, std::string* errorTail = nullptr);
+// The last `lines` lines of a text (all of it when it is shorter), without its final line break.
+std::string LastLines(const std::string& text, int lines);
 // Whether an outcome line says the level was won.
 bool OutcomeWon(const std::string& outcome);
 

@@ -68,7 +68,8 @@ int PilotLevel(int level, const std::string& out, const std::string& binary, int
     const std::string candidate = (scratch / "candidate.script").string();
     std::ofstream(candidate, std::ios::binary) << CommittedScript(r, level);
     int exitCode = -1;
-    const std::string outcome = pilot::ProveScript(binary, level, candidate, scratch.string(), &exitCode);
+    std::string errors;
+    const std::string outcome = pilot::ProveScript(binary, level, candidate, scratch.string(), &exitCode, &errors);
     if (pilot::OutcomeWon(outcome) && exitCode == 0) {
       fs::create_directories(out);
       fs::copy_file(candidate, fs::path(out) / ("level_" + std::to_string(level) + ".script"),
@@ -79,6 +80,7 @@ int PilotLevel(int level, const std::string& out, const std::string& binary, int
     } else {
       std::printf("level %d: won in the pilot, but its replay did not win (exit %d): %s\n", level, exitCode,
                   outcome.c_str());
+      if (!errors.empty()) std::printf("the end of the game's error output:\n%s\n", errors.c_str());
     }
   }
   std::fflush(stdout);
@@ -187,12 +189,16 @@ int main(int argc, char** argv) {
   if (!prove.empty()) {
     const fs::path scratch = Scratch("prove");
     int exitCode = -1;
-    const std::string outcome = pilot::ProveScript(binary, first, prove, scratch.string(), &exitCode);
+    std::string errors;
+    const std::string outcome = pilot::ProveScript(binary, first, prove, scratch.string(), &exitCode, &errors);
     std::error_code ec;
     fs::remove_all(scratch, ec);
+    const bool proved = pilot::OutcomeWon(outcome) && exitCode == 0;
     std::printf("%s\n", outcome.empty() ? "(no outcome line)" : outcome.c_str());
     if (exitCode != 0) std::printf("the game exited %d\n", exitCode);
-    return pilot::OutcomeWon(outcome) && exitCode == 0 ? 0 : 1;
+    // What the game said on its standard error tells why a replay failed.
+    if (!proved && !errors.empty()) std::printf("the end of the game's error output:\n%s\n", errors.c_str());
+    return proved ? 0 : 1;
   }
 
   if (naive) {

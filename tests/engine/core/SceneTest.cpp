@@ -274,6 +274,68 @@ TEST_F(SceneTest, FindingByTagMatchesAWalkOverTheScenesAfterEveryChange) {
   EXPECT_EQ(engine.FindAllWithTag("Enemy").size(), 3u);  // b, kept, and the two new spawns
 }
 
+// Finding by type answers from lists the engine keeps as behaviours come and go: after every
+// change it must give what a walk over the loaded scenes' objects and their behaviours gives,
+// in that order, including for a type first searched for late.
+TEST_F(SceneTest, FindingByTypeMatchesAWalkOverTheScenesAfterEveryChange) {
+  auto walk = [this]<class T>(T*) {
+    std::vector<T*> out;
+    for (Scene* s : engine.LoadedScenes())
+      for (auto& o : s->Objects())
+        if (!o->IsRemoved() && o->ActiveInHierarchy())
+          for (auto& b : o->Behaviours())
+            if (!b->IsRemoved() && b->enabled())
+              if (auto* t = dynamic_cast<T*>(b.get())) out.push_back(t);
+    return out;
+  };
+  auto check = [&]<class T>(T* type, const char* name) {
+    SCOPED_TRACE(name);
+    std::vector<T*> expected = walk(type);
+    EXPECT_EQ(engine.FindAllOfType<T>(), expected);
+    EXPECT_EQ(engine.FindOfType<T>(), expected.empty() ? nullptr : expected.front());
+  };
+  engine::Template enemy = engine.CreateTemplate("enemy");
+  enemy->AddBehaviour<Plain>();
+  engine.CreateTemplateChild(*enemy, "arm").AddBehaviour<Plain>();
+  engine.LoadSceneNow(0);
+  GameObject& a = engine.CreateObject("a");
+  GameObject& b = engine.CreateObject("b");
+  GameObject& c = engine.CreateObject("c");
+  Plain* late = nullptr;
+  engine.RegisterScene(3, "Top", [&](Scene& s) { s.CreateObject("top").AddBehaviour<Plain>(); }, 0);
+  struct Step {
+    const char* what;
+    std::function<void()> run;
+  };
+  const std::vector<Step> steps = {
+      {"added out of object order", [&] { c.AddBehaviour<Plain>(); a.AddBehaviour<Plain>(); }},
+      {"two on one object", [&] { late = &a.AddBehaviour<Plain>(); b.AddBehaviour<Plain>(); }},
+      {"spawned with a child", [&] { engine.Spawn(enemy, {1, 0}); }},
+      {"disabled", [&] { a.GetBehaviour<Plain>()->SetEnabled(false); }},
+      {"deactivated", [&] { c.SetActive(false); }},
+      {"reactivated and enabled", [&] { c.SetActive(true); a.GetBehaviour<Plain>()->SetEnabled(true); }},
+      {"a scene on top", [&] { engine.LoadSceneOnTop(3); Frames(1); }},
+      {"kept across loads", [&] { engine.KeepAcrossLoads(b); }},
+      {"one behaviour removed", [&] { a.RemoveBehaviour(late); }},
+      {"removed now", [&] { engine.RemoveNow(c); }},
+      {"removed and freed", [&] { Frames(1); }},
+      {"scenes unloaded", [&] { engine.LoadScene(1); Frames(1); }},
+      {"spawned into the new scene", [&] { engine.Spawn(enemy, {2, 0}); engine.Spawn(enemy, {3, 0}); }},
+  };
+  bool recordersSearched = false;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.run();
+    check(static_cast<Plain*>(nullptr), "Plain");
+    check(static_cast<engine::Behaviour*>(nullptr), "Behaviour");
+    // Recorders are first searched for once most changes are made.
+    recordersSearched = recordersSearched || std::string_view(step.what) == "kept across loads";
+    if (recordersSearched) check(static_cast<Recorder*>(nullptr), "Recorder");
+  }
+  // b's, kept, and the four of the two new spawns.
+  EXPECT_EQ(engine.FindAllOfType<Plain>().size(), 5u);
+}
+
 TEST_F(SceneTest, ObjectMovedUnderAKeptObjectIsKeptWithIt) {
   engine.LoadSceneNow(0);
   Recorder& keeper = MakeRecorder("keeper");

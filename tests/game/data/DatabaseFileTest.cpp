@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/platform/Files.h"
+#include "engine/platform/Unprivileged.h"
 #include "game/data/CharacterPowerLevelService.h"
 #include "game/data/GameLevelService.h"
 #include "game/data/RepositoryManager.h"
@@ -166,38 +167,21 @@ TEST_F(DatabaseFileTest, AnUnreadablePackagedCopyGivesAFreshDatabaseAndAnErrorLi
 }
 
 // Runs `body` in a child process that cannot write to the data folder: as an unprivileged
-// user when the tests run as root (where permission bits do not stop writes). Returns the
-// child's report, or nullopt when writes cannot be made to fail here.
+// user when the tests run as root (where permission bits do not stop writes), the folders
+// staying root's. Returns the child's report, or nullopt when writes cannot be made to fail here.
 std::optional<std::string> RunWithoutWriteAccess(const std::string& root, const std::string& dataDir,
                                                  const std::function<std::string()>& body) {
   ::chmod(root.c_str(), 0755);
   ::chmod(dataDir.c_str(), 0555);
-  int fds[2];
-  if (::pipe(fds) != 0) return std::nullopt;
-  pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
+  std::optional<std::string> report = testing_support::RunUnprivileged("", [&]() -> std::optional<std::string> {
     std::string probe = dataDir + "/probe";
     if (FILE* f = std::fopen(probe.c_str(), "w")) {  // still writable: cannot provoke the case
       std::fclose(f);
-      ::_exit(77);
+      return std::nullopt;
     }
-    std::string report = body();
-    if (::write(fds[1], report.data(), report.size()) < 0) ::_exit(3);
-    ::_exit(0);
-  }
-  ::close(fds[1]);
-  std::string report;
-  char buf[512];
-  ssize_t n;
-  while ((n = ::read(fds[0], buf, sizeof buf)) > 0) report.append(buf, static_cast<size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+    return body();
+  });
   ::chmod(dataDir.c_str(), 0755);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) return std::nullopt;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child crashed or failed, status " + std::to_string(status);
   return report;
 }
 

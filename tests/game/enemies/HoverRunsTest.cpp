@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameBinary.h"
 #include "engine/platform/TestFolder.h"
 
 namespace {
@@ -27,10 +28,9 @@ std::vector<nlohmann::json> RunLevel(int level, float walk, float seconds, const
   std::string trace = folder + "/trace.jsonl";
   std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \"") + QM_BINARY + "\" --headless --level " +
                     std::to_string(level) + " --max-seconds " + std::to_string(seconds) + " --input \"" + script +
-                    "\" --data-dir \"" + folder + "/data\" --trace \"" + trace + "\" >/dev/null 2>&1";
-  int status = std::system(cmd.c_str());
+                    "\" --data-dir \"" + folder + "/data\" --trace \"" + trace + "\" >/dev/null";
   std::vector<nlohmann::json> lines;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return lines;
+  if (testing_support::RunKeepingErrors(cmd, folder + "/stderr.txt") != 0) return lines;
   std::ifstream in(trace);
   for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line, nullptr, false));
   return lines;

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameBinary.h"
 #include "engine/core/Object.h"
 #include "engine/platform/TestFolder.h"
 
@@ -24,9 +25,8 @@ namespace {
 nlohmann::json RunGame(const std::string& args, const std::string& folder) {
   std::string out = folder + "/out.json";
   std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \"") + QM_BINARY + "\" --headless " + args +
-                    " >\"" + out + "\" 2>/dev/null";
-  int status = std::system(cmd.c_str());
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return nullptr;
+                    " >\"" + out + "\"";
+  if (testing_support::RunKeepingErrors(cmd, folder + "/stderr.txt") != 0) return nullptr;
   std::ifstream in(out);
   std::stringstream text;
   text << in.rdbuf();

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/GameBinary.h"
 #include "engine/platform/TestFolder.h"
 
 namespace {
@@ -24,9 +25,8 @@ TEST(ShooterRuns, APlayerWhoNeverAttacksIsShotDownByLevelThreesArchers) {
   std::ofstream(script) << "0.10 press <Keyboard>/rightArrow\n";
   std::string cmd = std::string("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \"") + QM_BINARY +
                     "\" --headless --level 3 --max-seconds 60 --input \"" + script + "\" --data-dir \"" +
-                    folder.Path() + "/data\" --trace \"" + trace + "\" >\"" + out + "\" 2>/dev/null";
-  int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                    folder.Path() + "/data\" --trace \"" + trace + "\" >\"" + out + "\"";
+  ASSERT_EQ(testing_support::RunKeepingErrors(cmd, folder / "stderr.txt"), 0);
   std::ifstream in(out);
   std::stringstream text;
   text << in.rdbuf();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "CharacterSceneFixture.h"
@@ -87,6 +88,8 @@ struct WallCase {
   float side;  // +1 wall on the right, -1 on the left
   bool canWallJump;
 };
+// A failing case prints by its name (gtest would print the struct's raw bytes).
+inline void PrintTo(const WallCase& c, std::ostream* os) { *os << c.name; }
 
 class WallJumpTest : public CharacterTest, public ::testing::WithParamInterface<WallCase> {};
 
@@ -188,6 +191,7 @@ struct GateCase {
   bool jumps;
   bool attacks;
 };
+inline void PrintTo(const GateCase& c, std::ostream* os) { *os << c.name; }
 
 class CommandGateTest : public CharacterTest, public ::testing::WithParamInterface<GateCase> {};
 
@@ -235,6 +239,7 @@ struct DashGateCase {
   const char* name;
   std::function<void(CharacterTest&)> set;
 };
+inline void PrintTo(const DashGateCase& c, std::ostream* os) { *os << c.name; }
 
 class DashGateTest : public CharacterTest, public ::testing::WithParamInterface<DashGateCase> {};
 
@@ -269,6 +274,7 @@ struct DashDirectionCase {
   bool wallOnTheRight;
   float expectedX;
 };
+inline void PrintTo(const DashDirectionCase& c, std::ostream* os) { *os << c.name; }
 
 class DashDirectionTest : public CharacterTest, public ::testing::WithParamInterface<DashDirectionCase> {};
 
@@ -367,6 +373,7 @@ struct JumpDownCase {
   const char* layer;
   bool dropsThrough;
 };
+inline void PrintTo(const JumpDownCase& c, std::ostream* os) { *os << c.name; }
 
 class JumpDownTest : public CharacterTest, public ::testing::WithParamInterface<JumpDownCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "CharacterSceneFixture.h"
@@ -35,6 +36,8 @@ struct GrabCase {
   float input;
   bool grabs;
 };
+// A failing case prints by its name (gtest would print the struct's raw bytes).
+inline void PrintTo(const GrabCase& c, std::ostream* os) { *os << c.name; }
 
 class LadderGrabTest : public LadderTest, public ::testing::WithParamInterface<GrabCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "PhysicsSceneFixture.h"
 #include "game/physics/CharacterController2D.h"
@@ -108,6 +109,8 @@ struct BlockCase {
   const char* layer;
   bool hHitSet;
 };
+// A failing case prints by its name (gtest would print the struct's raw bytes).
+inline void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
 
 class BlockingTest : public BodyTest, public ::testing::WithParamInterface<BlockCase> {};
 
@@ -210,6 +213,7 @@ struct SlopeJoinCase {
   float topAngle;
   bool character;  // walked by the character's input instead of a set speed
 };
+inline void PrintTo(const SlopeJoinCase& c, std::ostream* os) { *os << c.name; }
 
 struct SteepeningSlopeTest : BodyTest, ::testing::WithParamInterface<SlopeJoinCase> {
   const float crestY = 2.0f + std::tan(60.0f * engine::kDeg2Rad);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -209,6 +211,16 @@ TEST_F(InputMasterTest, KeysThreeAndFourWorkWhateverTheScheme) {
   Frame();
   EXPECT_TRUE(player.Jump().inProgress());
   EXPECT_TRUE(player.Interact().inProgress());
+}
+
+// The build embeds assets/InputMaster.json: the map the game plays with is that file as it
+// stands in the source tree (a build that missed a change to it fails here).
+TEST(InputMasterConstruction, TheStoredMapIsTheAssetFile) {
+  std::ifstream in(std::string(QM_SOURCE_ASSETS) + "/InputMaster.json", std::ios::binary);
+  std::stringstream file;
+  file << in.rdbuf();
+  ASSERT_FALSE(file.str().empty());
+  EXPECT_EQ(InputMaster::StoredJson(), file.str());
 }
 
 TEST(InputMasterConstruction, MissingMapOrActionFailsLoudly) {
