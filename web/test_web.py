@@ -331,40 +331,42 @@ def play_level_1(page, address, out):
     return save1
 
 
-def offline_and_update(page, address, site, save):
-    """A second start with no network from the service worker's copy; then a new build (a new
-    worker) replaces the cached game on the next visit."""
+def offline_and_update(page, address, site, save, server):
+    """A second start with no network (the server stopped) from the service worker's copy; then
+    a new build (a new worker) replaces the cached game on the next visit. Returns the server
+    started again."""
     ready = page.evaluate_async("navigator.serviceWorker.ready.then(r => !!r.active)")
     page.pump(2.0)
     keys = page.evaluate_async("caches.keys()")
     check(ready and keys and all(k.startswith("quillmark-") for k in keys),
           f"the service worker keeps the game after the first visit ({keys})")
-    page.call("Network.enable")
-    page.call("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1,
-              uploadThroughput=-1)
+    port = server.server_address[1]
+    server.shutdown()
+    server.server_close()
     mark = len(page.console)
     page.call("Page.navigate", url=address)
     page.wait_console(lambda s: s == "quillmark: first frame", 60, mark)
     _, offline_save = wait_save(page, mark)
     page.pump(1.0)
     check(offline_save == save, f"a second start with the network off plays, with the save ({offline_save})")
-    page.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
-              uploadThroughput=-1)
 
     # A new build: a worker of another name over the same files.
     sw = os.path.join(site, "sw.js")
     text = open(sw).read()
     old = re.search(r'const BUILD = "([^"]*)"', text).group(1)
     open(sw, "w").write(text.replace(f'const BUILD = "{old}"', 'const BUILD = "next-build"'))
+    server, _ = serve.start(site, port=port)
     page.call("Page.reload")
-    end = time.monotonic() + 30
+    # The browser looks for the new worker once the old one has had its say: up to a minute or so.
+    end = time.monotonic() + 150
     keys = []
     while time.monotonic() < end:
-        page.pump(0.5)
+        page.pump(1.0)
         keys = page.evaluate_async("caches.keys()")
         if keys == ["quillmark-next-build"]:
             break
     check(keys == ["quillmark-next-build"], f"the next visit after a new build replaces the cached game ({keys})")
+    return server
 
 
 def saves_without_storage(address, out):
@@ -441,7 +443,7 @@ def run(site, out, keep_browser_dir):
             if (width, height, density) == (844, 390, 3):
                 cover_pauses(page)
         save = play_level_1(page, address, out)
-        offline_and_update(page, address, served, save)
+        server = offline_and_update(page, address, served, save, server)
         saves_full_storage(page, address, out)
         missing = [(p["response"]["url"], p["response"]["status"]) for _, m, p in page.network
                    if m == "Network.responseReceived" and p["response"]["status"] >= 400]

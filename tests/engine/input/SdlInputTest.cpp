@@ -183,7 +183,7 @@ TEST(SdlInput, ThePageScalesThePictureByAnyFactorToFillThePhone) {
     int x, y;
   } cases[] = {{1688, 780, 780.0f / 360, 150, 0},  {2532, 1170, 1170.0f / 360, 226, 0},
                {780, 1688, 780.0f / 640, 0, 624},  {1170, 2532, 1170.0f / 640, 0, 937},
-               {1280, 720, 2.0f, 0, 0},             {1366, 768, 1366.0f / 640, 0, 0}};
+               {1280, 720, 2.0f, 0, 0},             {1366, 768, 768.0f / 360, 0, 0}};
   for (const auto& c : cases) {
     sdl::Runtime::Letterbox box = sdl::Runtime::ComputeLetterbox(c.w, c.h, false);
     EXPECT_FLOAT_EQ(box.scale, c.scale) << c.w << "x" << c.h;
