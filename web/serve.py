@@ -77,6 +77,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Cache-Control", "no-cache")
             self.end_headers()
             return None
+        sent = getattr(self.server, "sent", None)
+        if sent is not None:  # what the browser test counts: the files sent in full
+            sent[os.path.relpath(path, self.directory)] = sent.get(os.path.relpath(path, self.directory), 0) + 1
         zipped = packed is not None and "gzip" in self.headers.get("Accept-Encoding", "")
         body = packed if zipped else raw
         self.send_response(200)
@@ -102,6 +105,7 @@ def start(root, host="127.0.0.1", port=0):
     handler = functools.partial(Handler, directory=root)
     server = http.server.ThreadingHTTPServer((host, port), handler)
     server.daemon_threads = True
+    server.sent = {}  # file -> times sent in full (a 304 is not counted)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     shown = host if host not in ("0.0.0.0", "") else "127.0.0.1"
     return server, f"http://{shown}:{server.server_address[1]}/"

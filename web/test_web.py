@@ -140,6 +140,9 @@ def first_load(address, network, out):
     try:
         page.call("Network.enable")
         page.call("Network.setCacheDisabled", cacheDisabled=True)
+        # The page's own requests, as a first visit makes them: the service worker's fetches on
+        # the page's behalf would pass by the emulated network.
+        page.call("Network.setBypassServiceWorker", bypass=True)
         page.call("Network.emulateNetworkConditions", offline=False, **NETWORKS[network])
         started = time.monotonic()
         page.call("Page.navigate", url=address)
@@ -323,7 +326,7 @@ def play_level_1(page, address, out):
 
     # The save lives in the browser's storage: a reload finds it.
     mark = len(page.console)
-    page.call("Page.reload", ignoreCache=True)
+    page.call("Page.reload")
     _, save2 = wait_save(page, mark)
     check(save2 == save1, f"the save holds after a reload: {save2}")
     page.pump(1.5)
@@ -331,15 +334,24 @@ def play_level_1(page, address, out):
     return save1
 
 
-def offline_and_update(page, address, site, save, server):
+def offline_and_update(page, address, site, save, server, sent_before):
     """A second start with no network (the server stopped) from the service worker's copy; then
     a new build (a new worker) replaces the cached game on the next visit. Returns the server
     started again."""
     ready = page.evaluate_async("navigator.serviceWorker.ready.then(r => !!r.active)")
-    page.pump(2.0)
-    keys = page.evaluate_async("caches.keys()")
-    check(ready and keys and all(k.startswith("quillmark-") for k in keys),
-          f"the service worker keeps the game after the first visit ({keys})")
+    kept = []
+    for _ in range(30):
+        page.pump(1.0)
+        kept = page.evaluate_async("caches.keys().then(ks => Promise.all(ks.map(k => caches.open(k)"
+                                   ".then(c => c.keys()).then(rs => rs.map(r => k + ' ' + new URL(r.url).pathname)))))")
+        kept = sorted(p for ps in kept or [] for p in ps)
+        if all(any(p.endswith(" /" + f) for p in kept) for f in ("", "quillmark.js", "quillmark.wasm", "quillmark.data")):
+            break
+    check(ready and kept and all(p.startswith("quillmark-") for p in kept) and len(kept) >= 5,
+          f"the service worker keeps the game after the first visit ({[p.split(' ')[1] for p in kept]})")
+    sent = {f: n - sent_before.get(f, 0) for f, n in server.sent.items() if n > sent_before.get(f, 0)}
+    check(sent.get("quillmark.wasm") == 1 and sent.get("quillmark.data") == 1,
+          f"the first visit downloaded the game once, though five pages were opened ({sent})")
     port = server.server_address[1]
     server.shutdown()
     server.server_close()
@@ -436,6 +448,7 @@ def run(site, out, keep_browser_dir):
               "no music comes before the first frame; the menu's loop comes after it")
         check(n <= FIRST_LOAD_LIMIT, f"the first load is {n} bytes, at most {FIRST_LOAD_LIMIT}")
 
+        sent_before = dict(server.sent)
         browser, page = open_page(profile, VIEW_W, VIEW_H, DENSITY)
         page.call("Network.enable")
         for width, height, density in ((844, 390, 2), (844, 390, 3), (390, 844, 2), (390, 844, 3)):
@@ -443,7 +456,7 @@ def run(site, out, keep_browser_dir):
             if (width, height, density) == (844, 390, 3):
                 cover_pauses(page)
         save = play_level_1(page, address, out)
-        server = offline_and_update(page, address, served, save, server)
+        server = offline_and_update(page, address, served, save, server, sent_before)
         saves_full_storage(page, address, out)
         missing = [(p["response"]["url"], p["response"]["status"]) for _, m, p in page.network
                    if m == "Network.responseReceived" and p["response"]["status"] >= 400]
