@@ -13,6 +13,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/WebSaves.h"
+#include "engine/platform/WindowState.h"
 #include "game/data/GameLevelService.h"
 #include "game/data/GameManager.h"
 #include "game/data/UserInfoService.h"
@@ -78,6 +79,12 @@ void ReportLevel(BrowserRun& run) {
   }
 }
 
+// The page's one run, once started.
+BrowserRun*& TheRun() {
+  static BrowserRun* run = nullptr;
+  return run;
+}
+
 void BrowserFrame(void* arg) {
   auto& run = *static_cast<BrowserRun*>(arg);
   const bool going = run.session->Frame();
@@ -104,10 +111,20 @@ void StartInBrowser(void* arg) {
     return;
   }
   ReportSave(run.session->engine());
+  TheRun() = &run;
   emscripten_set_main_loop_arg(BrowserFrame, &run, 0, false);
 }
 
 }  // namespace
+
+// The page's cover ("turn your phone sideways") hides the game as a lost focus does: a level
+// under it pauses. Called by the page when the cover shows (1) and goes (0).
+extern "C" EMSCRIPTEN_KEEPALIVE void qm_page_covered(int covered) {
+  if (BrowserRun* run = TheRun(); run && run->session) {
+    engine::WindowState::Of(run->session->engine()).ReportFocus(covered == 0);
+    std::printf("page %s\n", covered ? "covered" : "uncovered");
+  }
+}
 #endif
 
 int main(int argc, char** argv) {

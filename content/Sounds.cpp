@@ -11,6 +11,10 @@
 #include "game/screens/ButtonSoundController.h"
 #include "game/screens/UIBackgroundMusicManager.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/WebFetch.h"
+#endif
+
 namespace content {
 
 namespace fs = std::filesystem;
@@ -36,8 +40,47 @@ engine::AudioClipPtr GameSound(engine::Engine& e, const std::string& name) {
   return engine::AudioSystem::Of(e).LoadClip(path.string());
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+
+// The browser build leaves the music out of its first download: the page's "music/NAME.ogg"
+// is fetched into this folder when the loop is first wanted.
+constexpr const char* kFetchedMusic = "/fetched/music/";
+
+// Whether a loop has come (starting its fetch on the first ask); a loop that cannot be had
+// never comes, and the game plays on without it.
+bool MusicArrived(const engine::AudioClip& clip) {
+  if (clip.path.rfind(kFetchedMusic, 0) != 0) return true;
+  const std::string file = clip.path.substr(std::string(kFetchedMusic).size());
+  return engine::web::FetchFile("music/" + file, clip.path) == engine::web::FetchState::Arrived;
+}
+
+// The menu's loop starts once it has come, and again whenever its source is enabled anew.
+class FetchedMenuMusic : public engine::Behaviour {
+  QM_BEHAVIOUR(FetchedMenuMusic)
+ public:
+  void OnEnable() override { started_ = false; }
+  void OnFrameStep() override {
+    if (started_) return;
+    engine::AudioSource* source = GetBehaviour<engine::AudioSource>();
+    if (!source || !source->IsActiveAndEnabled() || !source->clip || !MusicArrived(*source->clip)) return;
+    started_ = true;
+    if (!source->isPlaying()) source->Play();
+  }
+
+ private:
+  bool started_ = false;
+};
+
+}  // namespace
+#endif
+
 engine::AudioClipPtr GameMusic(engine::Engine& e, const std::string& name) {
   GameAudio::Of(e);
+#ifdef __EMSCRIPTEN__
+  // Made known now, loaded when it has come: the mixer decodes it on its first play.
+  return engine::AudioClip::FromPath(kFetchedMusic + name + ".ogg");
+#endif
   const std::string relative = "music/" + name + ".wav";
   std::vector<fs::path> places = {e.Module<engine::Resources>().ResolveFile(relative)};
   for (const std::string& folder : e.Module<engine::Platform>().PackagedFolders()) places.push_back(fs::path(folder) / relative);
@@ -71,6 +114,10 @@ engine::GameObject& AddMenuMusic(engine::Scene& scene) {
     s.playOnAwake = true;
     s.outputAudioMixerGroup = music;
   });
+#ifdef __EMSCRIPTEN__
+  g.GetBehaviour<engine::AudioSource>()->playOnAwake = false;
+  g.AddBehaviour<FetchedMenuMusic>();
+#endif
   return g;
 }
 
@@ -85,6 +132,9 @@ game::BackgroundMusicController& AddLevelMusic(engine::Scene& scene) {
   });
   return g.AddBehaviourWith<game::BackgroundMusicController>([&](game::BackgroundMusicController& c) {
     for (const std::string& name : WorldMusicNames()) c.audioClips.push_back(GameMusic(e, name));
+#ifdef __EMSCRIPTEN__
+    c.arrived = MusicArrived;
+#endif
   });
 }
 

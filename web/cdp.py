@@ -103,6 +103,7 @@ class Page:
         self.next_id = 0
         self.console = []  # (seconds since the client started, text)
         self.errors = []
+        self.network = []  # (seconds since the client started, method, params) of Network events
         self.started = time.monotonic()
 
     def _dispatch(self, message):
@@ -111,6 +112,8 @@ class Page:
         if method == "Runtime.consoleAPICalled":
             text = " ".join(str(a.get("value", a.get("description", ""))) for a in m["params"]["args"])
             self.console.append((time.monotonic() - self.started, text))
+        elif method and method.startswith("Network."):
+            self.network.append((time.monotonic() - self.started, method, m.get("params", {})))
         elif method == "Runtime.exceptionThrown":
             d = m["params"]["exceptionDetails"]
             self.errors.append(d.get("exception", {}).get("description") or d.get("text"))
@@ -175,6 +178,11 @@ class Page:
         self.call("Input.dispatchTouchEvent", type=kind,
                   touchPoints=[{"x": x, "y": y, "id": i, "radiusX": 4, "radiusY": 4, "force": 1}
                                for i, x, y in points])
+
+    def key(self, key, code, keycode):
+        """Presses and lets go of a key (key: "Escape", code: "Escape", keycode: 27)."""
+        for kind in ("keyDown", "keyUp"):
+            self.call("Input.dispatchKeyEvent", type=kind, key=key, code=code, windowsVirtualKeyCode=keycode)
 
     def tap(self, x, y, hold=0.08):
         self.touch("touchStart", [(0, x, y)])

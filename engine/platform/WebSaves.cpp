@@ -46,33 +46,90 @@ extern "C" EMSCRIPTEN_KEEPALIVE void qm_saves_loaded(void (*ready)(void*), void*
 // clang-format off
 EM_JS(void, qm_mount_saves, (const char* path, void* ready, void* arg), {
   var folder = UTF8ToString(path);
-  var done = function() { Module._qm_saves_loaded(ready, arg); };
+  var started = false;
+  var done = function() {
+    if (started) return;
+    started = true;
+    Module._qm_saves_loaded(ready, arg);
+  };
+  // What the player is told about the saves: the page shows it on screen (Module.qmSaveNotice),
+  // the console keeps it. kind: "page-only", "failed" or "saved".
+  var say = function(kind, text) {
+    Module.qmSaveState = kind;
+    (kind === "saved" ? console.log : console.warn)("saves: " + text);
+    if (Module.qmSaveNotice) Module.qmSaveNotice(kind, text);
+  };
+  var pageOnly = function(why) {
+    try { FS.unmount(folder); } catch (e) {}
+    try { FS.mkdir(folder); } catch (e) {}
+    Module.qmSyncSaves = function() { say("page-only", "Progress is kept for this page only"); };
+    say("page-only", "Progress is kept for this page only (" + why + ")");
+    done();
+  };
   try { FS.mkdir(folder); } catch (e) {}
+  var idb = null;
+  try { idb = window.indexedDB || null; } catch (e) {}
+  if (!idb) { pageOnly("this browser keeps no storage for the page"); return; }
   try {
     FS.mount(IDBFS, {}, folder);
   } catch (e) {
-    console.error("Saves are kept for this page only: " + e);
-    done();
+    pageOnly(String(e));
     return;
   }
-  // One write-back at a time; a request during one runs again when it ends.
+  // One write-back at a time; a request during one runs again when it ends. A write-back that
+  // fails, or that the browser never answers (a full storage can leave it hanging), counts as
+  // failed after kTimeout: the player is told, and it is tried again, less often each time,
+  // until it goes through.
+  var kTimeout = Module.qmSaveTimeout || 10000;
+  var retryDelay = 2000, retryTimer = null, attempt = 0, failing = false;
+  Module.qmSaveWrites = 0;
   Module.qmSyncSaves = function() {
     if (Module.qmSyncing) { Module.qmSyncAgain = true; return; }
+    clearTimeout(retryTimer);
     Module.qmSyncing = true;
-    FS.syncfs(false, function(err) {
+    Module.qmSyncAgain = false;
+    var mine = ++attempt;
+    var finish = function(error) {
+      if (mine !== attempt || !Module.qmSyncing) return;  // a late answer to an abandoned try
+      clearTimeout(watchdog);
       Module.qmSyncing = false;
-      if (err) console.error("Saves not written to the browser's storage: " + err);
-      if (Module.qmSyncAgain) { Module.qmSyncAgain = false; Module.qmSyncSaves(); }
-    });
+      if (error) {
+        failing = true;
+        say("failed", "Progress not saved (" + error + "): trying again");
+        retryTimer = setTimeout(Module.qmSyncSaves, retryDelay);
+        retryDelay = Math.min(retryDelay * 2, 30000);
+        return;
+      }
+      Module.qmSaveWrites++;
+      retryDelay = 2000;
+      if (failing) { failing = false; say("saved", "Progress saved"); }
+      if (Module.qmSyncAgain) Module.qmSyncSaves();
+    };
+    var watchdog = setTimeout(function() { finish("the browser's storage did not answer"); }, kTimeout);
+    try {
+      FS.syncfs(false, function(err) { finish(err ? String(err.message || err.name || err) : null); });
+    } catch (e) {
+      finish(String(e));
+    }
   };
   document.addEventListener("visibilitychange", function() {
     if (document.visibilityState === "hidden") Module.qmSyncSaves();
   });
   window.addEventListener("pagehide", function() { Module.qmSyncSaves(); });
-  FS.syncfs(true, function(err) {
-    if (err) console.error("Saves could not be read from the browser's storage: " + err);
-    done();
-  });
+  // Loading what the browser kept: a storage that cannot be read (or does not answer) leaves
+  // the saves to this page.
+  var loadTimer = setTimeout(function() { pageOnly("the browser's storage did not answer"); }, kTimeout);
+  try {
+    FS.syncfs(true, function(err) {
+      clearTimeout(loadTimer);
+      if (started) return;
+      if (err) { pageOnly("the browser's storage could not be read: " + String(err.message || err)); return; }
+      done();
+    });
+  } catch (e) {
+    clearTimeout(loadTimer);
+    pageOnly(String(e));
+  }
 });
 
 EM_JS(void, qm_sync_saves, (), {

@@ -126,16 +126,16 @@ void Runtime::ApplyFullscreen() {
 Runtime::Letterbox Runtime::CurrentLetterbox() const {
   int w = Screen::kWidth, h = Screen::kHeight;
   if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
-  return ComputeLetterbox(w, h);
+  return ComputeLetterbox(w, h, options_.wholeScale);
 }
 
-Runtime::Letterbox Runtime::ComputeLetterbox(int outputWidth, int outputHeight) {
+Runtime::Letterbox Runtime::ComputeLetterbox(int outputWidth, int outputHeight, bool wholeScale) {
   Letterbox box;
   if (outputWidth <= 0 || outputHeight <= 0) return box;
   box.scale = std::min(static_cast<float>(outputWidth) / Screen::kWidth, static_cast<float>(outputHeight) / Screen::kHeight);
   // Whole multiples keep every pixel of the art the same size; a window smaller than the
   // picture shrinks it smoothly instead.
-  if (box.scale >= 1.0f) box.scale = std::floor(box.scale);
+  if (wholeScale && box.scale >= 1.0f) box.scale = std::floor(box.scale);
   box.width = static_cast<int>(std::lround(Screen::kWidth * box.scale));
   box.height = static_cast<int>(std::lround(Screen::kHeight * box.scale));
   box.x = (outputWidth - box.width) / 2;
@@ -320,7 +320,8 @@ Vec2 Runtime::WindowToScreen(float x, float y) const {
     x *= static_cast<float>(ow) / ww;
     y *= static_cast<float>(oh) / wh;
   }
-  return ComputeLetterbox(ow > 0 ? ow : Screen::kWidth, oh > 0 ? oh : Screen::kHeight).ToScreen({x, y});
+  return ComputeLetterbox(ow > 0 ? ow : Screen::kWidth, oh > 0 ? oh : Screen::kHeight, options_.wholeScale)
+      .ToScreen({x, y});
 }
 
 }  // namespace engine::sdl

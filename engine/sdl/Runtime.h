@@ -35,6 +35,14 @@ struct RuntimeOptions {
   // In a window: step headlessFrameTime every frame (paced by the display) instead of the
   // measured time, so that a scripted run plays as it does headless.
   bool fixedFrameTime = false;
+  // Scale the picture by whole multiples only (every pixel of the art the same size), or by
+  // the largest factor that fits, so that it fills a phone's screen edge to edge in one
+  // direction (nearest sampling keeps the art sharp). The browser build fills the screen.
+#ifdef __EMSCRIPTEN__
+  bool wholeScale = false;
+#else
+  bool wholeScale = true;
+#endif
 };
 
 // A list of frame times, one number of seconds a line (blank lines and "#" comments allowed).
@@ -101,7 +109,8 @@ class Runtime {
 
   // Where the logical screen sits in the window's pixels: scaled by `scale` to width x height,
   // its top-left corner at (x, y), centred between black bars. The scale is the largest whole
-  // number that fits, or the fraction that fits in an output smaller than the screen.
+  // number that fits, or the fraction that fits in an output smaller than the screen; without
+  // wholeScale, the largest factor that fits.
   struct Letterbox {
     float scale = 1.0f;
     int x = 0, y = 0;
@@ -111,7 +120,7 @@ class Runtime {
       return {(pixel.x - x) / scale, Screen::kHeight - (pixel.y - y) / scale};
     }
   };
-  static Letterbox ComputeLetterbox(int outputWidth, int outputHeight);
+  static Letterbox ComputeLetterbox(int outputWidth, int outputHeight, bool wholeScale = true);
   Letterbox CurrentLetterbox() const;
 
  private:

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/input/InputSystem.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/UICanvas.h"
 #include "engine/ui/UICanvasGroup.h"
 #include "engine/ui/UISlider.h"
@@ -154,7 +155,12 @@ void UIEventSystem::PointerDown(const PointerEvent& e) {
   ptr.start = ptr.last = e.position;
   ptr.samples.push_back({engine_.time.unscaledTime, e.position.x});
   bool taken = false;
-  for (GameObject* o = Raycast(e.position); o; o = ParentOf(*o)) {
+  // A press beside the picture (in the bars of a screen of another shape) takes what lies at
+  // the picture's nearest edge: a thumb resting at a phone's edge still lands in the stick's
+  // zone. What takes it then follows the pointer's own positions.
+  const Vec2 hit{std::clamp(e.position.x, 0.0f, static_cast<float>(Screen::kWidth)),
+                 std::clamp(e.position.y, 0.0f, static_cast<float>(Screen::kHeight))};
+  for (GameObject* o = Raycast(hit); o; o = ParentOf(*o)) {
     if (!taken) {
       if (UIPointerHandler* h = EnabledOn<UIPointerHandler>(*o)) {
         ptr.handler = MakeRef(h);

@@ -13,7 +13,12 @@ engine::Routine BackgroundMusicController::PlayAfterDelay(int level) {
   if (!source) co_return;
   int track = (level / 5) % 5;
   if (track < 0 || track >= static_cast<int>(audioClips.size())) co_return;
-  source->clip = audioClips[static_cast<size_t>(track)];
+  engine::AudioClipPtr clip = audioClips[static_cast<size_t>(track)];
+  if (!clip) co_return;
+  while (arrived && !arrived(*clip)) co_await engine::Wait{0.25f};
+  source = bgMusic.Get();
+  if (!source) co_return;
+  source->clip = clip;
   source->Play();
 }
 

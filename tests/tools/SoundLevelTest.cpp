@@ -1,9 +1,13 @@
 // The shipped sound files: every effect the game needs, six music loops of the right length
-// that loop without a click, loudness levelled within each group and no sample clipped; and
-// the music source format's checks.
+// that loop without a click, loudness levelled within each group and no sample clipped; the
+// browser's Ogg Vorbis copies of the loops decode to the same length and loudness; and the
+// music source format's checks.
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -75,6 +79,38 @@ TEST(SoundFiles, MusicLoopsLastTwentyToFortySecondsAndMeetThemselvesWithoutAClic
     // The step from the last sample back to the first is no bigger than a quiet sample.
     EXPECT_LT(std::abs(samples.back() - samples.front()), 200) << path;
   }
+}
+
+TEST(SoundFiles, TheBrowsersOggLoopsDecodeToTheLevelledLoops) {
+  // Decoded by the mixer the browser build uses, into the WAV files' own format.
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+  ASSERT_EQ(Mix_OpenAudio(tools::kSoundSampleRate, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
+  engine::Engine e;
+  const fs::path wavs = fs::path(e.Module<engine::Platform>().PackagedFolders().at(0)) / "music";
+  std::vector<std::string> names = content::WorldMusicNames();
+  names.push_back(content::kMenuMusic);
+  uintmax_t bytes = 0;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const fs::path ogg = fs::path(QM_WEB_MUSIC) / (name + ".ogg");
+    ASSERT_TRUE(fs::is_regular_file(ogg)) << ogg << " (made by the build)";
+    bytes += fs::file_size(ogg);
+    int rate = 0;
+    std::vector<int16_t> wav = ReadWav(wavs / (name + ".wav"), rate);
+    Mix_Chunk* chunk = Mix_LoadWAV(ogg.string().c_str());
+    ASSERT_NE(chunk, nullptr) << Mix_GetError();
+    std::vector<int16_t> decoded(chunk->alen / 2);
+    std::memcpy(decoded.data(), chunk->abuf, decoded.size() * 2);
+    Mix_FreeChunk(chunk);
+    EXPECT_NEAR(static_cast<double>(decoded.size()) / rate, static_cast<double>(wav.size()) / rate, 0.05)
+        << "the same length, so the loop still meets itself";
+    EXPECT_NEAR(Db(tools::Rms(decoded)), Db(tools::Rms(wav)), 1.0) << "levelled as the WAV";
+    EXPECT_LT(tools::Peak(decoded), 0.999) << "no sample clipped";
+  }
+  // A tenth of the WAV files' bytes, or less: what keeps the browser's downloads small.
+  EXPECT_LT(bytes, 1'200'000u);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 TEST(MusicSource, RejectsBadPiecesNamingFileAndLine) {

@@ -132,4 +132,24 @@ TEST(SpriteSources, DerivedFramesFlipShiftAndCutSlopes) {
   }
 }
 
+TEST(SpriteSources, AnIconIsTheFirstFrameScaledWholeAndCentredOnItsBackground) {
+  // A strip of two 2 x 2 frames: the first has a clear pixel (top right).
+  const Rgba red{255, 0, 0, 255}, green{0, 255, 0, 255}, clear{}, sky{90, 156, 230, 255};
+  Image strip(4, 2);
+  strip.At(0, 0) = red, strip.At(1, 0) = clear, strip.At(0, 1) = green, strip.At(1, 1) = red;
+  strip.At(2, 0) = strip.At(3, 0) = strip.At(2, 1) = strip.At(3, 1) = green;
+  Image icon = tools::IconOf(strip, 16, sky);
+  ASSERT_EQ(icon.width, 16);
+  ASSERT_EQ(icon.height, 16);
+  // Three quarters of 16 is 12: each art pixel 6 x 6, the frame 12 x 12 from (2, 2).
+  EXPECT_EQ(icon.At(2, 2), red);
+  EXPECT_EQ(icon.At(7, 7), red);
+  EXPECT_EQ(icon.At(8, 2), sky) << "the clear pixel shows the background";
+  EXPECT_EQ(icon.At(2, 8), green);
+  EXPECT_EQ(icon.At(13, 13), red);
+  EXPECT_EQ(icon.At(1, 1), sky);
+  EXPECT_EQ(icon.At(14, 14), sky) << "only the first frame";
+  for (const Rgba& p : icon.pixels) ASSERT_EQ(p.a, 255) << "an icon is opaque";
+}
+
 }  // namespace

@@ -261,6 +261,27 @@ Image StripOf(const Sheet& sheet) {
   return strip;
 }
 
+Image IconOf(const Image& strip, int size, Rgba background) {
+  Image icon(size, size);
+  for (Rgba& p : icon.pixels) p = background;
+  const int frame = std::min(strip.width, strip.height);
+  if (frame <= 0) return icon;
+  const int scale = std::max(1, size * 3 / 4 / frame);
+  const int x0 = (size - frame * scale) / 2, y0 = (size - frame * scale) / 2;
+  for (int row = 0; row < frame * scale; ++row)
+    for (int x = 0; x < frame * scale; ++x) {
+      const int px = x0 + x, py = y0 + row;
+      if (px < 0 || py < 0 || px >= size || py >= size) continue;
+      const Rgba& c = strip.At(x / scale, row / scale);
+      if (c.a == 0) continue;
+      Rgba& d = icon.At(px, py);
+      // The art's pixels are opaque or clear; a part-clear one is laid over the background.
+      auto mix = [&](uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * c.a + b * (255 - c.a)) / 255); };
+      d = {mix(c.r, d.r), mix(c.g, d.g), mix(c.b, d.b), 255};
+    }
+  return icon;
+}
+
 bool MakeSprites(const std::string& sourceDir, const std::string& outDir, std::vector<std::string>& written,
                  std::string& error) {
   std::string paletteText;

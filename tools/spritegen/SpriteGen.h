@@ -42,6 +42,11 @@ bool ParseSheets(const std::vector<std::string>& texts, const std::vector<std::s
 // The frames side by side, left to right.
 Image StripOf(const Sheet& sheet);
 
+// A square picture of `size` pixels for the game's icons (the page's favicon and the installed
+// app's icons): the strip's first frame (as wide as the strip is high) scaled up by the largest
+// whole factor that fits in three quarters of the size, centred on `background`.
+Image IconOf(const Image& strip, int size, Rgba background);
+
 // Reads sourceDir/palette.txt and sourceDir/*.txt (in name order) and writes outDir/NAME.png for
 // every sheet. `written` receives the file paths.
 bool MakeSprites(const std::string& sourceDir, const std::string& outDir, std::vector<std::string>& written,

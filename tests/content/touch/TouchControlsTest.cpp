@@ -305,4 +305,31 @@ TEST_F(TouchTest, ARecordedTouchRunHoldsTheTouchesNotTheOnScreenPad) {
   EXPECT_EQ(script.str().find("buttonSouth"), std::string::npos) << script.str();
 }
 
+TEST_F(TouchTest, AThumbBesideThePictureSteersFromWhereItLanded) {
+  // On a screen wider than the picture the thumb rests in the bar left of it (x below 0): it
+  // takes the stick as at the picture's edge, and the stick reads its true travel.
+  BuildLevel();
+  const struct {
+    const char* name;
+    Vec2 down, move;
+    float x;
+  } cases[] = {
+      {"left bar, pushed right inside the bar", {-60, 100}, {-40, 100}, 0.5f},
+      {"left bar, pushed right into the picture", {-30, 40}, {30, 40}, 1.0f},
+      {"below the picture's bottom-left corner", {-10, -20}, {-50, -20}, -1.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Finger(PointerPhase::Down, 0, c.down);
+    ASSERT_TRUE(hud.touch.stick->Held());
+    Finger(PointerPhase::Move, 0, c.move);
+    EXPECT_NEAR(hud.touch.stick->Value().x, c.x, 1e-4);
+    Finger(PointerPhase::Up, 0, c.move);
+  }
+  // A press in the bar beside the picture's top, where nothing lies at the edge, takes nothing.
+  Finger(PointerPhase::Down, 0, {-30, 350});
+  EXPECT_FALSE(hud.touch.stick->Held());
+  Finger(PointerPhase::Up, 0, {-30, 350});
+}
+
 }  // namespace

@@ -174,4 +174,24 @@ TEST(SdlInput, TheLetterBoxKeepsTheScreensShapeInAnyWindowAtWholeScalesWhenItFit
   }
 }
 
+TEST(SdlInput, ThePageScalesThePictureByAnyFactorToFillThePhone) {
+  // Phones sideways and upright at 2 and 3 device pixels per CSS pixel: the picture meets two
+  // edges of the screen, and a point at the screen's left edge lies left of the picture.
+  const struct {
+    int w, h;
+    float scale;
+    int x, y;
+  } cases[] = {{1688, 780, 780.0f / 360, 150, 0},  {2532, 1170, 1170.0f / 360, 226, 0},
+               {780, 1688, 780.0f / 640, 0, 624},  {1170, 2532, 1170.0f / 640, 0, 937},
+               {1280, 720, 2.0f, 0, 0},             {1366, 768, 768.0f / 360, 0, 0}};
+  for (const auto& c : cases) {
+    sdl::Runtime::Letterbox box = sdl::Runtime::ComputeLetterbox(c.w, c.h, false);
+    EXPECT_FLOAT_EQ(box.scale, c.scale) << c.w << "x" << c.h;
+    EXPECT_EQ(box.x, c.x) << c.w << "x" << c.h;
+    EXPECT_EQ(box.y, c.y) << c.w << "x" << c.h;
+    EXPECT_TRUE(box.width == c.w || box.height == c.h) << c.w << "x" << c.h;
+    EXPECT_LE(box.ToScreen({0, c.h / 2.0f}).x, 0.0f);
+  }
+}
+
 }  // namespace
