@@ -265,6 +265,25 @@ TEST_F(SdlRendererTest, TheAtlasPacksSmallPicturesAndGivesBackTheRoomOfFreedOnes
   for (auto& p : pictures) ASSERT_TRUE(atlas.Place(p));
   EXPECT_EQ(atlas.UnpackedCount(), 0u);
   EXPECT_EQ(atlas.PictureCount(), 8u);
+
+  // Without crowding, a freed picture's room is taken by the next that fits in it (texts come
+  // and go all the time), and a picture's pixels change in place.
+  sdl::TextureAtlas roomy(renderer, engine.log, 64);
+  auto first = Solid(0x111111, 28), second = Solid(0x222222, 28);
+  sdl::TexturePlace firstPlace = roomy.Place(first);
+  roomy.Place(second);
+  first.reset();
+  roomy.DropUnused();
+  EXPECT_EQ(roomy.PictureCount(), 1u);
+  auto third = Solid(0x333333, 20);
+  sdl::TexturePlace thirdPlace = roomy.Place(third);
+  EXPECT_EQ(thirdPlace.texture, firstPlace.texture);
+  EXPECT_EQ(thirdPlace.x, firstPlace.x);
+  EXPECT_EQ(thirdPlace.y, firstPlace.y);
+  third->SetPixel(0, 0, Color::Hex(0xff0000));
+  third->Apply();
+  EXPECT_EQ(roomy.Place(third).x, thirdPlace.x);
+  EXPECT_EQ(roomy.PageCount(), 1u);
 }
 
 }  // namespace
