@@ -102,18 +102,11 @@ using namespace engine;
 
 std::shared_ptr<Texture> Solid(uint32_t rgb, int side = 4) { return Texture::Create(Image(side, side, (rgb << 8) | 0xff)); }
 
-// An upright picture of a texture (or a plain colour) over a box of target pixels.
-DrawQuad Box(std::shared_ptr<const Texture> texture, float x, float y, float w, float h, Color color = Color::White(),
-             BlendMode blend = BlendMode::Alpha) {
-  DrawQuad q;
-  q.texture = std::move(texture);
-  q.color = color;
-  q.blend = blend;
-  q.corners[0] = {x, y + h};
-  q.corners[1] = {x + w, y + h};
-  q.corners[2] = {x + w, y};
-  q.corners[3] = {x, y};
-  return q;
+// An upright picture of a texture over a box of target pixels: the list's rectangle, textured.
+void AddPicture(DrawList& list, std::shared_ptr<const Texture> texture, float x, float y, float w, float h,
+                Color color = Color::White(), BlendMode blend = BlendMode::Alpha) {
+  list.AddRect(x, y, w, h, color, blend);
+  list.quads.back().texture = std::move(texture);
 }
 
 TEST_F(SdlRendererTest, ConsecutiveDrawsOfOneBlendModeGoAsOneCallInTheirOrder) {
@@ -123,10 +116,10 @@ TEST_F(SdlRendererTest, ConsecutiveDrawsOfOneBlendModeGoAsOneCallInTheirOrder) {
   // Three pictures of three textures and a plain rectangle, each partly over the one before.
   DrawList list;
   list.overlayStart = 0;
-  list.AddQuad(Box(Solid(0xff0000), 10, 10, 40, 40));
-  list.AddQuad(Box(Solid(0x00ff00), 30, 30, 40, 40));
+  AddPicture(list, Solid(0xff0000), 10, 10, 40, 40);
+  AddPicture(list, Solid(0x00ff00), 30, 30, 40, 40);
   list.AddRect(60, 60, 20, 20, Color::White());
-  list.AddQuad(Box(Solid(0x0000ff), 75, 75, 20, 20));
+  AddPicture(list, Solid(0x0000ff), 75, 75, 20, 20);
   Draw(list, {});
   EXPECT_EQ(drawer->DrawCalls(), 1);
   EXPECT_EQ(Pixel(20, 20), 0xff0000u);
@@ -137,8 +130,8 @@ TEST_F(SdlRendererTest, ConsecutiveDrawsOfOneBlendModeGoAsOneCallInTheirOrder) {
 
   // A glow between them and a text after them: the runs of one blend mode each go as a call,
   // and each keeps its place in the order.
-  list.AddQuad(Box(Solid(0x0000ff), 20, 20, 20, 20, Color::White(), BlendMode::Additive));
-  list.AddQuad(Box(Solid(0x0000ff), 35, 35, 10, 10, Color::Hex(0x808080)));
+  AddPicture(list, Solid(0x0000ff), 20, 20, 20, 20, Color::White(), BlendMode::Additive);
+  AddPicture(list, Solid(0x0000ff), 35, 35, 10, 10, Color::Hex(0x808080));
   list.AddText({"H", 12, Color::White(), 200, 10, 0, 0, TextAlign::UpperLeft});
   Draw(list, {});
   EXPECT_EQ(drawer->DrawCalls(), 4);
@@ -180,7 +173,9 @@ TEST_F(SdlRendererTest, TurnedAndMirroredPicturesKeepTheirCornersWhereTheTurnPut
   DrawList list;
   list.overlayStart = 0;
   for (size_t i = 0; i < std::size(cases); ++i) {
-    DrawQuad q = Box(texture, 0, 0, 1, 1);
+    DrawQuad q;
+    q.texture = texture;
+    q.color = Color::White();
     Vec2 at{100.0f + 60.0f * i + 0.3f, 100.2f};
     for (int k = 0; k < 4; ++k) q.corners[k] = cases[i].corners[k] + at;
     list.AddQuad(q);
