@@ -23,45 +23,23 @@ constexpr double kRadToDeg = 57.29577951308232;
 int Column(TextAlign a) { return static_cast<int>(a) % 3; }  // 0 left, 1 centre, 2 right
 int Line(TextAlign a) { return static_cast<int>(a) / 3; }    // 0 upper, 1 middle, 2 lower
 
+bool IsSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::filesystem::path fontFile, Log& log)
-    : renderer_(renderer), fontFile_(std::move(fontFile)), log_(log) {}
+    : renderer_(renderer),
+      fontFile_(std::move(fontFile)),
+      log_(log),
+      software_(IsSoftware(renderer)),
+      atlas_(renderer, log) {}
 
 SdlRenderer::~SdlRenderer() {
-  for (auto& [key, e] : texts_) SDL_DestroyTexture(e.texture);
-  for (auto& [key, e] : textures_) SDL_DestroyTexture(e.texture);
   for (auto& [size, font] : fonts_) TTF_CloseFont(font);
   if (ttfStarted_) TTF_Quit();
-}
-
-SDL_Texture* SdlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture) {
-  const Image& img = texture->GetImage();
-  auto it = textures_.find(texture.get());
-  if (it != textures_.end()) {
-    TextureEntry& e = it->second;
-    // A freed texture's address may come back for a new one.
-    if (e.owner.expired() || e.owner.lock() != texture) {
-      SDL_DestroyTexture(e.texture);
-      textures_.erase(it);
-    } else {
-      if (e.version != texture->Version()) {
-        SDL_UpdateTexture(e.texture, nullptr, img.pixels.data(), static_cast<int>(img.Stride()));
-        e.version = texture->Version();
-      }
-      return e.texture;
-    }
-  }
-  SDL_Texture* t =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
-  if (!t) {
-    log_.Error("Cannot upload texture \"" + texture->Name() + "\": " + SDL_GetError());
-    return nullptr;
-  }
-  SDL_UpdateTexture(t, nullptr, img.pixels.data(), static_cast<int>(img.Stride()));
-  SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-  textures_[texture.get()] = {texture, t, texture->Version()};
-  return t;
 }
 
 TTF_Font* SdlRenderer::FontFor(int size) {
@@ -86,6 +64,32 @@ TTF_Font* SdlRenderer::FontFor(int size) {
   return font;
 }
 
+void SdlRenderer::Use(SDL_Texture* texture, SDL_BlendMode blend) {
+  if (!batchIndices_.empty() && (texture != batchTexture_ || blend != batchBlend_)) Flush();
+  batchTexture_ = texture;
+  batchBlend_ = blend;
+}
+
+void SdlRenderer::Flush() {
+  if (batchIndices_.empty()) return;
+  SDL_SetTextureBlendMode(batchTexture_, batchBlend_);
+  SDL_RenderGeometry(renderer_, batchTexture_, batchVertices_.data(), static_cast<int>(batchVertices_.size()),
+                     batchIndices_.data(), static_cast<int>(batchIndices_.size()));
+  ++drawCalls_;
+  batchVertices_.clear();
+  batchIndices_.clear();
+}
+
+void SdlRenderer::AddCorners(const TexturePlace& place, SDL_BlendMode blend, SDL_Color color, const Vec2 pos[4],
+                             const float u[4], const float v[4]) {
+  Use(place.texture, blend);
+  const int base = static_cast<int>(batchVertices_.size());
+  const float invW = 1.0f / static_cast<float>(place.textureWidth), invH = 1.0f / static_cast<float>(place.textureHeight);
+  for (int i = 0; i < 4; ++i)
+    batchVertices_.push_back({{pos[i].x, pos[i].y}, color, {(place.x + u[i]) * invW, (place.y + v[i]) * invH}});
+  for (int i : {0, 1, 2, 0, 2, 3}) batchIndices_.push_back(base + i);
+}
+
 void SdlRenderer::DrawTextItem(const DrawText& t) {
   int column = Column(t.align);
   std::string key = std::to_string(t.fontSize) + '/' + std::to_string(column) + '/' + t.text;
@@ -96,40 +100,31 @@ void SdlRenderer::DrawTextItem(const DrawText& t) {
     TTF_SetFontWrappedAlign(font, column == 0   ? TTF_WRAPPED_ALIGN_LEFT
                                   : column == 1 ? TTF_WRAPPED_ALIGN_CENTER
                                                 : TTF_WRAPPED_ALIGN_RIGHT);
-    // White, tinted per draw; wrapped only at line breaks in the text.
+    // White, tinted per draw; wrapped only at line breaks in the text. Kept as a picture in
+    // the atlas, so that texts batch with the interface around them.
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
     if (!s) return;
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, s);
-    TextEntry e{tex, s->w, s->h, frame_};
+    Image image(s->w, s->h);
+    int converted = SDL_ConvertPixels(s->w, s->h, s->format->format, s->pixels, s->pitch, SDL_PIXELFORMAT_RGBA32,
+                                      image.pixels.data(), static_cast<int>(image.Stride()));
     SDL_FreeSurface(s);
-    if (!tex) return;
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
-    it = texts_.emplace(key, e).first;
+    if (converted != 0 || !image.Valid()) return;
+    TextEntry e{Texture::Create(std::move(image), "text"), frame_};
+    it = texts_.emplace(key, std::move(e)).first;
   }
   TextEntry& e = it->second;
   e.lastUsed = frame_;
-  float x = column == 0 ? t.x : column == 1 ? t.x + (t.width - e.width) * 0.5f : t.x + t.width - e.width;
+  TexturePlace place = atlas_.Place(e.picture);
+  if (!place) return;
+  const int w = e.picture->Width(), h = e.picture->Height();
+  float x = column == 0 ? t.x : column == 1 ? t.x + (t.width - w) * 0.5f : t.x + t.width - w;
   int line = Line(t.align);
-  float y = line == 0 ? t.y : line == 1 ? t.y + (t.height - e.height) * 0.5f : t.y + t.height - e.height;
-  SDL_Color c = ToSdl(t.color);
-  SDL_SetTextureColorMod(e.texture, c.r, c.g, c.b);
-  SDL_SetTextureAlphaMod(e.texture, c.a);
-  SDL_Rect dst{static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)), e.width, e.height};
-  SDL_RenderCopy(renderer_, e.texture, nullptr, &dst);
-}
-
-void SdlRenderer::DrawQuadAsTriangles(const DrawQuad& q, SDL_Texture* texture) {
-  SDL_Color c = ToSdl(q.color);
-  const Vec2 uv[4] = {{q.uvMin.x, q.uvMax.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMax.x, q.uvMin.y}, {q.uvMin.x, q.uvMin.y}};
-  SDL_Vertex v[4];
-  for (int i = 0; i < 4; ++i) v[i] = {{q.corners[i].x, q.corners[i].y}, c, {uv[i].x, uv[i].y}};
-  const int order[6] = {0, 1, 2, 0, 2, 3};
-  if (texture)
-    SDL_SetTextureBlendMode(texture, ToSdl(q.blend));
-  else
-    SDL_SetRenderDrawBlendMode(renderer_, ToSdl(q.blend));
-  SDL_RenderGeometry(renderer_, texture, v, 4, order, 6);
+  float y = line == 0 ? t.y : line == 1 ? t.y + (t.height - h) * 0.5f : t.y + t.height - h;
+  // Whole pixels, the text's own size: from the top-left corner clockwise.
+  const float left = static_cast<float>(std::lround(x)), top = static_cast<float>(std::lround(y));
+  const Vec2 pos[4] = {{left, top}, {left + w, top}, {left + w, top + h}, {left, top + h}};
+  const float u[4] = {0.0f, float(w), float(w), 0.0f}, v[4] = {0.0f, 0.0f, float(h), float(h)};
+  AddCorners(place, SDL_BLENDMODE_BLEND, ToSdl(t.color), pos, u, v);
 }
 
 void SdlRenderer::DrawQuadItem(const DrawQuad& q) {
@@ -137,79 +132,101 @@ void SdlRenderer::DrawQuadItem(const DrawQuad& q) {
   Vec2 e1 = c[1] - c[0], e2 = c[3] - c[0];
   float w = e1.Magnitude(), h = e2.Magnitude();
   if (w < 1e-3f || h < 1e-3f) return;
-  SDL_Texture* tex = q.texture ? TextureFor(q.texture) : nullptr;
-  if (q.texture && !tex) return;
-  // A rectangle (rotated or not) is blitted: exact nearest-neighbour pixels on every
-  // renderer. Anything else goes as triangles.
+
+  // The texture rectangle in whole pixels of the picture; a plain colour takes the white block.
+  TexturePlace place;
+  int x0 = 0, y0 = 0, x1 = 2, y1 = 2;
+  if (q.texture) {
+    place = atlas_.Place(q.texture);
+    if (!place) return;
+    const int tw = q.texture->Width(), th = q.texture->Height();
+    x0 = static_cast<int>(std::lround(q.uvMin.x * tw));
+    y0 = static_cast<int>(std::lround(q.uvMin.y * th));
+    x1 = x0 + std::max(static_cast<int>(std::lround(q.uvMax.x * tw)) - x0, 1);
+    y1 = y0 + std::max(static_cast<int>(std::lround(q.uvMax.y * th)) - y0, 1);
+  } else {
+    place = atlas_.White(batchTexture_);
+    if (!place) return;
+    // Ordinary transparency samples one white pixel: the software renderer fills such a
+    // rectangle (a picture of no width) instead of stretching the white block over it.
+    if (q.blend == BlendMode::Alpha) x0 = y0 = x1 = y1 = 1;
+  }
+  // The picture's corners: bottom-left, bottom-right, top-right, top-left.
+  const float u[4] = {float(x0), float(x1), float(x1), float(x0)};
+  const float v[4] = {float(y1), float(y1), float(y0), float(y0)};
+  const SDL_BlendMode blend = ToSdl(q.blend);
+  const SDL_Color col = ToSdl(q.color);
+
   bool rectangle = std::fabs(Vec2::Dot(e1, e2)) <= 1e-3f * w * h && Vec2::Distance(c[2], c[1] + e2) <= 1e-2f;
-  if (!rectangle) return DrawQuadAsTriangles(q, tex);
+  if (!rectangle) return AddCorners(place, blend, col, c, u, v);
 
   double angle = std::atan2(e1.y, e1.x) * kRadToDeg;
   double quarter = std::round(angle / 90.0) * 90.0;
   if (std::fabs(angle - quarter) < 0.01) angle = quarter;
-  // With y down, an unmirrored picture turns clockwise from its bottom edge to its left edge.
-  int flip = e1.x * e2.y - e1.y * e2.x > 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
-  if (std::fabs(std::fabs(angle) - 180.0) < 1e-9) {
-    angle = 0.0;
-    flip ^= SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL;
-  }
-  Vec2 centre = (c[0] + c[2]) * 0.5f;
-  SDL_Color col = ToSdl(q.color);
-  SDL_Rect src{};
-  if (tex) {
-    const Image& img = q.texture->GetImage();
-    int x0 = static_cast<int>(std::lround(q.uvMin.x * img.width)),
-        y0 = static_cast<int>(std::lround(q.uvMin.y * img.height));
-    int x1 = static_cast<int>(std::lround(q.uvMax.x * img.width)),
-        y1 = static_cast<int>(std::lround(q.uvMax.y * img.height));
-    src = {x0, y0, std::max(x1 - x0, 1), std::max(y1 - y0, 1)};
-    SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
-    SDL_SetTextureAlphaMod(tex, col.a);
-    SDL_SetTextureBlendMode(tex, ToSdl(q.blend));
-  }
-  if (angle == 0.0) {
-    // Whole pixels: edges land where the pixel centres put them, and a picture keeps its size
-    // wherever it stands.
-    SDL_Rect dst{static_cast<int>(std::lround(centre.x - w * 0.5f)), static_cast<int>(std::lround(centre.y - h * 0.5f)),
-                 static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h))};
-    if (dst.w <= 0 || dst.h <= 0) return;
-    if (!tex) {
-      SDL_SetRenderDrawBlendMode(renderer_, ToSdl(q.blend));
-      SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
-      SDL_RenderFillRect(renderer_, &dst);
-    } else {
-      SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+  const Vec2 centre = (c[0] + c[2]) * 0.5f;
+  const bool upright = angle == 0.0 || std::fabs(std::fabs(angle) - 180.0) < 1e-9;
+  const bool quarterTurn = std::fabs(std::fabs(angle) - 90.0) < 1e-9;
+  if (!upright && software_ && q.texture) {
+    // SDL's software renderer maps a texture onto triangles a pixel short (it samples up to
+    // the last pixel but one), which a turned picture would show; it gets a rotated blit of
+    // its own instead, as exact as an upright one.
+    Flush();
+    // With y down, an unmirrored picture turns clockwise from its bottom edge to its left edge.
+    int flip = e1.x * e2.y - e1.y * e2.x > 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+    SDL_Rect src{place.x + x0, place.y + y0, x1 - x0, y1 - y0};
+    SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+    if (quarterTurn) {
+      // Whole pixels too, for the box the picture covers on screen.
+      float sw = std::round(h), sh = std::round(w);
+      float cx = std::round(centre.x - sw * 0.5f) + sw * 0.5f, cy = std::round(centre.y - sh * 0.5f) + sh * 0.5f;
+      dst = {cx - sh * 0.5f, cy - sw * 0.5f, sh, sw};
     }
+    SDL_SetTextureColorMod(place.texture, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(place.texture, col.a);
+    SDL_SetTextureBlendMode(place.texture, blend);
+    SDL_RenderCopyExF(renderer_, place.texture, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+    ++drawCalls_;
     return;
   }
-  if (!tex) return DrawQuadAsTriangles(q, nullptr);
-  SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
-  if (std::fabs(std::fabs(angle) - 90.0) < 1e-9) {
-    // A quarter turn: whole pixels too, for the box the picture covers on screen.
-    float sw = std::round(h), sh = std::round(w);
-    float cx = std::round(centre.x - sw * 0.5f) + sw * 0.5f, cy = std::round(centre.y - sh * 0.5f) + sh * 0.5f;
-    dst = {cx - sh * 0.5f, cy - sw * 0.5f, sh, sw};
+  if (!upright && !quarterTurn) return AddCorners(place, blend, col, c, u, v);
+
+  // Upright or a quarter turn: whole pixels, edges where the pixel centres put them, so that a
+  // picture keeps its size wherever it stands. The box the picture covers on screen:
+  const float boxW = std::round(upright ? w : h), boxH = std::round(upright ? h : w);
+  if (boxW <= 0.0f || boxH <= 0.0f) return;
+  // (An upright picture's edge comes from its exact size, a turned one's from its rounded size.)
+  const float left = std::round(centre.x - (upright ? w : boxW) * 0.5f);
+  const float top = std::round(centre.y - (upright ? h : boxH) * 0.5f);
+
+  // Each corner goes to the box's corner on its side of the centre, listed clockwise. SDL's
+  // software renderer blits two triangles split from the box's top-left to its bottom-right
+  // corner as an unturned rectangle (mirrored as their texture corners say): upright pictures
+  // start at the top-left so that they are blitted, exact to the pixel; a quarter turn (here a
+  // plain colour, or any picture on other renderers), which no such blit can show, starts at
+  // the top-right and is drawn as the two triangles it is.
+  Vec2 pos[4];
+  float us[4], vs[4];
+  const int first = upright ? 0 : 1;
+  for (int i = 0; i < 4; ++i) {
+    bool right = c[i].x > centre.x, below = c[i].y > centre.y;
+    int slot = (below ? (right ? 2 : 3) : (right ? 1 : 0)) - first;
+    if (slot < 0) slot += 4;
+    pos[slot] = {right ? left + boxW : left, below ? top + boxH : top};
+    us[slot] = u[i];
+    vs[slot] = v[i];
   }
-  SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+  AddCorners(place, blend, col, pos, us, vs);
 }
 
 void SdlRenderer::DropUnused() {
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second.owner.expired()) {
-      SDL_DestroyTexture(it->second.texture);
-      it = textures_.erase(it);
-    } else {
-      ++it;
-    }
-  }
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.lastUsed > kTextKeepFrames) {
-      SDL_DestroyTexture(it->second.texture);
       it = texts_.erase(it);
     } else {
       ++it;
     }
   }
+  atlas_.DropUnused();
 }
 
 void SdlRenderer::ClearTarget(const DrawList& list) {
@@ -217,6 +234,7 @@ void SdlRenderer::ClearTarget(const DrawList& list) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
   SDL_RenderClear(renderer_);
+  drawCalls_ = 0;
 }
 
 void SdlRenderer::Draw(const DrawList& list) {
@@ -230,12 +248,6 @@ void SdlRenderer::DrawRange(const DrawList& list, size_t begin, size_t end, cons
   const bool moved = place.scale != 1.0f || place.offset.x != 0.0f || place.offset.y != 0.0f;
   auto at = [&](Vec2 p) { return moved ? p * place.scale + place.offset : p; };
 
-  vertices_.resize(list.vertices.size());
-  for (size_t i = 0; i < list.vertices.size(); ++i) {
-    const DrawVertex& v = list.vertices[i];
-    Vec2 p = at(v.position);
-    vertices_[i] = {{p.x, p.y}, ToSdl(v.color), {v.uv.x, v.uv.y}};
-  }
   for (size_t c = begin; c < end; ++c) {
     const DrawCommand& cmd = list.commands[c];
     if (cmd.kind == DrawCommand::Kind::Text) {
@@ -264,17 +276,33 @@ void SdlRenderer::DrawRange(const DrawList& list, size_t begin, size_t end, cons
       continue;
     }
     if (cmd.vertexCount == 0) continue;
-    SDL_Texture* tex = nullptr;
+    // Triangles: texture coordinates into the picture's place, or the white block's middle.
+    TexturePlace where;
+    float scaleU = 0.0f, scaleV = 0.0f, offU = 1.0f, offV = 1.0f;
     if (cmd.texture) {
-      tex = TextureFor(cmd.texture);
-      if (!tex) continue;
-      SDL_SetTextureBlendMode(tex, ToSdl(cmd.blend));
+      where = atlas_.Place(cmd.texture);
+      if (!where) continue;
+      scaleU = static_cast<float>(cmd.texture->Width());
+      scaleV = static_cast<float>(cmd.texture->Height());
+      offU = offV = 0.0f;
     } else {
-      SDL_SetRenderDrawBlendMode(renderer_, ToSdl(cmd.blend));
+      where = atlas_.White(batchTexture_);
+      if (!where) continue;
     }
-    SDL_RenderGeometry(renderer_, tex, vertices_.data() + cmd.firstVertex, static_cast<int>(cmd.vertexCount), nullptr,
-                       0);
+    Use(where.texture, ToSdl(cmd.blend));
+    const float invW = 1.0f / static_cast<float>(where.textureWidth), invH = 1.0f / static_cast<float>(where.textureHeight);
+    // Each triangle has vertices of its own, as the list gives them.
+    const int base = static_cast<int>(batchVertices_.size());
+    for (uint32_t i = 0; i < cmd.vertexCount; ++i) {
+      const DrawVertex& dv = list.vertices[cmd.firstVertex + i];
+      Vec2 p = at(dv.position);
+      batchVertices_.push_back({{p.x, p.y},
+                                ToSdl(dv.color),
+                                {(where.x + offU + dv.uv.x * scaleU) * invW, (where.y + offV + dv.uv.y * scaleV) * invH}});
+      batchIndices_.push_back(base + static_cast<int>(i));
+    }
   }
+  Flush();
   if (frame_ % 60 == 0) DropUnused();
 }
 

@@ -28,6 +28,8 @@ class SoftwareTarget {
   // Draws the current frame and writes it as a PNG file (creating its folder); an error line
   // names the path on failure.
   bool SavePng(const std::string& path);
+  // Draw calls the last frame drawn handed to SDL.
+  int DrawCalls() const { return drawer_ ? drawer_->DrawCalls() : 0; }
 
  private:
   Engine& engine_;
