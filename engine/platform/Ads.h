@@ -38,6 +38,8 @@ class Ad {
 
   void LoadAd(const AdRequest& request);
   bool IsLoaded() const;
+  // A load was asked for and the ad has not been shown since (it may still be loading).
+  bool IsRequested() const { return requested_; }
   // Shows the ad if it has loaded; a shown ad has to be loaded again before the next showing.
   // Returns whether it was shown.
   bool Show();
