@@ -186,10 +186,15 @@ void BuildMainMenu(engine::Scene& scene) {
   auto& videoNote = Label(make, &video.gameObject(), "Note", game::WatchVideoButton::kNoVideoCaption, {0, -14},
                           {130, 12}, 8, kMuted);
   video.interactable = false;  // until the first video has loaded
+  engine::UIText* videoTitle = video.gameObject().GetBehaviourInChildren<engine::UIText>(true);
+  if (videoTitle) videoTitle->color = kMuted;
   video.gameObject().AddBehaviourWith<game::WatchVideoButton>([&](game::WatchVideoButton& w) {
     w.rewarded_Ads = engine::MakeRef(&ads);
     w.button = engine::MakeRef(&video);
     w.caption = engine::MakeRef(&videoNote);
+    w.title = engine::MakeRef(videoTitle);
+    w.readyColor = kText;
+    w.waitingColor = kMuted;
   });
   engine::Ref<game::Rewarded_Ads> adsRef = engine::MakeRef(&ads);
   video.onClick.AddListener([adsRef] {

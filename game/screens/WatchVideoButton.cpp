@@ -7,6 +7,7 @@ void WatchVideoButton::OnFrameStep() {
   const bool ready = ads && ads->IsReady();
   if (engine::UIButton* b = button.Get()) b->interactable = ready;
   if (engine::UIText* t = caption.Get()) t->text = ready ? kReadyCaption : kNoVideoCaption;
+  if (engine::UIText* t = title.Get()) t->color = ready ? readyColor : waitingColor;
 }
 
 }  // namespace game

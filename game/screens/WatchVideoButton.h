@@ -23,9 +23,13 @@ class WatchVideoButton : public engine::Behaviour {
   engine::Ref<Rewarded_Ads> rewarded_Ads;
   engine::Ref<engine::UIButton> button;
   engine::Ref<engine::UIText> caption;
+  // The button's own title, drawn in `readyColor` or, while there is no video, `waitingColor`.
+  engine::Ref<engine::UIText> title;
+  engine::Color readyColor;
+  engine::Color waitingColor;
 
   void OnFrameStep() override;
-  void VisitRefs(engine::RefVisitor& v) override { v(rewarded_Ads, button, caption); }
+  void VisitRefs(engine::RefVisitor& v) override { v(rewarded_Ads, button, caption, title); }
 };
 
 }  // namespace game

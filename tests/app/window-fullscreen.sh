@@ -30,6 +30,10 @@ for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$disp ] && break; sleep 0.1; done
 export DISPLAY=:$disp
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 export SDL_AUDIODRIVER=dummy
+# The system's window libraries (D-Bus, the X11 GL driver) keep a few blocks for the life of the
+# process, which the sanitizer build's leak check would count against the game; the headless
+# tests check the game's own memory.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 openbox --sm-disable >"$work/wm.log" 2>&1 &
 wm=$!
 sleep 1
@@ -84,7 +88,7 @@ expect_quit() {
   wait $game
   local code=$?
   game=
-  [ $code -eq 0 ] || fail "the game exited with $code ($1)"
+  [ $code -eq 0 ] || fail "the game exited with $code ($1): $(tail -60 "$work/game.log")"
 }
 
 # Quit at logical (100, 296): the main menu's left column, under Options.

@@ -235,6 +235,25 @@ TEST_F(MainMenuTest, TheRatingPanelIsDrawnOverTheMenuAndItsStarsAndCloseAnswer) 
   EXPECT_EQ(engine->Find("Rank Panel"), nullptr) << "never asked again";
 }
 
+TEST_F(MainMenuTest, AnUpgradeHiddenUnderTheFocusHandsItToAHarmlessNeighbour) {
+  SetGold("100000");
+  Open(game::EnumScene::MENU);  // makes the power records
+  Sql("UPDATE CharacterPowerLevel SET PowerLevel = 19 WHERE PowerType = 1");
+  game::EnergyManager& energy = PanelOf(EnumPowerType::Energy);
+  energy.Get();
+  Frames(1);
+  auto& events = engine->Module<engine::UIEventSystem>();
+  auto* upgrade = energy.UpgrateButton->GetBehaviour<engine::UIButton>();
+  events.SetFocus(upgrade);
+  upgrade->OnSubmit();  // Enter: the last level, the button hides under the focus
+  EXPECT_EQ(PowerLevel(EnumPowerType::Energy), 20);
+  Frames(1);
+  engine::UISelectable* focus = events.Focused();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_NE(focus->gameObject().name, "Upgrade Button") << "the focus fell onto a purchase";
+  EXPECT_TRUE(focus->fallbackFocus);
+}
+
 TEST_F(MainMenuTest, DamagedGoldIsShownAsStoredLoggedOnceAndNeverWraps) {
   struct Case {
     std::string stored;
