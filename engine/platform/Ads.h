@@ -81,7 +81,7 @@ class AdNetwork : public EngineModule {
   // The viewer of a shown rewarded ad earned its reward: its handlers are told now.
   void GrantReward(Ad& ad, const AdReward& reward = {"coins", 1.0});
 
-  // Every ad created so far, oldest first.
+  // Every ad created so far that still exists, oldest first.
   const std::vector<std::weak_ptr<Ad>>& Created() const { return created_; }
 
  private:

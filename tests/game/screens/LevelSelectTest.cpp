@@ -113,9 +113,11 @@ TEST_F(LevelSelectTest, AVisitFreesWhatItMade) {
   for (int i = 0; i < 198; ++i) visit();
   EXPECT_EQ(engine::GameObject::LiveCount(), objects);
 #if defined(__SANITIZE_ADDRESS__)
-  // 25 kB a visit would be 5 MB; what stays is the log's lines and caches' slack.
+  // 25 kB a visit would be 5 MB, and even one small block a visit some 40 kB; a little slack
+  // for what an engine may grow once (a container's next step).
   const size_t after = __sanitizer_get_current_allocated_bytes();
-  EXPECT_LT(after, bytes + 256 * 1024) << "grew by " << (after - bytes) << " bytes over 198 visits";
+  EXPECT_LT(after, bytes + 16 * 1024) << "grew by " << (after - bytes) << " bytes over 198 visits";
+  RecordProperty("bytes_kept", static_cast<int64_t>(after) - static_cast<int64_t>(bytes));
 #endif
 }
 
