@@ -4,10 +4,14 @@ BUILD_RELEASE := build/release
 BUILD_TEST := build/test
 BUILD_BENCH := build/bench
 
-.PHONY: play test bench deps release test-build fuzz soak pilot naive clean web web-serve test-web
+.PHONY: play test bench deps test-deps release test-build fuzz soak pilot naive clean web web-serve test-web
 
 deps:
 	@bash scripts/install-deps
+
+# The tests' display tools as well (a virtual display and a window manager for the window test).
+test-deps:
+	@bash scripts/install-deps --test
 
 release: deps
 	cmake -S . -B $(BUILD_RELEASE) -DCMAKE_BUILD_TYPE=Release -DQM_TESTS=OFF
@@ -25,7 +29,7 @@ test-build: deps
 	cmake -S . -B $(BUILD_TEST) -DCMAKE_BUILD_TYPE=Debug -DQM_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1"
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 
-test: test-build
+test: test-deps test-build
 	cd $(BUILD_TEST) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
 
 bench: deps

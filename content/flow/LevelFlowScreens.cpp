@@ -15,6 +15,7 @@
 #include "game/data/GameManager.h"
 #include "game/data/UIButtonController.h"
 #include "game/flow/LevelRunSetUp.h"
+#include "game/flow/NextLevelCaption.h"
 #include "game/screens/LoadingScene.h"
 
 namespace content {
@@ -120,8 +121,9 @@ LevelFlowScreens AddLevelFlowScreens(engine::Scene& scene, game::GameController&
   auto restartLevel = [e] {
     if (int level = PlayedLevel()) game::OpenLevel(*e, level);
   };
+  // After the last level the way on is the ending, never a level beyond the last map.
   auto nextLevel = [e] {
-    if (int level = PlayedLevel()) game::OpenLevel(*e, level + 1);
+    if (int level = PlayedLevel()) game::OpenLevelAfter(*e, level);
   };
   auto toMenu = [] { game::UIButtonController::GOMenuScreen(); };
 
@@ -211,6 +213,10 @@ LevelFlowScreens AddLevelFlowScreens(engine::Scene& scene, game::GameController&
   restart.onClick.AddListener(restartLevel);
   engine::UIButton& next = Button(scene, panel, "Next Level Button", "Next level", {-74, -100}, {132, 28});
   next.onClick.AddListener(nextLevel);
+  // "The end" on the last level's results.
+  if (engine::UIText* caption = next.gameObject().GetBehaviourInChildren<engine::UIText>(true))
+    next.gameObject().AddBehaviourWith<game::NextLevelCaption>(
+        [&](game::NextLevelCaption& c) { c.caption = engine::MakeRef(caption); });
   engine::UIButton& menu = Button(scene, panel, "Menu Button", "Menu", {74, -100}, {132, 28});
   menu.onClick.AddListener(toMenu);
   out.resultsPanel = &resultsCanvas;

@@ -7,8 +7,11 @@
 #include "content/menus/Menus.h"
 #include "content/options/OptionsPanel.h"
 #include "content/player/PlayerBuilder.h"
+#include "engine/platform/WindowState.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UICanvas.h"
+#include "engine/ui/UIBackHandler.h"
+#include "game/ads/PopupCloseController.h"
 #include "game/ads/RankMenuController.h"
 #include "game/ads/Rewarded_Ads.h"
 #include "game/data/DefaultSettings.h"
@@ -19,6 +22,7 @@
 #include "game/screens/EnergyManager.h"
 #include "game/screens/MainMenuController.h"
 #include "game/screens/SkilManager.h"
+#include "game/screens/WatchVideoButton.h"
 
 namespace content::menus {
 
@@ -68,6 +72,8 @@ void ShopPanel(const MakeObject& make, engine::GameObject& shop, const ShopPower
   // Drawn under the button, so it shows once the button is hidden at the highest level.
   Label(make, &g, "Max", "MAX", {68, 0}, {60, 40}, 12, kHighlight);
   engine::UIButton& upgrade = Button(make, &g, "Upgrade Button", "", {68, 0}, {60, 44}, kHighlight);
+  // It spends gold: the focus reaches it only by a deliberate move, never by falling onto it.
+  upgrade.fallbackFocus = false;
   engine::GameObject& button = upgrade.gameObject();
   Label(make, &button, "Plus", "Upgrade", {0, 10}, {56, 12}, 8, kInk);
   Picture(make, &button, "Coin", SpriteLibrary::Of(e).One("coin"), {-16, -7});
@@ -88,16 +94,38 @@ void ShopPanel(const MakeObject& make, engine::GameObject& shop, const ShopPower
   });
 }
 
-// The rate-the-game panel, hidden until the rating controller shows it.
-engine::GameObject& RankPanel(const MakeObject& make, engine::GameObject& canvas) {
-  engine::UIImage& panel = Panel(make, &canvas, "Rank Panel", {0, 0}, {300, 120});
-  engine::GameObject& g = panel.gameObject();
-  Label(make, &g, "Title", "Enjoying the game?", {0, 36}, {280, 24}, 16, kHighlight);
-  Label(make, &g, "Note", "Rate it with the stars", {0, 14}, {280, 16}, 12);
+// The rate-the-game panel, hidden until the rating controller shows it: a canvas of its own
+// over the menu, whose shade keeps the pointer off the menu while it is open. Each star button
+// is named after its count and passes itself to SetStarcount; Close and "back" close it
+// without an answer, so it is asked again at the next start of the menu.
+constexpr int kRankPanelOrder = 20;
+
+engine::GameObject& RankPanel(engine::Scene& scene, const MakeObject& make, game::RankMenuController& rank) {
+  engine::Engine& e = scene.engine();
+  auto& canvas = scene.CreateObject("Rank Canvas");
+  canvas.AddBehaviourWith<engine::UICanvas>([](engine::UICanvas& c) { c.sortingOrder = kRankPanelOrder; });
+  engine::GameObject& g = Node(make, &canvas, "Rank Panel", {0, 0}, {640, 360});
+  g.AddBehaviourWith<engine::UIImage>([](engine::UIImage& i) { i.color = engine::Color::Hex(0x0b0f1a, 0.6f); });
+  engine::GameObject& body = Panel(make, &g, "Rank Body", {0, 0}, {300, 140}).gameObject();
+  Label(make, &body, "Title", "Enjoying the game?", {0, 46}, {280, 24}, 16, kHighlight);
+  Label(make, &body, "Note", "Rate it with the stars", {0, 24}, {280, 16}, 12);
+  engine::Ref<game::RankMenuController> rankRef = engine::MakeRef(&rank);
   for (int i = 1; i <= 5; ++i) {
-    engine::UIButton& star = Button(make, &g, std::to_string(i), "", {(i - 3) * 40.0f, -24}, {32, 32});
-    Picture(make, &star.gameObject(), "Star", SpriteLibrary::Of(g.engine()).One("ui_star"), {0, 0});
+    engine::UIButton& star = Button(make, &body, std::to_string(i), "", {(i - 3) * 40.0f, -10}, {32, 32});
+    Picture(make, &star.gameObject(), "Star", SpriteLibrary::Of(e).One("ui_star"), {0, 0});
+    star.onClick.AddListener([rankRef, starRef = star.gameObject().SelfRef()] {
+      game::RankMenuController* r = rankRef.Get();
+      engine::GameObject* button = starRef.Get();
+      if (r && button) r->SetStarcount(*button);
+    });
   }
+  auto& close = g.AddBehaviour<game::PopupCloseController>();
+  engine::Ref<game::PopupCloseController> closeRef = engine::MakeRef(&close);
+  auto closePanel = [closeRef] {
+    if (game::PopupCloseController* c = closeRef.Get()) c->ClosePanel();
+  };
+  Button(make, &body, "Rank Close", "Not now", {0, -50}, {90, 22}, kPanel, kText, 12).onClick.AddListener(closePanel);
+  g.AddBehaviour<engine::UIBackHandler>().onBack.AddListener(closePanel);
   g.SetActive(false);
   return g;
 }
@@ -135,8 +163,7 @@ void BuildMainMenu(engine::Scene& scene) {
 
   // The rewarded video, the rating panel and the menu's controller.
   auto& ads = scene.CreateObject("Rewarded Ads").AddBehaviour<game::Rewarded_Ads>();
-  auto& rank = scene.CreateObject("Rank Menu").AddBehaviourWith<game::RankMenuController>(
-      [&](game::RankMenuController& r) { r.RankPanel = RankPanel(make, canvas).SelfRef(); });
+  auto& rank = scene.CreateObject("Rank Menu").AddBehaviour<game::RankMenuController>();
   auto& menuObj = scene.CreateObject("MainManuController");
   menuObj.AddBehaviourWith<game::CoinManager>([&](game::CoinManager& c) { c.CoinText = engine::MakeRef(&coinText); });
   menuObj.AddBehaviourWith<game::ScoreManager>(
@@ -156,12 +183,29 @@ void BuildMainMenu(engine::Scene& scene) {
     game::UIButtonController::GOLevelScreen();
   });
   engine::UIButton& video = Button(make, &actions, "WatchVideoButton", "Watch video", {0, 20}, {136, 44});
-  Label(make, &video.gameObject(), "Note", "for gold", {0, -14}, {120, 12}, 8, kMuted);
+  auto& videoNote = Label(make, &video.gameObject(), "Note", game::WatchVideoButton::kNoVideoCaption, {0, -14},
+                          {130, 12}, 8, kMuted);
+  video.interactable = false;  // until the first video has loaded
+  engine::UIText* videoTitle = video.gameObject().GetBehaviourInChildren<engine::UIText>(true);
+  if (videoTitle) videoTitle->color = kMuted;
+  video.gameObject().AddBehaviourWith<game::WatchVideoButton>([&](game::WatchVideoButton& w) {
+    w.rewarded_Ads = engine::MakeRef(&ads);
+    w.button = engine::MakeRef(&video);
+    w.caption = engine::MakeRef(&videoNote);
+    w.title = engine::MakeRef(videoTitle);
+    w.readyColor = kText;
+    w.waitingColor = kMuted;
+  });
   engine::Ref<game::Rewarded_Ads> adsRef = engine::MakeRef(&ads);
   video.onClick.AddListener([adsRef] {
     if (game::Rewarded_Ads* a = adsRef.Get()) a->RequestAds();
   });
   engine::UIButton& optionsButton = Button(make, &actions, "OptionsButton", "Options", {0, -40}, {136, 44});
+#ifndef __EMSCRIPTEN__
+  // Quit, on the desktop only: a page is closed by its browser.
+  engine::UIButton& quit = Button(make, &actions, "QuitButton", "Quit", {0, -96}, {136, 36});
+  quit.onClick.AddListener([ep = &e] { engine::WindowState::Of(*ep).RequestQuit(); });
+#endif
 
   // The upgrade shop: two columns of three panels.
   engine::GameObject& shop = Panel(make, &canvas, "Shop", {84, -20}, {440, 250}).gameObject();
@@ -173,6 +217,9 @@ void BuildMainMenu(engine::Scene& scene) {
     float y = 62.0f - static_cast<float>(i / 2) * 66.0f;
     ShopPanel(make, shop, powers[i], {x, y});
   }
+
+  // The rating panel, drawn over the menu and its shop.
+  rank.RankPanel = RankPanel(scene, make, rank).SelfRef();
 
   // The options, over everything else.
   OptionsPanel options = AddOptionsPanel(scene, canvas);

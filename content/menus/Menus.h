@@ -22,6 +22,10 @@ const std::vector<ShopPower>& ShopPowers();
 
 void BuildMainMenu(engine::Scene& scene);
 void BuildLevelSelect(engine::Scene& scene);
+// The screen after the last level: a few words, the credits, and the way back to the menu.
+void BuildEnding(engine::Scene& scene);
+// The credits it shows (and the README lists): what the game is made with, one line each.
+const std::vector<std::string>& Credits();
 
 // The level button: a LevelButtonController with the completed, next and locked looks, the
 // number, score and stars, and one mark per skill (hidden until its level is shown).

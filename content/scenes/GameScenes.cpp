@@ -111,6 +111,7 @@ void RegisterGameScenes(engine::Engine& engine) {
   engine.RegisterScene(static_cast<int>(game::EnumScene::LEVEL), "LevelSelect", BuildLevelSelectScene);
   engine.RegisterScene(static_cast<int>(game::EnumScene::STANDART), "Level", BuildLevelScene);
   engine.RegisterScene(static_cast<int>(game::EnumScene::LOADING), "Loading", BuildLoadingScene);
+  engine.RegisterScene(static_cast<int>(game::EnumScene::ENDING), "Ending", menus::BuildEnding);
 }
 
 void BuildMenuScene(engine::Scene& scene) { menus::BuildMainMenu(scene); }

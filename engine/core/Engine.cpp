@@ -91,7 +91,16 @@ Scene& Engine::CreateScene(std::string name, int buildIndex) {
 
 void Engine::BuildScene(Scene& scene) {
   auto it = sceneBuilders_.find(scene.buildIndex_);
+  const size_t templatesBefore = templates_.size();
   if (it != sceneBuilders_.end() && it->second.second) it->second.second(scene);
+  // The templates the builder made belong to the scene: a scene opened again and again (the
+  // level select, the menu) frees what each visit made.
+  if (templates_.size() > templatesBefore) {
+    auto first = templates_.begin() + static_cast<std::ptrdiff_t>(templatesBefore);
+    scene.templates_.insert(scene.templates_.end(), std::make_move_iterator(first),
+                            std::make_move_iterator(templates_.end()));
+    templates_.erase(first, templates_.end());
+  }
   scene.loaded_ = true;
   // Creation handlers run once the whole scene exists, in creation order.
   auto objects = scene.objects_;
@@ -233,7 +242,9 @@ GameObject& Engine::CreateTemplateChild(GameObject& templateParent, std::string 
   auto t = std::make_shared<GameObject>(std::move(name));
   t->engine_ = this;
   t->isTemplate_ = true;
-  templates_.push_back(t);
+  GameObject* root = &templateParent;
+  while (root->transform().Parent()) root = &root->transform().Parent()->gameObject();
+  root->templateParts_.push_back(t);
   t->transform().SetParent(&templateParent.transform(), false);
   return *t;
 }

@@ -59,6 +59,9 @@ class Scene {
   bool loaded_ = false;
   bool persistent_ = false;
   std::vector<std::shared_ptr<GameObject>> objects_;
+  // The templates its builder made: they go with the scene, unless something outside it (a
+  // module's cache, an object kept across loads) still holds them.
+  std::vector<std::shared_ptr<GameObject>> templates_;
 };
 
 // The progress of a scene loaded on top of the others.

@@ -1,6 +1,7 @@
 #include "engine/core/Object.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -204,11 +205,18 @@ bool Behaviour::IsInvoking(std::string_view name) const { return engine().IsInvo
 
 // ---------------------------------------------------------------- GameObject
 
-GameObject::GameObject(std::string name_) : name(std::move(name_)) {}
+namespace {
+std::atomic<int64_t> liveObjects{0};
+}  // namespace
+
+GameObject::GameObject(std::string name_) : name(std::move(name_)) { liveObjects.fetch_add(1); }
 
 GameObject::~GameObject() {
+  liveObjects.fetch_sub(1);
   if (tagSlot_ != kNotIndexed && engine_) engine_->UnindexTag(*this);
 }
+
+int64_t GameObject::LiveCount() { return liveObjects.load(); }
 
 ObjectTag& ObjectTag::operator=(std::string_view value) {
   if (value_ == value) return *this;

@@ -236,6 +236,9 @@ class GameObject : public Lifetime, public std::enable_shared_from_this<GameObje
  public:
   explicit GameObject(std::string name = "GameObject");
   ~GameObject() override;
+  // Objects and templates alive in the process, for the tests and benchmarks that check a
+  // screen frees what it made.
+  static int64_t LiveCount();
   GameObject(const GameObject&) = delete;
   GameObject& operator=(const GameObject&) = delete;
 
@@ -354,6 +357,9 @@ class GameObject : public Lifetime, public std::enable_shared_from_this<GameObje
   static constexpr size_t kNotIndexed = static_cast<size_t>(-1);
   size_t tagSlot_ = kNotIndexed;
   uint64_t sceneOrder_ = 0;
+  // A template root owns the templates made under it, so the whole tree lives as long as
+  // anything holds the root. Last, so that they go before the root's own parts.
+  std::vector<std::shared_ptr<GameObject>> templateParts_;
 };
 
 template <class T>

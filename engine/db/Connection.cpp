@@ -11,7 +11,9 @@ Connection::Connection(Connection&& other) noexcept
       log_(other.log_),
       path_(std::move(other.path_)),
       label_(std::move(other.label_)),
-      onBusy_(std::move(other.onBusy_)) {
+      onBusy_(std::move(other.onBusy_)),
+      borrowed_(other.borrowed_),
+      failures_(std::move(other.failures_)) {
   other.db_ = nullptr;
 }
 
@@ -23,6 +25,8 @@ Connection& Connection::operator=(Connection&& other) noexcept {
     path_ = std::move(other.path_);
     label_ = std::move(other.label_);
     onBusy_ = std::move(other.onBusy_);
+    borrowed_ = other.borrowed_;
+    failures_ = std::move(other.failures_);
     other.db_ = nullptr;
   }
   return *this;
@@ -30,6 +34,10 @@ Connection& Connection::operator=(Connection&& other) noexcept {
 
 void Connection::Close() {
   if (!db_) return;
+  if (borrowed_) {
+    db_ = nullptr;
+    return;
+  }
   if (InTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   // Every statement is finalised by its owner, so the close cannot be refused.
   sqlite3_close_v2(db_);
@@ -41,6 +49,7 @@ Connection Connection::Open(Log& log, const std::string& path, std::string label
   c.log_ = &log;
   c.path_ = path;
   c.label_ = std::move(label);
+  c.failures_ = std::make_shared<int>(0);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
@@ -51,6 +60,18 @@ Connection Connection::Open(Log& log, const std::string& path, std::string label
   c.db_ = db;
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
   if (!c.Exec("PRAGMA synchronous=FULL", "open")) c.Close();
+  return c;
+}
+
+Connection Connection::Borrow(std::string label) const {
+  Connection c;
+  c.db_ = db_;
+  c.log_ = log_;
+  c.path_ = path_;
+  c.label_ = std::move(label);
+  c.onBusy_ = onBusy_;
+  c.borrowed_ = true;
+  c.failures_ = failures_;
   return c;
 }
 
@@ -73,6 +94,7 @@ void Connection::Fail(std::string_view what) const {
 
 void Connection::Fail(std::string_view what, std::string_view message) const {
   std::string line = label_ + ": " + std::string(what) + " failed: " + std::string(message) + " (" + path_ + ")";
+  if (failures_) ++*failures_;
   if (log_) log_->Error(line);
   else std::fprintf(stderr, "[error] %s\n", line.c_str());  // a connection that was never opened
   if (onBusy_ && db_ && (sqlite3_errcode(db_) & 0xff) == SQLITE_BUSY) onBusy_();
@@ -92,6 +114,11 @@ void Connection::Rollback() {
 
 Transaction::Transaction(Connection& connection, std::string_view what) : connection_(connection), what_(what) {
   // A connection that failed to open has written its error line already.
+  if (connection_.InTransaction()) {
+    joined_ = true;
+    open_ = true;
+    return;
+  }
   open_ = connection_.IsOpen() && connection_.Begin(what_);
 }
 
@@ -100,12 +127,16 @@ Transaction::~Transaction() { Rollback(); }
 bool Transaction::Commit() {
   if (!open_) return false;
   open_ = false;
+  if (joined_) return true;
   return connection_.Commit(what_);
 }
 
 void Transaction::Rollback() {
   if (!open_) return;
   open_ = false;
+  // A joined step leaves the outcome to the outer transaction; a step that failed has counted
+  // its error line on the connection, which the outer one reads before it commits.
+  if (joined_) return;
   connection_.Rollback();
 }
 

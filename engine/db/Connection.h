@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -40,7 +41,18 @@ class Connection {
 
   bool IsOpen() const { return db_ != nullptr; }
   explicit operator bool() const { return IsOpen(); }
+  // Ends this handle: an owning connection rolls back what it left open and closes the file; a
+  // borrowed one only lets go of it.
   void Close();
+
+  // A second handle on this open connection, for the steps of one player action that go
+  // through several services: it reads and writes inside this connection's transaction,
+  // writes its error lines under `label`, and never closes the file or ends the transaction.
+  // It must not outlive this connection.
+  Connection Borrow(std::string label) const;
+  bool IsBorrowed() const { return borrowed_; }
+  // Error lines written through this connection and every handle borrowed from it.
+  int Failures() const { return failures_ ? *failures_ : 0; }
 
   sqlite3* Handle() const { return db_; }
   const std::string& Path() const { return path_; }
@@ -72,11 +84,15 @@ class Connection {
   std::string path_;
   std::string label_;
   std::function<void()> onBusy_;
+  bool borrowed_ = false;
+  std::shared_ptr<int> failures_;
 };
 
 // One transaction on a connection: begun when made (taking the write lock at once), rolled
 // back when it ends without Commit, so that an early return or a failed step leaves the stored
-// rows as they were. Several writes made under one commit together or not at all.
+// rows as they were. Several writes made under one commit together or not at all. Made on a
+// connection already in a transaction (a borrowed one), it joins that transaction: its Commit
+// leaves the commit to the outer one, which also sees the error lines of its failed steps.
 class Transaction {
  public:
   Transaction(Connection& connection, std::string_view what);
@@ -96,6 +112,7 @@ class Transaction {
   Connection& connection_;
   std::string what_;
   bool open_ = false;
+  bool joined_ = false;
 };
 
 // A prepared statement of one connection.

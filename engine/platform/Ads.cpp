@@ -25,6 +25,8 @@ bool Ad::Show() {
 std::shared_ptr<Ad> AdNetwork::Create(Ad::Kind kind, const std::string& unitId) {
   auto ad = std::make_shared<Ad>(kind, unitId);
   ad->network_ = this;
+  // Ads of closed scenes are gone: their entries would keep their memory for the whole run.
+  std::erase_if(created_, [](const std::weak_ptr<Ad>& w) { return w.expired(); });
   created_.push_back(ad);
   return ad;
 }

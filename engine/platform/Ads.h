@@ -38,6 +38,8 @@ class Ad {
 
   void LoadAd(const AdRequest& request);
   bool IsLoaded() const;
+  // A load was asked for and the ad has not been shown since (it may still be loading).
+  bool IsRequested() const { return requested_; }
   // Shows the ad if it has loaded; a shown ad has to be loaded again before the next showing.
   // Returns whether it was shown.
   bool Show();
@@ -79,7 +81,7 @@ class AdNetwork : public EngineModule {
   // The viewer of a shown rewarded ad earned its reward: its handlers are told now.
   void GrantReward(Ad& ad, const AdReward& reward = {"coins", 1.0});
 
-  // Every ad created so far, oldest first.
+  // Every ad created so far that still exists, oldest first.
   const std::vector<std::weak_ptr<Ad>>& Created() const { return created_; }
 
  private:

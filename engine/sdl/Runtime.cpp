@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/platform/Preferences.h"
 #include "engine/platform/WindowState.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Resources.h"
@@ -90,6 +91,11 @@ bool Runtime::OpenWindow() {
   engine_.Module<SdlInput>().SetWindowToScreen([this](float x, float y) { return WindowToScreen(x, y); });
   drawer_ = std::make_unique<SdlRenderer>(renderer_, engine_.Module<Resources>().ResolveFile("fonts/DejaVuSans.ttf"), engine_.log);
   lastCounter_ = SDL_GetPerformanceCounter();
+#ifndef __EMSCRIPTEN__
+  // The window comes back as the player left it: fullscreen at the first frame when chosen.
+  if (engine_.Module<Preferences>().GetInt(WindowState::kFullscreenKey, 0) == 1)
+    WindowState::Of(engine_).SetFullscreen(true);
+#endif
   return true;
 }
 
@@ -121,6 +127,15 @@ void Runtime::ApplyFullscreen() {
     return;
   }
   fullscreen_ = wanted;
+#ifndef __EMSCRIPTEN__
+  // Remembered for the next start. (A page cannot fill the screen before the player's first
+  // gesture, so the browser build keeps no such choice.)
+  auto& prefs = engine_.Module<Preferences>();
+  if (prefs.GetInt(WindowState::kFullscreenKey, 0) != (wanted ? 1 : 0)) {
+    prefs.SetInt(WindowState::kFullscreenKey, wanted ? 1 : 0);
+    prefs.Save();
+  }
+#endif
 }
 
 Runtime::Letterbox Runtime::CurrentLetterbox() const {
@@ -171,6 +186,7 @@ bool Runtime::Step(float dt) {
   PumpEvents();
   if (quit_) return false;
   engine_.RunFrame(dt);
+  if (WindowState::Of(engine_).QuitRequested()) quit_ = true;
   elapsed_ += std::clamp(dt, 0.0f, Time::kMaxFrameTime);
   ++frames_;
   if (!options_.headless) Present();

@@ -293,7 +293,7 @@ UISelectable* UIEventSystem::NearestTo(Vec2 point, const UISelectable* except) c
   UISelectable* best = nullptr;
   float bestDistance = std::numeric_limits<float>::max();
   for (UISelectable* s : selectables_.Items()) {
-    if (s == except || !CanFocus(*s)) continue;
+    if (s == except || !s->fallbackFocus || !CanFocus(*s)) continue;
     float d = Vec2::Distance(CenterOf(s->gameObject()), point);
     if (d < bestDistance) {
       bestDistance = d;
@@ -307,6 +307,7 @@ void UIEventSystem::KeepFocusVisible() {
   if (!focus_.Get()) {
     // Removed (its screen closed): the next screen starts afresh at the next key press.
     if (focus_.Unchecked()) focus_ = {};
+    openers_.clear();
     return;
   }
   UISelectable* f = focus_.Get();
@@ -318,9 +319,33 @@ void UIEventSystem::KeepFocusVisible() {
   // afresh at the next key press, on its own first control, not on whatever lies nearest.
   if (f->IsRemoved() || !f->gameObject().IsLive() || f->gameObject().IsRemoved()) {
     focus_ = {};
+    openers_.clear();
     return;
   }
-  SetFocus(NearestTo(focusCenter_, f));
+  const bool covered = f->gameObject().ActiveInHierarchy() && f->IsActiveAndEnabled() && f->IsInteractable() &&
+                       f->navigable && kScreen.Contains(CenterOf(f->gameObject()));
+  if (covered) {
+    // A panel opened over it: the focus goes into the panel, and comes back here when the
+    // panel closes.
+    if (openers_.empty() || openers_.back().Get() != f) openers_.push_back(MakeRef(f));
+    UISelectable* next = NearestTo(focusCenter_, f);
+    focus_ = next ? MakeRef(next) : Ref<UISelectable>{};
+    if (next) focusCenter_ = CenterOf(next->gameObject());
+    return;
+  }
+  // Hidden or disabled (its panel closed, or the control itself went away): back to the
+  // control that opened the panel when it can be seen again, else a harmless neighbour.
+  while (!openers_.empty()) {
+    UISelectable* opener = openers_.back().Get();
+    openers_.pop_back();
+    if (opener && CanFocus(*opener)) {
+      SetFocus(opener);
+      return;
+    }
+  }
+  UISelectable* next = NearestTo(focusCenter_, f);
+  focus_ = next ? MakeRef(next) : Ref<UISelectable>{};
+  if (next) focusCenter_ = CenterOf(next->gameObject());
 }
 
 void UIEventSystem::Navigate(Direction d) {

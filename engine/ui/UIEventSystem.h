@@ -17,9 +17,13 @@
 // visible control in that direction (held, they repeat); left and right on a focused slider
 // change its value; Enter and the gamepad's south button submit the focused control; Escape
 // and the east button notify the topmost active UIBackHandler. The focus starts at the first
-// direction press, on the screen's control marked firstSelected or else its first control, and
-// moves to the nearest visible control when its own is hidden, covered or disabled (it is
-// dropped when the control is removed). A screen without controls (a level) keeps no focus.
+// direction press, on the screen's control marked firstSelected or else its first control. When
+// its control is covered by a panel opened over it, the focus moves to the nearest control
+// that can be seen (in the panel) and remembers the control it left; when its control is
+// hidden or disabled (the panel closed), it goes back to the last remembered control that can
+// be seen again, else to the nearest one. Those moves never land on a control whose
+// fallbackFocus is off (a purchase): only a deliberate move reaches it. It is dropped when the
+// control is removed. A screen without controls (a level) keeps no focus.
 //
 // While a scene load is under way, clicks, submits and "back" do nothing. A pointer that went
 // down where nothing took it is offered again, at every frame while it stays down, to a
@@ -120,6 +124,8 @@ class UIEventSystem : public EngineModule, public PointerListener {
   std::map<int, Pointer> pointers_;
   Ref<UISelectable> focus_;
   Vec2 focusCenter_{};
+  // The controls that had the focus when a panel was opened over them, innermost last.
+  std::vector<Ref<UISelectable>> openers_;
 
   // Navigation input last phase, and when each held direction next repeats.
   bool held_[kDirections] = {};

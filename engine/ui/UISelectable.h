@@ -34,6 +34,10 @@ class UISelectable : public UIComponent {
   // The control the focus starts on when the first navigation key is pressed on its screen;
   // without one, the screen's first control.
   bool firstSelected = false;
+  // False: the focus never falls onto this control by itself (when the focused control goes
+  // away or is covered); only a direction press moves it here. For controls that spend
+  // something, so that a stray Enter after a panel closes buys nothing.
+  bool fallbackFocus = true;
 
   // Notified when a pointer goes down on the control while it is interactable.
   UIEvent<> onPointerDown;

@@ -18,13 +18,19 @@ void Rewarded_Ads::RequestAds() {
 
 engine::Routine Rewarded_Ads::ShowWhenLoaded() {
   co_await engine::Wait{0.5f};
-  if (auto& ad = *rewardedAd; ad && ad->IsLoaded()) ad->Show();
+  if (auto& ad = *rewardedAd; ad && ad->IsLoaded() && !ad->Showing()) {
+    // Each showing offers its reward once; a late notice of an earlier one finds it taken.
+    if (!ChangeStatus) hasEarnCoin = true;
+    ad->Show();
+    nextLoadAt_ = 0.0;  // the next one is loaded as soon as this one is closed
+  }
 }
 
 void Rewarded_Ads::OnFrameStep() {
   if (!*rewardedAd) {
     rewardedAd = engine().Module<engine::AdNetwork>().CreateRewarded(std::string(DefaultSettings::RewardedAdUnitId));
     (*rewardedAd)->LoadAd(engine::AdRequest{});
+    nextLoadAt_ = engine().time.unscaledTime + kReloadSeconds;
     // The handler finds this behaviour through a handle, so a notice after the menu closed
     // does nothing.
     engine::Ref<Rewarded_Ads> self = gameObject().RefTo(this);
@@ -32,8 +38,18 @@ void Rewarded_Ads::OnFrameStep() {
       if (Rewarded_Ads* r = self.Get()) r->HandleUserEarnedReward(sender, reward);
     });
   }
-  if (!ChangeStatus.Exchange(false)) return;
-  EarnCoin.Invoke();
+  engine::Ad& ad = **rewardedAd;
+  const double now = engine().time.unscaledTime;
+  if (ChangeStatus.Exchange(false)) EarnCoin.Invoke();
+  // The next video: loaded after a showing, or asked again of a network that had none.
+  if (!ad.IsRequested() && !ad.Showing() && now >= nextLoadAt_) {
+    ad.LoadAd(engine::AdRequest{});
+    nextLoadAt_ = now + kReloadSeconds;
+  }}
+
+bool Rewarded_Ads::IsReady() const {
+  const std::shared_ptr<engine::Ad>& ad = *rewardedAd;
+  return ad && ad->IsLoaded() && !ad->Showing();
 }
 
 }  // namespace game

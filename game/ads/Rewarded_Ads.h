@@ -1,8 +1,10 @@
 #pragma once
 // The rewarded video of the main menu. The ad is created and loaded on the first frame step;
 // a request shows it 0.5 s later if it has loaded. Once the viewer has earned the reward, the
-// listeners of `EarnCoin` are told on the next frame step, at most once per instance: the
-// network's notice only sets the two flags, which are safe to set from another thread.
+// listeners of `EarnCoin` are told on the next frame step, once per showing: the network's
+// notice only sets the two flags, which are safe to set from another thread. After a showing
+// the next ad is loaded (a network with nothing to offer is asked again every few seconds),
+// and its showing offers the reward again.
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -49,6 +51,11 @@ class Rewarded_Ads : public engine::Behaviour, public IBaseAds {
 
   void OnFrameStep() override;
 
+  // A video can be shown now: loaded and not on screen.
+  bool IsReady() const;
+  // Seconds between two loads asked of a network that had nothing to offer.
+  static constexpr double kReloadSeconds = 5.0;
+
   // How often a video was asked for.
   int requests = 0;
   engine::Ad* CurrentAd() const { return rewardedAd.get().get(); }
@@ -56,6 +63,7 @@ class Rewarded_Ads : public engine::Behaviour, public IBaseAds {
  private:
   engine::Routine ShowWhenLoaded();
   engine::NotCloned<std::shared_ptr<engine::Ad>> rewardedAd;
+  double nextLoadAt_ = 0.0;
 };
 
 }  // namespace game

@@ -139,6 +139,12 @@ std::string DatabaseFile::PackagedLocation() {
 
 engine::db::Connection DatabaseFile::Connect(const std::string& label) {
   assert(!engine_.time.inPhysicsStep && "database access inside a physics step");
+  if (shared_) {
+    // Inside one player action: its connection, unless a step has already failed (that
+    // step's error line stands for the whole action, and the rest does nothing).
+    if (shared_->Failures() > 0) return engine::db::Connection();
+    return shared_->Borrow(label);
+  }
   std::string path = Path();
   if (tidied_.insert(path).second) RemoveStaleCopies(path);
   auto size = engine::FileSize(path);
@@ -185,6 +191,34 @@ engine::db::Connection DatabaseFile::ConnectAt(engine::Engine& engine, const std
   DatabaseFile& file = engine.Module<DatabaseFile>();
   if (file.Path() == path) return file.Connect(label);
   return engine::db::Connection::Open(engine.log, path, label);
+}
+
+OneCommit::OneCommit(engine::Engine& engine, const std::string& what) : file_(engine.Module<DatabaseFile>()) {
+  if (file_.shared_) {
+    joined_ = true;
+    return;
+  }
+  connection_ = std::make_unique<engine::db::Connection>(file_.Connect(what));
+  if (!*connection_) return;
+  transaction_.emplace(*connection_, what);
+  if (transaction_->IsOpen()) file_.shared_ = connection_.get();
+}
+
+OneCommit::~OneCommit() {
+  if (joined_) return;
+  if (file_.shared_ == connection_.get()) file_.shared_ = nullptr;
+  transaction_.reset();  // rolls back unless committed
+}
+
+bool OneCommit::Commit() {
+  if (joined_) return file_.shared_ && file_.shared_->Failures() == 0;
+  if (!transaction_ || !transaction_->IsOpen()) return false;
+  file_.shared_ = nullptr;
+  if (connection_->Failures() > 0) {
+    transaction_->Rollback();
+    return false;
+  }
+  return transaction_->Commit();
 }
 
 void DatabaseFile::ReportOnce(const std::string& key, const std::string& line) {

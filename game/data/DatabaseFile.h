@@ -5,6 +5,8 @@
 // a fresh copy of the packaged database, which takes the file's place, and the damaged file is
 // kept aside under a new name (never deleted). A file another program holds locked is reported
 // once and left alone until it is free. One per engine: engine.Module<game::DatabaseFile>().
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -44,6 +46,10 @@ class DatabaseFile : public engine::EngineModule {
   static engine::db::Connection ConnectAt(engine::Engine& engine, const std::string& path, const std::string& label);
 
  private:
+  friend class OneCommit;
+  // The connection of the OneCommit under way, if any: Connect hands out handles on it.
+  engine::db::Connection* shared_ = nullptr;
+
   enum class Verdict { Sound, Damaged, Locked, Unreadable };
 
   // Puts the packaged copy (or a fresh database built from the record descriptions) at the
@@ -68,6 +74,33 @@ class DatabaseFile : public engine::EngineModule {
   std::set<std::string> locked_;    // paths last found held locked by another program
   std::set<std::string> tidied_;    // paths whose folder was cleared of unfinished copies
   std::set<std::string> reported_;  // keys of ReportOnce
+};
+
+// One player action whose steps write through several services (a purchase: the gold, the
+// score and the power level; a video's gold): while it is open, every connection the engine's
+// services open is a handle on its one connection, inside its one transaction, so the writes
+// commit together or not at all. After a step has failed (its one error line written), the
+// later steps get no connection and do nothing, and Commit undoes everything. Made while
+// another is open, it joins that one.
+class OneCommit {
+ public:
+  OneCommit(engine::Engine& engine, const std::string& what);
+  ~OneCommit();
+  OneCommit(const OneCommit&) = delete;
+  OneCommit& operator=(const OneCommit&) = delete;
+
+  // Whether the transaction began (false after an error line: nothing can be written).
+  bool IsOpen() const { return joined_ || (transaction_ && transaction_->IsOpen()); }
+  explicit operator bool() const { return IsOpen(); }
+  // Commits every write of the action; false, with all of them undone, when a step failed or
+  // the commit did.
+  bool Commit();
+
+ private:
+  DatabaseFile& file_;
+  bool joined_ = false;
+  std::unique_ptr<engine::db::Connection> connection_;
+  std::optional<engine::db::Transaction> transaction_;
 };
 
 // Writes a database holding the five saved tables, empty, to `path` through a temporary file

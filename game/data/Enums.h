@@ -12,7 +12,8 @@ enum class EnmSkil : int32_t { Critic = 1, Shield = 2, Dash = 3, Stun = 4, Zone 
 enum class EnumGameType : int32_t { None = 0, Standart = 1 };
 
 // Build numbers of the four scenes; scene 3 is named "Loading".
-enum class EnumScene : int32_t { MENU = 0, LEVEL = 1, STANDART = 2, LOADING = 3 };
+// ENDING: the screen after the last level, with the credits.
+enum class EnumScene : int32_t { MENU = 0, LEVEL = 1, STANDART = 2, LOADING = 3, ENDING = 4 };
 
 // Keys of keyed settings; no member has the value 3.
 enum class EnumKeyValueLabel : int32_t { None = 0, RemoveAds = 1, HasGoogleGamesConnect = 2, GoogleGamesId = 4, HasShowRateGame = 5 };

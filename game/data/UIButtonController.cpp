@@ -21,6 +21,7 @@ void OpenScene(EnumScene scene) {
 void UIButtonController::GOMenuScreen() { OpenScene(EnumScene::MENU); }
 void UIButtonController::GOGameScreen() { OpenScene(EnumScene::LOADING); }
 void UIButtonController::GOLevelScreen() { OpenScene(EnumScene::LEVEL); }
+void UIButtonController::GOEndingScreen() { OpenScene(EnumScene::ENDING); }
 
 void UIButtonController::GoMenuScreen() { GOMenuScreen(); }
 void UIButtonController::GoGameScreen() { GOGameScreen(); }

@@ -13,6 +13,7 @@ class UIButtonController : public engine::Behaviour {
   static void GOMenuScreen();   // scene 0
   static void GOGameScreen();   // scene 3, the loading screen
   static void GOLevelScreen();  // scene 1
+  static void GOEndingScreen();  // scene 4, after the last level
 
   void GoMenuScreen();
   void GoGameScreen();

@@ -7,6 +7,7 @@
 #include "game/data/DefaultSettings.h"
 #include "game/data/GameLevelService.h"
 #include "game/data/GameManager.h"
+#include "game/data/GameTypeService.h"
 #include "game/data/UIButtonController.h"
 
 namespace game {
@@ -84,6 +85,24 @@ void OpenLevel(engine::Engine& engine, int level) {
   PrepareLevelRun(engine);
   GameManager::SceneId = static_cast<int>(EnumScene::STANDART);
   UIButtonController::GOGameScreen();
+}
+
+}  // namespace game
+
+namespace game {
+
+int LastLevel() {
+  for (const GameType& type : GameTypeService::BuiltIn())
+    if (type.GameTypeId == EnumGameType::Standart) return type.LevelMaxCount;
+  return 0;
+}
+
+void OpenLevelAfter(engine::Engine& engine, int level) {
+  if (level >= LastLevel()) {
+    UIButtonController::GOEndingScreen();
+    return;
+  }
+  OpenLevel(engine, level + 1);
 }
 
 }  // namespace game

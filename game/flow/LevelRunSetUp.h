@@ -38,4 +38,10 @@ bool IsLevelOpen(engine::Engine& engine, int level);
 // then the loading screen in place of every open scene.
 void OpenLevel(engine::Engine& engine, int level);
 
+// The last level of the standard game: the LevelMaxCount of its game type (100).
+int LastLevel();
+// The way on from the results of a won `level`: the next level, or after the last level the
+// ending screen (never a level beyond the last map).
+void OpenLevelAfter(engine::Engine& engine, int level);
+
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/data/CharacterPowerLevelService.h"
+#include "game/data/DatabaseFile.h"
 #include "game/data/DefaultSettings.h"
 #include "game/data/GameLevelService.h"
 #include "game/data/GameManager.h"
@@ -77,7 +78,12 @@ void EnergyManager::Get() {
 
 void EnergyManager::Set() {
   MainMenuController* menu = menuController.Get();
-  if (!menu || !menu->Buy(amount)) return;
+  if (!menu) return;
+  // The gold, the score and the power level are written in this order, and commit together:
+  // a purchase stopped half-way (a kill, a failed write) leaves all three as they were.
+  OneCommit purchase(engine(), "EnergyManager.Set");
+  if (!purchase) return;  // the database could not be written: its error line says why
+  if (!menu->Buy(amount)) return;
   CharacterPowerLevelService service(&engine());
   for (CharacterPowerLevel p : service.List({})) {
     if (p.PowerType != PowerType) continue;
@@ -85,6 +91,8 @@ void EnergyManager::Set() {
     service.Update(p);
     break;
   }
+  // After a failure the menu shows what is stored again, not the purchase that was undone.
+  if (!purchase.Commit()) menu->ShowStoredValues();
   Get();
 }
 

@@ -1,6 +1,9 @@
 #include "game/screens/LevelButtonController.h"
 
+#include <algorithm>
 #include <string>
+
+#include "engine/ui/UIImage.h"
 
 namespace game {
 
@@ -28,6 +31,16 @@ engine::UIGraphic* LevelButtonController::GetCurrentTarget() const { return Firs
 
 void LevelButtonController::SetScore(int score) {
   if (engine::UIText* t = TextScore.Get()) t->text = std::to_string(score);
+}
+
+void LevelButtonController::SetStars(int count) {
+  const int filled = std::clamp(count, 0, 3);
+  const engine::Ref<engine::GameObject>* stars[] = {&Star1, &Star2, &Star3};
+  for (int i = 0; i < 3; ++i) {
+    engine::GameObject* star = stars[i]->Get();
+    engine::UIImage* image = star ? star->GetBehaviour<engine::UIImage>() : nullptr;
+    if (image) image->color = i < filled ? kFilledStar : kEmptyStar;
+  }
 }
 
 void LevelButtonController::SetLevelsData(int levelnumber) {

@@ -37,6 +37,11 @@ class LevelButtonController : public engine::Behaviour {
   engine::UIGraphic* GetOldTarget() const;
   engine::UIGraphic* GetCurrentTarget() const;
   void SetScore(int score);
+  // The first `count` stars (0 to 3; outside that range held to it) drawn filled, the rest
+  // empty: a dark shape of the same star.
+  void SetStars(int count);
+  static constexpr engine::Color kFilledStar = engine::Color{1, 1, 1, 1};
+  static constexpr engine::Color kEmptyStar = engine::Color{0.10f, 0.11f, 0.17f, 0.85f};
   // The skill marks of the level and its number on every level text.
   void SetLevelsData(int levelnumber);
 

@@ -57,6 +57,11 @@ void LevelController::OnFirstFrame() {
         MakePlayable(button, i, controller->GetOldTarget());
         controller->Old();
         controller->SetScore(record->LastScore);
+        // The best rating the level was ever won with: the largest StarCount of its rows.
+        int stars = 0;
+        for (const GameLevel& l : levels)
+          if (l.Level == i) stars = std::max(stars, l.StarCount);
+        controller->SetStars(stars);
       } else if (i == CurrentLevel) {
         MakePlayable(button, CurrentLevel, controller->GetCurrentTarget());
         // Keys and the gamepad start on the level to play next.

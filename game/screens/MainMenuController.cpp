@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "game/data/CharacterPowerLevelService.h"
+#include "game/data/DatabaseFile.h"
 #include "game/data/GameLevelService.h"
 #include "game/data/GameManager.h"
 #include "game/data/UserInfoService.h"
@@ -46,10 +47,25 @@ void MainMenuController::GetCoin() {
   int64_t g = gold->PowerLevel;
   auto bound = [](int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, 0, INT_MAX)); };
   int earn = engine().random.Range(bound(5 * g), bound(10 * g));
-  if (CoinManager* coins = coinManager.Get()) {
-    coins->SetDB(earn);
-    coins->CoinEffect(earn);
+  CoinManager* coins = coinManager.Get();
+  if (!coins) return;
+  // The read of the gold and its new value commit together.
+  OneCommit grant(engine(), "MainMenuController.GetCoin");
+  if (!grant || !coins->SetDB(earn) || !grant.Commit()) {
+    ShowStoredValues();
+    return;
   }
+  coins->CoinEffect(earn);
+}
+
+void MainMenuController::ShowStoredValues() {
+  UserInfoService users(&engine());
+  GameManager::UserInfo = users.Get(0);
+  if (CoinManager* coins = coinManager.Get()) {
+    coins->Coin = coins->GetDB();
+    coins->WriteTexts();
+  }
+  if (ScoreManager* score = scoreManager.Get()) score->ReadScoreatDB();
 }
 
 bool MainMenuController::Buy(int cost) {

@@ -29,6 +29,9 @@ class MainMenuController : public engine::Behaviour {
   bool Buy(int cost);
   // Adds to the total score; 64-bit so that ten points per gold of a large price cannot wrap.
   bool EarnScore(int64_t score);
+  // The gold and the score as stored, in the texts and the shared player record: after an
+  // action whose writes were undone.
+  void ShowStoredValues();
   // GameManager.CharacterPowerLevels = every saved power record.
   void UpdateCharacterPowerLevelsForGameManager();
 

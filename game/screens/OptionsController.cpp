@@ -24,13 +24,15 @@ void OptionsController::VisitRefs(engine::RefVisitor& v) {
 
 void OptionsController::OnFirstFrame() {
   auto& prefs = engine().Module<engine::Preferences>();
+  // The defaults of a first start are stored together: one replace of the file.
+  bool added = false;
   if (!prefs.HasKey(kGameJoystickAlphaKey)) {
     prefs.SetFloat(kGameJoystickAlphaKey, kDefaultAlpha);
-    prefs.Save();
+    added = true;
   }
   if (!prefs.HasKey(kGameButtonAlphaKey)) {
     prefs.SetFloat(kGameButtonAlphaKey, kDefaultAlpha);
-    prefs.Save();
+    added = true;
   }
   const std::string effectKey = KeyOf(DefaultSettings::Effect);
   const std::string musicKey = KeyOf(DefaultSettings::Music);
@@ -38,8 +40,9 @@ void OptionsController::OnFirstFrame() {
   if (!effectKey.empty() && !prefs.HasKey(effectKey)) {
     prefs.SetFloat(effectKey, kDefaultSoundLevel);
     if (!musicKey.empty()) prefs.SetFloat(musicKey, kDefaultMusicLevel);
-    prefs.Save();
+    added = true;
   }
+  if (added) prefs.Save();
   // A slider whose value changes notifies, and its change operation applies the value.
   if (engine::UISlider* s = SliderChangeMusicLevel.Get(); s && !musicKey.empty()) s->SetValue(prefs.GetFloat(musicKey));
   if (engine::UISlider* s = SliderChangeSoundLevel.Get(); s && !effectKey.empty()) s->SetValue(prefs.GetFloat(effectKey));

@@ -291,3 +291,86 @@ TEST(SessionBinary, AScriptRefusedAtTheStartPrintsItsReasonAndNoOutcome) {
   EXPECT_EQ(code, 2);
   EXPECT_EQ(out, "");
 }
+
+namespace {
+
+// The main menu's Options button chosen by the focus, opened, closed with "back", and then the
+// submit pressed again: the focus is back on Options, so the panel opens again and nothing is
+// bought. `down`, `submit` and `back` are the device's paths.
+std::string OptionsEscapeEnter(const std::string& down, const std::string& submit, const std::string& back) {
+  std::ostringstream s;
+  auto tap = [&](double t, const std::string& path) {
+    s << t << " press " << path << "\n" << t + 0.05 << " release " << path << "\n";
+  };
+  tap(1.5, down);    // the focus shows, on Play
+  tap(1.7, down);    // Watch video (a video has loaded by now)
+  tap(1.9, down);    // Options
+  tap(2.1, submit);  // the options open
+  tap(2.5, back);    // and close
+  tap(2.9, submit);  // Options again, not an upgrade
+  tap(3.3, back);
+  tap(3.7, submit);
+  tap(4.1, back);
+  return s.str();
+}
+
+}  // namespace
+
+TEST(SessionBinary, ClosingTheOptionsGivesTheFocusBackToOptionsByKeysAndByGamepad) {
+  struct Case {
+    const char* device;
+    std::string script;
+  };
+  for (const Case& c : {Case{"keys", OptionsEscapeEnter("<Keyboard>/downArrow", "<Keyboard>/enter", "<Keyboard>/escape")},
+                        Case{"gamepad", OptionsEscapeEnter("<Gamepad>/dpad/down", "<Gamepad>/buttonSouth",
+                                                           "<Gamepad>/buttonEast")}}) {
+    testing_support::TestFolder folder;
+    std::ofstream(folder / "menu.txt") << c.script;
+    int code = -1;
+    std::string out =
+        RunHeadless(folder, "--input \"" + (folder / "menu.txt") + "\" --data-dir \"" + (folder / "data") + "\"", &code);
+    ASSERT_EQ(code, 0) << c.device << ": " << out;
+    engine::Json j = engine::Json::Parse(out);
+    EXPECT_EQ(j["gold"].AsInteger(), 100) << c.device << ": " << out;
+    EXPECT_EQ(j["score"].AsInteger(), 0) << c.device;
+    EXPECT_EQ(j["scene"].AsString(), "MainMenu") << c.device;
+  }
+}
+
+TEST(SessionBinary, TheRatingPanelIsAnsweredWithAStarClick) {
+  // A first start makes the save; then levels 1 to 11 are won, so the menu asks for a rating.
+  testing_support::TestFolder folder;
+  const std::string data = folder / "data";
+  std::ofstream(folder / "nothing.txt") << "";
+  RunHeadless(folder, "--input \"" + (folder / "nothing.txt") + "\" --data-dir \"" + data + "\"");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((data + "/SqlQuillmark.db").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  for (int level = 1; level <= 11; ++level) {
+    std::string sql = "INSERT INTO GameLevel (GameTypeId, StarCount, Level, LastScore) VALUES (1, 0, " +
+                      std::to_string(level) + ", 100)";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  sqlite3_close(db);
+
+  // Three stars: an answer, stored at once; no store page for a low rating.
+  std::ofstream(folder / "rate.txt") << "1.00 click 320 190\n";
+  int code = -1;
+  std::string out = RunHeadless(folder, "--input \"" + (folder / "rate.txt") + "\" --data-dir \"" + data + "\"", &code);
+  ASSERT_EQ(code, 0) << out;
+  engine::Json prefs = engine::Json::Parse(ReadFile(data + "/preferences.json"));
+  EXPECT_EQ(prefs["IsShowRankPanel"].AsInteger(), 1) << ReadFile(data + "/preferences.json");
+  EXPECT_EQ(engine::Json::Parse(out)["scene"].AsString(), "MainMenu");
+}
+
+TEST(SessionBinary, QuitEndsTheRunFromTheMainMenu) {
+  testing_support::TestFolder folder;
+  // The Quit button under Options, at the left of the menu.
+  std::ofstream(folder / "quit.txt") << "1.00 click 100 296\n5.00 click 100 296\n";
+  int code = -1;
+  std::string out =
+      RunHeadless(folder, "--input \"" + (folder / "quit.txt") + "\" --data-dir \"" + (folder / "data") + "\"", &code);
+  ASSERT_EQ(code, 0) << out;
+  engine::Json j = engine::Json::Parse(out);
+  EXPECT_NEAR(j["time"].AsDouble(), 1.0, 0.1) << "ended at the click, not after the script: " << out;
+  EXPECT_EQ(j["scene"].AsString(), "MainMenu");
+}

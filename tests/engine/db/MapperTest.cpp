@@ -256,4 +256,30 @@ TEST_F(MapperTest, ATransactionLeftOpenIsRolledBackOnClose) {
   EXPECT_EQ(Raw("SELECT count(*) FROM Item")[0][0], "0");
 }
 
+TEST_F(MapperTest, ABorrowedHandleWritesInsideTheOwnersTransactionAndCountsItsFailures) {
+  db::Connection owner = Open("owner");
+  ASSERT_TRUE(db::CreateTable<Item>(owner));
+  {
+    db::Transaction outer(owner, "action");
+    ASSERT_TRUE(outer);
+    {
+      db::Connection step = owner.Borrow("step");
+      ASSERT_TRUE(step.IsBorrowed());
+      Item it = Make(Shade::Blue, "first");
+      ASSERT_TRUE(db::Insert(step, it));
+      // A transaction of a step joins the outer one: its commit commits nothing yet.
+      db::Transaction inner(step, "step");
+      ASSERT_TRUE(inner);
+      EXPECT_TRUE(inner.Commit());
+      EXPECT_TRUE(owner.InTransaction());
+      db::Statement bad(step, "SELECT * FROM Missing", "read a missing table");
+    }  // the borrowed handle ends without closing the file or the transaction
+    EXPECT_TRUE(owner.InTransaction());
+    EXPECT_EQ(owner.Failures(), 1) << "the step's error line counts on the owner";
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "step: read a missing table failed: no such table: Missing (" + path + ")"), 1);
+    outer.Rollback();
+  }
+  EXPECT_EQ(Raw("SELECT count(*) FROM Item")[0][0], "0") << "the step's write went with the outer transaction";
+}
+
 }  // namespace

@@ -90,7 +90,7 @@ TEST_F(AdsWorld, ARewardedVideoGrantsOnceOnTheNextFrameStep) {
   EXPECT_EQ(grants, 1);
   network.GrantReward(*ads.CurrentAd());
   Frames(2);
-  EXPECT_EQ(grants, 1) << "a second reward in the same visit grants nothing";
+  EXPECT_EQ(grants, 1) << "a second reward for the same showing grants nothing";
 }
 
 TEST_F(AdsWorld, AnInterstitialNotLoadedWhenAskedForIsSkippedAndNotRetried) {

@@ -1,18 +1,16 @@
-// A game killed at any moment while it banks a level or buys an upgrade leaves a sound
-// database holding either the state before or after the write it was in.
+// A game killed at any moment during a service's single-row write leaves a sound database
+// holding either the state before or after that write. (Actions of several rows commit
+// together: tests/game/flow/LevelResultSaveTest.cpp and tests/game/screens/PurchaseKillTest.cpp.)
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <random>
 
 #include "engine/platform/Files.h"
+#include "engine/platform/Preferences.h"
 #include "game/data/CharacterPowerLevelService.h"
 #include "game/data/GameLevelService.h"
 #include "game/data/RepositoryManager.h"
 #include "game/data/UserInfoService.h"
 #include "tests/game/data/DataFixture.h"
+#include "tests/game/data/KillHarness.h"
 
 namespace {
 
@@ -30,8 +28,8 @@ std::ostream& operator<<(std::ostream& os, const Progress& p) {
 // The level of the next completion after `rows` saved ones: 1 to 100 over and over.
 int64_t NextLevel(int64_t rows) { return rows % 100 + 1; }
 
-// Write number j of the sequence the child performs: a level completion banks coins and
-// score, then appends its level row; a purchase spends gold, then raises a power.
+// Write number j of the sequence the child performs, one row each: coins and score, a level
+// row, gold and score, a power level.
 Progress Apply(Progress p, int j) {
   switch (j % 4) {
     case 0: p.gold += 10; p.score += 100; break;
@@ -42,7 +40,7 @@ Progress Apply(Progress p, int j) {
   return p;
 }
 
-[[noreturn]] void WriteForever(const std::string& dataDir, int pipeOut) {
+[[noreturn]] void WriteForever(const std::string& dataDir, testing_support::KillWriter& out) {
   engine::Engine e;
   e.log.echoToStderr = false;
   e.Module<engine::Platform>().SetPersistentDataPath(dataDir);
@@ -52,8 +50,7 @@ Progress Apply(Progress p, int j) {
   game::UserInfo user = *users.Get(0);
   game::CharacterPowerLevel power = powers.List({}).ToVector().at(0);
   auto rows = static_cast<int64_t>(levels.List({}).ToVector().size());
-  char mark = 'r';
-  if (::write(pipeOut, &mark, 1) != 1) ::_exit(3);
+  out.Ready();
   for (int j = 0;; ++j) {
     int done = 0;
     switch (j % 4) {
@@ -78,8 +75,7 @@ Progress Apply(Progress p, int j) {
         break;
     }
     if (done != 1) ::_exit(4);
-    mark = 'w';
-    if (::write(pipeOut, &mark, 1) != 1) ::_exit(3);
+    out.Done();
   }
 }
 
@@ -101,64 +97,86 @@ TEST_F(CrashSafetyTest, KilledDuringWritesLeavesTheOldOrTheNewState) {
   game::CharacterPowerLevel heal{0, game::EnumPowerType::Heal, 1, 1};
   ASSERT_EQ(game::CharacterPowerLevelService(engine.get()).Create(heal), 1);
 
-  constexpr int kKills = 300;
-  std::mt19937 random(20240601);
-  std::uniform_int_distribution<int> delayUs(0, 12000);
   Progress state = Read();
-  int totalWrites = 0;
   int journals = 0;
-  for (int kill = 0; kill < kKills; ++kill) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(fds[0]);
-      WriteForever(dataDir, fds[1]);
-    }
-    ::close(fds[1]);
-    char mark = 0;
-    ASSERT_EQ(::read(fds[0], &mark, 1), 1) << "writer did not start";
-    ASSERT_EQ(mark, 'r');
-    // Where the kill lands is what varies; nothing waits on the writer's progress.
-    ::usleep(static_cast<useconds_t>(delayUs(random)));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself, status " << status;
-    int confirmed = 0;
-    ssize_t n;
-    char buf[256];
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) confirmed += static_cast<int>(n);
-    ::close(fds[0]);
-    totalWrites += confirmed;
-
-    // The next start plays back the journal the kill left, as the game's own.
-    if (engine::FileSize(dbPath + "-journal").value_or(0) > 0) ++journals;
-    {
-      engine::Engine e;
-      e.log.echoToStderr = false;
-      e.Module<engine::Platform>().SetPersistentDataPath(dataDir);
-      engine::LogCapture capture(e.log);
-      game::RepositoryManager::StartUp(&e);
-      ASSERT_EQ(capture.CountLevel(engine::LogLevel::Error), 0)
-          << "after kill " << kill << ": " << capture.Lines().front().text;
-    }
-    ASSERT_EQ(Scalar("PRAGMA integrity_check"), "ok") << "after kill " << kill;
-    Progress before = state;
-    for (int j = 0; j < confirmed; ++j) before = Apply(before, j);
-    Progress after = Apply(before, confirmed);
-    Progress now = Read();
-    ASSERT_TRUE(now == before || now == after)
-        << "after kill " << kill << " with " << confirmed << " writes done: " << now << " is neither " << before
-        << " nor " << after;
-    state = now;
-  }
+  testing_support::KillRuns runs{300, 20240601, 12000};
+  int totalWrites = testing_support::KillRepeatedly(
+      runs, [&](testing_support::KillWriter& out) { WriteForever(dataDir, out); },
+      [&](int kill, int confirmed) {
+        // The next start plays back the journal the kill left, as the game's own.
+        if (engine::FileSize(dbPath + "-journal").value_or(0) > 0) ++journals;
+        {
+          engine::Engine e;
+          e.log.echoToStderr = false;
+          e.Module<engine::Platform>().SetPersistentDataPath(dataDir);
+          engine::LogCapture capture(e.log);
+          game::RepositoryManager::StartUp(&e);
+          ASSERT_EQ(capture.CountLevel(engine::LogLevel::Error), 0)
+              << "after kill " << kill << ": " << capture.Lines().front().text;
+        }
+        ASSERT_EQ(Scalar("PRAGMA integrity_check"), "ok") << "after kill " << kill;
+        Progress before = state;
+        for (int j = 0; j < confirmed; ++j) before = Apply(before, j);
+        Progress after = Apply(before, confirmed);
+        Progress now = Read();
+        ASSERT_TRUE(now == before || now == after)
+            << "after kill " << kill << " with " << confirmed << " writes done: " << now << " is neither " << before
+            << " nor " << after;
+        state = now;
+      });
   // Nothing was found damaged, so nothing was set aside.
   for (const std::string& name : testing_support::FolderNames(dataDir))
     EXPECT_TRUE(name == "SqlQuillmark.db" || name == "SqlQuillmark.db-journal") << name;
   RecordProperty("writes", totalWrites);
-  RecordProperty("journals", journals);  // kills that left a journal to play back  // how many writes the kills fell among, for the record
+  RecordProperty("journals", journals);  // kills that left a journal to play back
+}
+
+TEST_F(CrashSafetyTest, KilledWhileSavingPreferencesLeavesTheOldFileOrTheNew) {
+  // Each save writes two keys that go together (the rank panel's answer and the options'
+  // transparency, numbered by the save): the file always holds a pair of one save.
+  auto read = [&](int& number, float& alpha) {
+    engine::Engine e;
+    e.log.echoToStderr = false;
+    e.Module<engine::Platform>().SetPersistentDataPath(dataDir);
+    engine::LogCapture capture(e.log);
+    auto& prefs = e.Module<engine::Preferences>();
+    number = prefs.GetInt("IsShowRankPanel", 0);
+    alpha = prefs.GetFloat("GameButtonAlpha", 0.0f);
+    return capture.CountLevel(engine::LogLevel::Error) + capture.CountLevel(engine::LogLevel::Warning);
+  };
+  int saved = 0;
+  testing_support::KillRuns runs{150, 20270103, 6000};
+  testing_support::KillRepeatedly(
+      runs,
+      [&](testing_support::KillWriter& out) {
+        engine::Engine e;
+        e.log.echoToStderr = false;
+        e.Module<engine::Platform>().SetPersistentDataPath(dataDir);
+        auto& prefs = e.Module<engine::Preferences>();
+        int n = prefs.GetInt("IsShowRankPanel", 0);
+        out.Ready();
+        for (;;) {
+          ++n;
+          prefs.SetInt("IsShowRankPanel", n);
+          prefs.SetFloat("GameButtonAlpha", static_cast<float>(n % 1000) / 1000.0f);
+          if (!prefs.Save()) ::_exit(4);
+          out.Done();
+        }
+      },
+      [&](int kill, int confirmed) {
+        int number = -1;
+        float alpha = -1;
+        ASSERT_EQ(read(number, alpha), 0) << "after kill " << kill << ": the file was not read cleanly";
+        ASSERT_TRUE(number == saved + confirmed || number == saved + confirmed + 1)
+            << "after kill " << kill << ": save " << number << " after " << saved << " + " << confirmed;
+        ASSERT_FLOAT_EQ(alpha, static_cast<float>(number % 1000) / 1000.0f) << "after kill " << kill;
+        saved = number;
+      });
+  // Only the file itself: no unfinished temporary copy was left to be read, none moved aside.
+  for (const std::string& name : testing_support::FolderNames(dataDir))
+    EXPECT_TRUE(name == "preferences.json" || name.rfind("preferences.json.tmp-", 0) == 0 ||
+                name.rfind("SqlQuillmark.db", 0) == 0)
+        << name;
 }
 
 }  // namespace

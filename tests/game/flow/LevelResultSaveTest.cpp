@@ -1,31 +1,25 @@
 // The one-transaction bank of a level result, killed at any moment: the save holds either
 // the whole result or none of it.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <random>
 
 #include "game/data/LevelResultSave.h"
 #include "game/data/RepositoryManager.h"
 #include "tests/game/data/DataFixture.h"
+#include "tests/game/data/KillHarness.h"
 
 namespace {
 
 constexpr int kCoins = 7, kScore = 350;
 
-[[noreturn]] void SaveForever(const std::string& dataDir, int pipeOut) {
+[[noreturn]] void SaveForever(const std::string& dataDir, testing_support::KillWriter& out) {
   engine::Engine e;
   e.log.echoToStderr = false;
   e.Module<engine::Platform>().SetPersistentDataPath(dataDir);
-  char mark = 'r';
-  if (::write(pipeOut, &mark, 1) != 1) ::_exit(3);
+  out.Ready();
   for (;;) {
     game::LevelResult result{kCoins, kScore, true, game::GameLevel{0, game::EnumGameType::Standart, 0, 1, kScore}};
     if (game::SaveLevelResult(e, result) != game::LevelResultSave::Saved) ::_exit(4);
-    mark = 'w';
-    if (::write(pipeOut, &mark, 1) != 1) ::_exit(3);
+    out.Done();
   }
 }
 
@@ -34,42 +28,21 @@ class LevelResultSaveTest : public testing_support::DataFixture {};
 TEST_F(LevelResultSaveTest, KilledDuringTheSaveLeavesWholeResultsOnly) {
   game::RepositoryManager::StartUp(engine.get());
   const int startGold = std::stoi(Scalar("SELECT Gold FROM UserInfo"));
-  constexpr int kKills = 120;
-  std::mt19937 random(20240612);
-  std::uniform_int_distribution<int> delayUs(0, 15000);
   int saves = 0;
-  for (int kill = 0; kill < kKills; ++kill) {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(fds[0]);
-      SaveForever(dataDir, fds[1]);
-    }
-    ::close(fds[1]);
-    char mark = 0;
-    ASSERT_EQ(::read(fds[0], &mark, 1), 1) << "saver did not start";
-    ::usleep(static_cast<useconds_t>(delayUs(random)));
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "saver stopped by itself, status " << status;
-    int confirmed = 0;
-    ssize_t n;
-    char buf[256];
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) confirmed += static_cast<int>(n);
-    ::close(fds[0]);
-    saves += confirmed;
-
-    ASSERT_EQ(Scalar("PRAGMA integrity_check"), "ok") << "after kill " << kill;
-    // Every stored level row came with its gold and score, and no gold without its row.
-    const int rows = std::stoi(Scalar("SELECT count(*) FROM GameLevel"));
-    ASSERT_TRUE(rows == saves || rows == saves + 1) << "after kill " << kill << ": " << rows << " rows, " << saves << " saves";
-    saves = rows;
-    ASSERT_EQ(std::stoi(Scalar("SELECT Gold FROM UserInfo")), startGold + kCoins * rows) << "after kill " << kill;
-    ASSERT_EQ(std::stoll(Scalar("SELECT TotalScore FROM UserInfo")), 1LL * kScore * rows) << "after kill " << kill;
-  }
+  testing_support::KillRuns runs{120, 20240612, 15000};
+  testing_support::KillRepeatedly(
+      runs, [&](testing_support::KillWriter& out) { SaveForever(dataDir, out); },
+      [&](int kill, int confirmed) {
+        saves += confirmed;
+        ASSERT_EQ(Scalar("PRAGMA integrity_check"), "ok") << "after kill " << kill;
+        // Every stored level row came with its gold and score, and no gold without its row.
+        const int rows = std::stoi(Scalar("SELECT count(*) FROM GameLevel"));
+        ASSERT_TRUE(rows == saves || rows == saves + 1)
+            << "after kill " << kill << ": " << rows << " rows, " << saves << " saves";
+        saves = rows;
+        ASSERT_EQ(std::stoi(Scalar("SELECT Gold FROM UserInfo")), startGold + kCoins * rows) << "after kill " << kill;
+        ASSERT_EQ(std::stoll(Scalar("SELECT TotalScore FROM UserInfo")), 1LL * kScore * rows) << "after kill " << kill;
+      });
   RecordProperty("saves", saves);
 }
 

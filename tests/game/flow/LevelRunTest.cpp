@@ -2,9 +2,15 @@
 // what they bank, the end sequence and the results panel.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "content/menus/Menus.h"
+#include "content/scenes/GameScenes.h"
 #include "content/touch/TouchLayout.h"
 #include "engine/input/InputScript.h"
 #include "engine/ui/UIRect.h"
+#include "engine/ui/UIText.h"
+#include "game/screens/LevelController.h"
 #include "game/data/CharacterPowerLevelService.h"
 #include "tests/game/flow/LevelRunFixture.h"
 
@@ -144,6 +150,44 @@ TEST_F(LevelRunTest, NextLevelOpensTheLevelAfterTheOneWon) {
   EXPECT_EQ(game::GameManager::GameLevel->Level, 2);
   EXPECT_EQ(game::GameManager::SceneId, 2);
   EXPECT_EQ(game::DefaultSettings::MaxLevel, 1);
+}
+
+TEST_F(LevelRunTest, AfterTheLastLevelTheWayOnIsTheEndingNeverALevelBeyondIt) {
+  content::RegisterGameScenes(*engine);
+  ASSERT_EQ(game::LastLevel(), 100);
+  // The results of level 99 go on to level 100 (NextLevelOpensTheLevelAfterTheOneWon shows the
+  // click); those of level 100 to the ending.
+  StartLevel(99);
+  over->GameOverNextLevel();
+  RunSeconds(4.6f);
+  EXPECT_EQ(screens.nextLevelButton->GetBehaviourInChildren<engine::UIText>()->text, "Next level");
+  StartLevel(100);
+  over->GameOverNextLevel();
+  RunSeconds(4.6f);
+  ASSERT_TRUE(Shown(screens.nextLevelButton));
+  EXPECT_EQ(screens.nextLevelButton->GetBehaviourInChildren<engine::UIText>()->text, "The end");
+  Click(screens.nextLevelButton);
+  Frame();
+  ASSERT_NE(engine->ActiveScene(), nullptr);
+  EXPECT_EQ(engine->ActiveScene()->Name(), "Ending");
+  EXPECT_EQ(game::GameManager::GameLevel->Level, 100) << "no level 101";
+  // The ending's credits and its way back.
+  ASSERT_NE(engine->Find("Credits"), nullptr);
+  EXPECT_FALSE(content::menus::Credits().empty());
+  engine->Find("Menu Button")->GetBehaviour<engine::UIButton>()->Click();
+  Frame();
+  EXPECT_EQ(engine->ActiveScene()->Name(), "MainMenu");
+}
+
+TEST(LevelCount, TheLastLevelIsTheHighestMapShipped) {
+  int highest = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(QM_SOURCE_ASSETS) + "/Levels")) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("level_", 0) == 0 && entry.path().extension() == ".png")
+      highest = std::max(highest, std::stoi(name.substr(6)));
+  }
+  EXPECT_EQ(game::LastLevel(), highest) << "LevelMaxCount of the standard game type";
+  EXPECT_EQ(game::LevelController::kLastLevel, highest);
 }
 
 TEST_F(LevelRunTest, PracticeLevelStoresNothing) {

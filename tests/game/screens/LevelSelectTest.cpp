@@ -2,6 +2,12 @@
 // the page it turns to, what a press starts, and damaged level rows.
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's count of the bytes allocated and not yet freed.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+#include "engine/ui/UIImage.h"
 #include "engine/ui/UIScrollSnap.h"
 #include "game/data/DefaultSettings.h"
 #include "game/screens/LevelButtonController.h"
@@ -70,6 +76,49 @@ TEST_F(LevelSelectTest, ALevelWonTwiceShowsItsFirstScore) {
   EXPECT_EQ(first->TextScore->text, "350");
   ASSERT_TRUE(first->ThisGameLevel);
   EXPECT_EQ(first->ThisGameLevel->LastScore, 350);
+}
+
+TEST_F(LevelSelectTest, StarsShowTheBestStarCountOfTheLevelsRows) {
+  // Level 1 won with 1 star, then with 3; level 2 with 2; level 3 with none; level 4 with a
+  // damaged count of 7 (held to 3).
+  for (auto [level, stars] : {std::pair{1, 1}, {1, 3}, {2, 2}, {3, 0}, {4, 7}})
+    Sql("INSERT INTO GameLevel (GameTypeId, StarCount, Level, LastScore) VALUES (1, " + std::to_string(stars) + ", " +
+        std::to_string(level) + ", 10)");
+  Open(game::EnumScene::LEVEL);
+  std::vector<engine::GameObject*> buttons = Buttons();
+  for (auto [level, filled] : {std::pair{1, 3}, {2, 2}, {3, 0}, {4, 3}}) {
+    auto* c = buttons[level - 1]->GetBehaviour<LevelButtonController>();
+    const engine::Ref<engine::GameObject>* stars[] = {&c->Star1, &c->Star2, &c->Star3};
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ((*stars[i])->GetBehaviour<engine::UIImage>()->color,
+                i < filled ? LevelButtonController::kFilledStar : LevelButtonController::kEmptyStar)
+          << "level " << level << " star " << i + 1;
+  }
+}
+
+TEST_F(LevelSelectTest, AVisitFreesWhatItMade) {
+  SaveLevels(1, 85);  // the most buttons: 100
+  auto visit = [&] {
+    Open(game::EnumScene::LEVEL);
+    Seconds(0.6f);  // the page routine
+    Open(game::EnumScene::MENU);
+    Frames(2);
+  };
+  visit();
+  visit();
+  const int64_t objects = engine::GameObject::LiveCount();
+#if defined(__SANITIZE_ADDRESS__)
+  const size_t bytes = __sanitizer_get_current_allocated_bytes();
+#endif
+  for (int i = 0; i < 198; ++i) visit();
+  EXPECT_EQ(engine::GameObject::LiveCount(), objects);
+#if defined(__SANITIZE_ADDRESS__)
+  // 25 kB a visit would be 5 MB, and even one small block a visit some 40 kB; a little slack
+  // for what an engine may grow once (a container's next step).
+  const size_t after = __sanitizer_get_current_allocated_bytes();
+  EXPECT_LT(after, bytes + 16 * 1024) << "grew by " << (after - bytes) << " bytes over 198 visits";
+  RecordProperty("bytes_kept", static_cast<int64_t>(after) - static_cast<int64_t>(bytes));
+#endif
 }
 
 TEST_F(LevelSelectTest, SkillMarksShowOnTheLevelsThatUnlockThem) {

@@ -4,6 +4,9 @@
 
 #include "content/menus/Menus.h"
 #include "content/player/PlayerBuilder.h"
+#include "engine/platform/Ads.h"
+#include "engine/platform/Preferences.h"
+#include "engine/ui/UIEventSystem.h"
 #include "engine/ui/UIImage.h"
 #include "game/ads/RankMenuController.h"
 #include "game/ads/Rewarded_Ads.h"
@@ -170,6 +173,85 @@ TEST_F(MainMenuTest, TheBestLevelGoesToTheRatingPanel) {
   SaveLevels(1, 11);
   Open(game::EnumScene::MENU);
   EXPECT_EQ(engine->FindOfType<game::RankMenuController>()->lastViewRank, 11);
+}
+
+TEST_F(MainMenuTest, WatchVideoIsGreyedWithACaptionWithoutAVideoAndComesBackForTheNext) {
+  auto& network = engine->Module<engine::AdNetwork>();
+  network.SetFill(false);  // nothing to show
+  Open(game::EnumScene::MENU);
+  auto& button = *Object("WatchVideoButton").GetBehaviour<engine::UIButton>();
+  auto& ads = *engine->FindOfType<game::Rewarded_Ads>();
+  Seconds(1.5f);
+  EXPECT_FALSE(button.interactable);
+  EXPECT_EQ(TextOf("Note"), "No video right now");
+  button.Click();
+  Seconds(1.0f);
+  EXPECT_EQ(ads.CurrentAd()->timesShown, 0);
+
+  // The network has one again: the next ask (every few seconds) loads it, and the button wakes.
+  network.SetFill(true);
+  Seconds(static_cast<float>(game::Rewarded_Ads::kReloadSeconds) + network.loadSeconds + 0.2f);
+  ASSERT_TRUE(button.interactable);
+  EXPECT_EQ(TextOf("Note"), "for gold");
+
+  // Two videos watched in one visit pay twice; between them the button waits for the next.
+  for (int watched = 1; watched <= 2; ++watched) {
+    SCOPED_TRACE(watched);
+    const int before = std::stoi(StoredGold());
+    button.Click();
+    Seconds(0.6f);  // shown (no presenter: watched to the end at once), granted a frame later
+    EXPECT_EQ(ads.CurrentAd()->timesShown, watched);
+    EXPECT_GT(std::stoi(StoredGold()), before);
+    EXPECT_FALSE(button.interactable) << "the next video is loading";
+    Seconds(network.loadSeconds + 0.1f);
+    EXPECT_TRUE(button.interactable);
+  }
+}
+
+TEST_F(MainMenuTest, TheRatingPanelIsDrawnOverTheMenuAndItsStarsAndCloseAnswer) {
+  SaveLevels(1, 11);
+  Open(game::EnumScene::MENU);
+  ASSERT_NE(engine->Find("Rank Panel"), nullptr);
+  // On top: nothing covers the stars, and the shop's buttons under the panel are covered.
+  auto& events = engine->Module<engine::UIEventSystem>();
+  EXPECT_TRUE(events.CanFocus(*Object("5").GetBehaviour<engine::UIButton>()));
+  EXPECT_TRUE(events.CanFocus(*Object("Rank Close").GetBehaviour<engine::UIButton>()));
+  EXPECT_FALSE(events.CanFocus(*Object("OptionsButton").GetBehaviour<engine::UIButton>()));
+
+  // "Not now" closes it without an answer; the next visit asks again.
+  Click("Rank Close");
+  EXPECT_EQ(engine->Find("Rank Panel"), nullptr);
+  EXPECT_FALSE(engine->Module<engine::Preferences>().HasKey("IsShowRankPanel"));
+  Open(game::EnumScene::MENU);
+  ASSERT_NE(engine->Find("Rank Panel"), nullptr);
+
+  // Five stars: answered, and the store page opened through the links service.
+  Click("5");
+  EXPECT_EQ(engine->Find("Rank Panel"), nullptr);
+  EXPECT_EQ(engine->Module<engine::Preferences>().GetInt("IsShowRankPanel"), 1);
+  ASSERT_EQ(engine->Module<engine::Links>().Opened().size(), 1u);
+  EXPECT_EQ(engine->Module<engine::Links>().Opened()[0], game::DefaultSettings::GooglePlayGameUrl);
+  Open(game::EnumScene::MENU);
+  EXPECT_EQ(engine->Find("Rank Panel"), nullptr) << "never asked again";
+}
+
+TEST_F(MainMenuTest, AnUpgradeHiddenUnderTheFocusHandsItToAHarmlessNeighbour) {
+  SetGold("100000");
+  Open(game::EnumScene::MENU);  // makes the power records
+  Sql("UPDATE CharacterPowerLevel SET PowerLevel = 19 WHERE PowerType = 1");
+  game::EnergyManager& energy = PanelOf(EnumPowerType::Energy);
+  energy.Get();
+  Frames(1);
+  auto& events = engine->Module<engine::UIEventSystem>();
+  auto* upgrade = energy.UpgrateButton->GetBehaviour<engine::UIButton>();
+  events.SetFocus(upgrade);
+  upgrade->OnSubmit();  // Enter: the last level, the button hides under the focus
+  EXPECT_EQ(PowerLevel(EnumPowerType::Energy), 20);
+  Frames(1);
+  engine::UISelectable* focus = events.Focused();
+  ASSERT_NE(focus, nullptr);
+  EXPECT_NE(focus->gameObject().name, "Upgrade Button") << "the focus fell onto a purchase";
+  EXPECT_TRUE(focus->fallbackFocus);
 }
 
 TEST_F(MainMenuTest, DamagedGoldIsShownAsStoredLoggedOnceAndNeverWraps) {
