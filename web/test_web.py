@@ -402,9 +402,13 @@ def saves_without_storage(address, out):
 
 
 def saves_full_storage(page, address, out):
-    """A write-back refused for want of room is said on screen and tried again until it goes."""
-    origin = address.rstrip("/")
-    page.call("Storage.overrideQuotaForOrigin", origin=origin, quotaSize=1)
+    """A write-back that never answers (as a full storage leaves it) is said on screen and tried
+    again until it goes. The browser's own quota override does not hold on every machine (seen:
+    the write went through with a quota of 1 byte), so the storage's write-back is made to hang
+    here, which is what a full storage did when the quota held."""
+    page.evaluate("(function(){var fs=Module.FS; fs.qmRealSyncfs=fs.syncfs;"
+                  " fs.syncfs=function(populate, done){ if (typeof populate === 'function') done = populate;"
+                  " /* never answers */ };})()")
     mark = len(page.console)
     page.evaluate("Module.FS.writeFile('/saves/probe.bin', new Uint8Array(200000))")
     page.wait_console(lambda s: s.startswith("saves: Progress not saved"), 30, mark)
@@ -412,7 +416,7 @@ def saves_full_storage(page, address, out):
     page.screenshot(os.path.join(out, "9-storage-full.png"))
     text = page.evaluate("document.getElementById('notice').hidden ? '' : document.getElementById('notice').textContent")
     check("not saved" in (text or "") and "trying again" in text, f"a refused write-back is said on screen: \"{text}\"")
-    page.call("Storage.overrideQuotaForOrigin", origin=origin)
+    page.evaluate("(function(){var fs=Module.FS; fs.syncfs=fs.qmRealSyncfs;})()")
     page.wait_console(lambda s: s == "saves: Progress saved", 70, mark)
     check(page.evaluate("Module.qmSaveState") == "saved", "tried again, it went through once there was room")
     mark = len(page.console)
