@@ -11,7 +11,8 @@ Connection::Connection(Connection&& other) noexcept
       log_(other.log_),
       path_(std::move(other.path_)),
       label_(std::move(other.label_)),
-      onBusy_(std::move(other.onBusy_)) {
+      onBusy_(std::move(other.onBusy_)),
+      onReport_(std::move(other.onReport_)) {
   other.db_ = nullptr;
 }
 
@@ -23,6 +24,7 @@ Connection& Connection::operator=(Connection&& other) noexcept {
     path_ = std::move(other.path_);
     label_ = std::move(other.label_);
     onBusy_ = std::move(other.onBusy_);
+    onReport_ = std::move(other.onReport_);
     other.db_ = nullptr;
   }
   return *this;
@@ -76,6 +78,12 @@ void Connection::Fail(std::string_view what, std::string_view message) const {
   if (log_) log_->Error(line);
   else std::fprintf(stderr, "[error] %s\n", line.c_str());  // a connection that was never opened
   if (onBusy_ && db_ && (sqlite3_errcode(db_) & 0xff) == SQLITE_BUSY) onBusy_();
+}
+
+void Connection::Report(const std::string& key, const std::string& line) const {
+  if (onReport_) onReport_(key, line);
+  else if (log_) log_->Error(line);
+  else std::fprintf(stderr, "[error] %s\n", line.c_str());
 }
 
 bool Connection::Begin(std::string_view what) { return Exec("BEGIN IMMEDIATE", what); }

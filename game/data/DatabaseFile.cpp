@@ -177,6 +177,8 @@ engine::db::Connection DatabaseFile::Connect(const std::string& label) {
     checked_.erase(path);
     ReportLocked(path);
   });
+  // Values brought into range are reported once a run, however often they are read.
+  c.OnReport([this](const std::string& key, const std::string& line) { ReportOnce(key, line); });
   return c;
 }
 
@@ -400,23 +402,7 @@ void DatabaseFile::MoveAsideDamaged(const std::string& path, const std::string& 
 }
 
 void DatabaseFile::RemoveStaleCopies(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-  std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp-";
-  std::error_code ec;
-  std::filesystem::directory_iterator it(folder, ec), end;
-  std::vector<std::string> stale;
-  std::time_t now = std::time(nullptr);
-  for (; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (name.rfind(prefix, 0) != 0) continue;
-    std::string full = folder + "/" + name;
-    struct stat st {};
-    // A copy still being written by another game on the same folder is young.
-    if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime >= kStaleCopySeconds)
-      stale.push_back(full);
-  }
-  for (const std::string& file : stale) {
+  for (const std::string& file : engine::StaleTemporaries(path, kStaleCopySeconds)) {
     if (::unlink(file.c_str()) == 0) engine_.log.Info("Removed the unfinished database copy " + file);
     else engine_.log.Error("The unfinished database copy " + file + " could not be removed: " + std::strerror(errno));
   }

@@ -2,9 +2,11 @@
 #include <sqlite3.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -111,6 +113,40 @@ TEST(SessionBinary, ALevelThatCannotOpenOrAnOutputThatCannotBeWrittenFailsTheRun
       EXPECT_LT(engine::Json::Parse(out)["time"].AsDouble(), 1.0) << "no idling to the limit";
     }
   }
+}
+
+// A win that cannot be kept (a folder the game may not write, a database another program holds
+// locked) still plays, the panel says "Not saved", and the outcome and the exit status say it.
+TEST(SessionBinary, AWinThatCouldNotBeSavedSaysSoInTheOutcomeAndTheExitStatus) {
+  testing_support::TestFolder folder;
+  const std::string data = folder / "data";
+  const std::string demo = "--demo --data-dir \"" + data + "\"";
+  int code = -1;
+  std::string out = RunHeadless(folder, demo, &code);  // a first start writes the save
+  ASSERT_EQ(code, 0) << out;
+  EXPECT_TRUE(engine::Json::Parse(out)["saved"].AsBool()) << out;
+  EXPECT_EQ(engine::Json::Parse(out)["result"].AsString(), "won");
+
+  if (::geteuid() != 0) {
+    std::filesystem::permissions(data, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(data + "/SqlQuillmark.db", std::filesystem::perms::owner_read);
+    out = RunHeadless(folder, demo, &code);
+    std::filesystem::permissions(data, std::filesystem::perms::owner_all);
+    std::filesystem::permissions(data + "/SqlQuillmark.db", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(code, app::kExitNotSaved) << out;
+    EXPECT_EQ(engine::Json::Parse(out)["result"].AsString(), "won") << out;
+    EXPECT_FALSE(engine::Json::Parse(out)["saved"].AsBool()) << out;
+  }
+
+  // Another program holds the write lock for the whole run.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(std::string(data + "/SqlQuillmark.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  out = RunHeadless(folder, demo, &code);
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(code, app::kExitNotSaved) << out;
+  EXPECT_FALSE(engine::Json::Parse(out)["saved"].AsBool()) << out;
 }
 
 TEST(SessionBinary, ADataFolderThatCannotBeUsedStopsTheRunWithItsReason) {
