@@ -306,14 +306,15 @@ std::string Session::MenuOutcome(double time) {
   if (engine::Scene* active = e.ActiveScene()) scene = active->Name();
   auto& state = game::LevelRunState::Of(e);
   const char* result = state.won ? "won" : state.lost ? "lost" : (SceneOpen(e, game::EnumScene::STANDART) ? "playing" : "none");
-  std::string s = "{\"best\":" + std::to_string(best);
-  s += ",\"gold\":" + std::to_string(user ? user->Gold : 0);
+  // A save that cannot be read (another program holds it) gives nulls, never zeros.
+  std::string s = "{\"best\":" + (user ? std::to_string(best) : std::string("null"));
+  s += ",\"gold\":" + (user ? std::to_string(user->Gold) : std::string("null"));
   s += ",\"result\":\"";
   s += result;
   s += "\",\"saved\":";
   s += state.saveFailed ? "false" : "true";
   s += ",\"scene\":\"" + scene + "\"";
-  s += ",\"score\":" + std::to_string(user ? user->TotalScore : 0);
+  s += ",\"score\":" + (user ? std::to_string(user->TotalScore) : std::string("null"));
   s += ",\"time\":";
   Trace::AppendNumber(s, time);
   s += '}';

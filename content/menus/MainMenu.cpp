@@ -18,6 +18,7 @@
 #include "game/flow/ScoreManager.h"
 #include "game/screens/EnergyManager.h"
 #include "game/screens/MainMenuController.h"
+#include "game/screens/SaveHeldNotice.h"
 #include "game/screens/SkilManager.h"
 
 namespace content::menus {
@@ -173,6 +174,11 @@ void BuildMainMenu(engine::Scene& scene) {
     float y = 62.0f - static_cast<float>(i / 2) * 66.0f;
     ShopPanel(make, shop, powers[i], {x, y});
   }
+
+  // Under the shop: a line while another program holds the save.
+  auto& notice = Label(make, &canvas, "Save Notice", "", {0, -162}, {600, 16}, 8, kHighlight);
+  notice.gameObject().AddBehaviourWith<game::SaveHeldNotice>(
+      [&](game::SaveHeldNotice& n) { n.Text = engine::MakeRef(&notice); });
 
   // The options, over everything else.
   OptionsPanel options = AddOptionsPanel(scene, canvas);

@@ -5,6 +5,7 @@
 // a fresh copy of the packaged database, which takes the file's place, and the damaged file is
 // kept aside under a new name (never deleted). A file another program holds locked is reported
 // once and left alone until it is free. One per engine: engine.Module<game::DatabaseFile>().
+#include <optional>
 #include <set>
 #include <string>
 
@@ -39,12 +40,21 @@ class DatabaseFile : public engine::EngineModule {
   // reports of the same key are silent. For damaged data that every read would meet again.
   void ReportOnce(const std::string& key, const std::string& line);
 
+  // Whether another program held the file locked in the last kHeldNoticeSeconds (or holds it
+  // now, as last found): what the player is told on screen, since progress is then not saved
+  // (and, under a lock that keeps readers out too, not read).
+  static constexpr double kHeldNoticeSeconds = 5.0;
+  bool HeldByAnotherProgram();
+  static constexpr const char* kHeldNotice = "Another program holds the save: progress is not saved until it lets go";
+
   // A connection to the database at `path` for a live sequence of `engine`'s services: through
   // the engine's DatabaseFile while it still serves that path, else a plain open.
   static engine::db::Connection ConnectAt(engine::Engine& engine, const std::string& path, const std::string& label);
 
  private:
-  enum class Verdict { Sound, Damaged, Locked, Unreadable };
+  // Locked: another program keeps even readers out; WriteLocked: it holds the write lock, so
+  // the file reads but cannot be written.
+  enum class Verdict { Sound, Damaged, Locked, WriteLocked, Unreadable };
 
   // Puts the packaged copy (or a fresh database built from the record descriptions) at the
   // path, through a temporary file. Logs the two first-use lines.
@@ -61,13 +71,14 @@ class DatabaseFile : public engine::EngineModule {
   void RemoveStaleCopies(const std::string& path);
   // Moves aside a rollback journal that is not this file's own, before SQLite plays it back.
   void SetAsideForeignJournal(const std::string& path);
-  void ReportLocked(const std::string& path);
+  void ReportLocked(const std::string& path, bool readable);
 
   engine::Engine& engine_;
   std::set<std::string> checked_;   // paths found sound (or just written) on this engine
   std::set<std::string> locked_;    // paths last found held locked by another program
   std::set<std::string> tidied_;    // paths whose folder was cleared of unfinished copies
   std::set<std::string> reported_;  // keys of ReportOnce
+  std::optional<double> heldAt_;     // unscaled time the file was last found held
 };
 
 // Writes a database holding the five saved tables, empty, to `path` through a temporary file

@@ -17,6 +17,7 @@
 #include "engine/platform/Json.h"
 #include "engine/platform/TestFolder.h"
 #include "engine/ui/UIText.h"
+#include "game/data/DatabaseFile.h"
 #include "game/data/GameManager.h"
 #include "game/flow/LevelRunState.h"
 
@@ -326,3 +327,58 @@ TEST(SessionBinary, AScriptRefusedAtTheStartPrintsItsReasonAndNoOutcome) {
   EXPECT_EQ(code, 2);
   EXPECT_EQ(out, "");
 }
+
+// Another program holds the save while the menu opens. Under its write lock the save still
+// reads: the menu shows the real gold. Under a lock that keeps readers out too, the gold is a
+// dash, never a 0 taken for the save. Either way a line on screen says that progress is not
+// being saved.
+TEST(Session, AMenuOverASaveAnotherProgramHoldsShowsWhatItCanReadAndSaysSo) {
+  testing_support::TestFolder folder;
+  const std::string data = folder / "data";
+  int code = -1;
+  RunHeadless(folder, "--demo --data-dir \"" + data + "\"", &code);
+  ASSERT_EQ(code, 0);
+  const std::string db = data + "/SqlQuillmark.db";
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "UPDATE UserInfo SET Gold = 777, TotalScore = 555", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::ofstream(folder / "idle.txt") << "3.00 release <Keyboard>/space\n";
+  const struct {
+    const char* lock;
+    const char* gold;
+    const char* score;
+  } cases[] = {{"BEGIN IMMEDIATE", "777", "555"}, {"BEGIN EXCLUSIVE", "-", "-"}};
+  for (const auto& [lock, gold, score] : cases) {
+    SCOPED_TRACE(lock);
+    ASSERT_EQ(sqlite3_exec(holder, lock, nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+      app::Options options;
+      options.headless = true;
+      options.dataDir = data;
+      options.inputFile = folder / "idle.txt";
+      app::Session session(options);
+      ASSERT_TRUE(session.Start());
+      engine::Engine& e = session.engine();
+      while (e.time.unscaledTime < 1.0 && session.Frame()) {
+      }
+      EXPECT_EQ(TextOf(e, "Coin Text"), gold);
+      EXPECT_EQ(TextOf(e, "Score Text"), score);
+      EXPECT_EQ(TextOf(e, "Save Notice"), game::DatabaseFile::kHeldNotice);
+    }
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  // Free again: the notice is gone.
+  sqlite3_close(holder);
+  app::Options options;
+  options.headless = true;
+  options.dataDir = data;
+  options.inputFile = folder / "idle.txt";
+  app::Session session(options);
+  ASSERT_TRUE(session.Start());
+  engine::Engine& e = session.engine();
+  while (e.time.unscaledTime < 1.0 && session.Frame()) {
+  }
+  EXPECT_EQ(TextOf(e, "Coin Text"), "777");
+  EXPECT_EQ(TextOf(e, "Save Notice"), "");
+}
+
