@@ -2,12 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <system_error>
 
+#include "engine/core/CharConv.h"
 #include "engine/render/Resources.h"
 
 namespace app {
@@ -17,11 +19,11 @@ namespace {
 // Game time a run may be limited to: over eleven days, far beyond any real run.
 constexpr double kMaxRunSeconds = 1e6;
 
-// A number of seconds, finite and within 0 .. kMaxRunSeconds ("nan" and "1e39" are not).
+// A number of seconds, finite and within 0 .. kMaxRunSeconds ("nan", "1e39" and "0x10" are not),
+// read as every number of the game's texts is.
 std::string CheckSeconds(const std::string& text) {
-  char* end = nullptr;
-  double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v) || v < 0 || v > kMaxRunSeconds)
+  double v = 0;
+  if (!engine::ParseNumber(text, v) || v < 0 || v > kMaxRunSeconds)
     return "'" + text + "' is not a number of seconds from 0 to " + std::to_string(static_cast<long>(kMaxRunSeconds));
   return {};
 }
@@ -32,6 +34,38 @@ std::string CheckSeed(const std::string& text) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size())
     return "'" + text + "' is not a seed from 0 to 18446744073709551615";
+  return {};
+}
+
+// A file named on the command line: an empty name would be taken for no file at all.
+std::string CheckPath(const std::string& text) { return text.empty() ? "an empty path names no file" : std::string(); }
+
+namespace fs = std::filesystem;
+
+// Whether two names reach one file: the same path once made absolute and resolved, or one file
+// under two names (a link, a second hard link).
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec1, ec2;
+  fs::path pa = fs::weakly_canonical(fs::absolute(a), ec1), pb = fs::weakly_canonical(fs::absolute(b), ec2);
+  if (!ec1 && !ec2 && pa == pb) return true;
+  std::error_code ec;
+  return fs::equivalent(a, b, ec) && !ec;
+}
+
+// The data folder: a folder, or a name where one can be made; never the kernel's own trees,
+// whose files are no place for progress.
+std::string CheckDataDir(const std::string& text) {
+  if (text.empty()) return "an empty path names no folder (leave --data-dir out for the usual one)";
+  std::error_code ec;
+  fs::path resolved = fs::weakly_canonical(fs::absolute(text), ec);
+  if (ec) resolved = fs::absolute(text, ec).lexically_normal();
+  for (const char* tree : {"/proc", "/sys"}) {
+    fs::path root(tree);
+    auto [r, p] = std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
+    if (r == root.end()) return "'" + text + "' lies in " + tree + ", which holds no saved progress";
+  }
+  fs::file_status status = fs::status(text, ec);
+  if (!ec && fs::exists(status) && !fs::is_directory(status)) return "'" + text + "' is not a folder";
   return {};
 }
 
@@ -62,19 +96,24 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o, const std::fi
   auto* sandbox = cli.add_flag("--sandbox", o.sandbox, "Open the character sandbox debug scene");
   auto* arena = cli.add_flag("--arena", o.arena, "Open the sandbox with the player at its arena of enemies");
   auto* demo = cli.add_flag("--demo", o.demo, "Play the built-in demo (what `make play` runs without a display)");
-  cli.add_option("--input", o.inputFile, "Input script to drive the game (headless runs; also played in a window)");
+  const CLI::Validator path(CheckPath, "FILE");
+  cli.add_option("--input", o.inputFile, "Input script to drive the game (headless runs; also played in a window)")
+      ->check(path);
   cli.add_option("--record", o.recordFile,
-                 "Write the input script of the played run to FILE (replay it with --input)");
-  cli.add_option("--trace", o.traceFile, "Write one JSON line per physics step to FILE");
+                 "Write the input script of the played run to FILE (replay it with --input)")
+      ->check(path);
+  cli.add_option("--trace", o.traceFile, "Write one JSON line per physics step to FILE")->check(path);
   cli.add_option("--max-seconds", o.maxSeconds, "Stop after S seconds of game time (0 to 1000000)")
       ->check(CLI::Validator(CheckSeconds, "SECONDS"));
-  cli.add_option("--screenshot", o.screenshot, "Save a PNG of the last frame (or of --screenshot-at)");
+  cli.add_option("--screenshot", o.screenshot, "Save a PNG of the last frame (or of --screenshot-at)")->check(path);
   cli.add_option("--screenshot-at", o.screenshotAt, "Time in seconds at which to take the screenshot")
       ->check(CLI::Validator(CheckSeconds, "SECONDS"));
   auto* frameTimes = cli.add_option(
       "--frame-times", o.frameTimesFile,
       "Headless: step the frame times in FILE (seconds, one a line, repeated) instead of 1/60 s");
-  cli.add_option("--data-dir", o.dataDir, "Folder for saved progress (also QUILLMARK_DATA_DIR)");
+  frameTimes->check(path);
+  cli.add_option("--data-dir", o.dataDir, "Folder for saved progress (also QUILLMARK_DATA_DIR)")
+      ->check(CLI::Validator(CheckDataDir, "DIR"));
   cli.add_option("--seed", o.seed, "Seed of the random source (0 to 2^64 - 1)")->check(CLI::Validator(CheckSeed, "SEED"));
   cli.add_flag("--verbose", o.verbose, "Echo information log lines");
   // A level, the demo and the sandbox (of which the arena is a part) each pick what the run
@@ -96,6 +135,21 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o, const std::fi
       "N"));
   try {
     cli.parse(argc, argv);
+    // A file the run writes must be none of those it reads, nor another it writes: the trace
+    // would overwrite its own input script.
+    const struct {
+      const char* flag;
+      const std::string& file;
+      bool written;
+    } files[] = {{"--input", o.inputFile, false},       {"--frame-times", o.frameTimesFile, false},
+                 {"--trace", o.traceFile, true},        {"--record", o.recordFile, true},
+                 {"--screenshot", o.screenshot, true}};
+    for (size_t i = 0; i < std::size(files); ++i)
+      for (size_t j = i + 1; j < std::size(files); ++j)
+        if ((files[i].written || files[j].written) && !files[i].file.empty() && !files[j].file.empty() &&
+            SameFile(files[i].file, files[j].file))
+          throw CLI::ValidationError(files[j].flag, std::string(files[i].flag) + " and " + files[j].flag +
+                                                        " name the same file '" + files[j].file + "'");
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
   }

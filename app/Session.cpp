@@ -114,7 +114,7 @@ bool Session::Start() {
   platform.PersistentDataPath();
   if (!platform.PersistentDataPathReady()) {
     std::fprintf(stderr, "quillmark: cannot use the data folder \"%s\"\n", platform.PersistentDataPath().c_str());
-    exitCode_ = 2;
+    exitCode_ = kExitCannotStart;
     return false;
   }
 
@@ -129,7 +129,7 @@ bool Session::Start() {
       frameTimes = engine::sdl::LoadFrameTimes(o.frameTimesFile);
     } catch (const std::exception& ex) {
       std::fprintf(stderr, "quillmark: %s\n", ex.what());
-      exitCode_ = 2;
+      exitCode_ = kExitCannotStart;
       return false;
     }
   }
@@ -138,7 +138,7 @@ bool Session::Start() {
   runtime_->SetFrameTimes(std::move(frameTimes));
   if (!runtime_->Ok()) {
     std::fprintf(stderr, "quillmark: %s\n", runtime_->Error().c_str());
-    exitCode_ = 1;
+    exitCode_ = kExitCannotRun;
     return false;
   }
   content::RegisterGameScenes(e);
@@ -156,7 +156,7 @@ bool Session::Start() {
         input.PlayScript(engine::InputScript::Parse(DemoScript(), "built-in demo"));
     } catch (const std::exception& ex) {
       std::fprintf(stderr, "quillmark: %s\n", ex.what());
-      exitCode_ = 2;
+      exitCode_ = kExitCannotStart;
       return false;
     }
   }
@@ -167,14 +167,14 @@ bool Session::Start() {
   }
 
   if (!Trace::OpenFile(o.traceFile, traceFile_)) {
-    exitCode_ = 2;
+    exitCode_ = kExitCannotStart;
     return false;
   }
   if (!o.recordFile.empty()) {
     recordFile_.open(o.recordFile, std::ios::binary | std::ios::trunc);
     if (!recordFile_) {
       std::fprintf(stderr, "quillmark: cannot write the recording \"%s\"\n", o.recordFile.c_str());
-      exitCode_ = 2;
+      exitCode_ = kExitCannotStart;
       return false;
     }
     std::string replay = "replay with: quillmark --input " + o.recordFile + " --seed " + std::to_string(o.seed);
@@ -281,7 +281,9 @@ std::string Session::LevelOutcome(const char* result, double time) {
   }
   s += ",\"result\":\"";
   s += result;
-  s += "\",\"score\":" + std::to_string(game::GameManager::GameLevel ? game::GameManager::GameLevel->LastScore : 0);
+  s += "\",\"saved\":";
+  s += game::LevelRunState::Of(e).saveFailed ? "false" : "true";
+  s += ",\"score\":" + std::to_string(game::GameManager::GameLevel ? game::GameManager::GameLevel->LastScore : 0);
   s += ",\"time\":";
   Trace::AppendNumber(s, time);
   s += '}';
@@ -304,12 +306,15 @@ std::string Session::MenuOutcome(double time) {
   if (engine::Scene* active = e.ActiveScene()) scene = active->Name();
   auto& state = game::LevelRunState::Of(e);
   const char* result = state.won ? "won" : state.lost ? "lost" : (SceneOpen(e, game::EnumScene::STANDART) ? "playing" : "none");
-  std::string s = "{\"best\":" + std::to_string(best);
-  s += ",\"gold\":" + std::to_string(user ? user->Gold : 0);
+  // A save that cannot be read (another program holds it) gives nulls, never zeros.
+  std::string s = "{\"best\":" + (user ? std::to_string(best) : std::string("null"));
+  s += ",\"gold\":" + (user ? std::to_string(user->Gold) : std::string("null"));
   s += ",\"result\":\"";
   s += result;
-  s += "\",\"scene\":\"" + scene + "\"";
-  s += ",\"score\":" + std::to_string(user ? user->TotalScore : 0);
+  s += "\",\"saved\":";
+  s += state.saveFailed ? "false" : "true";
+  s += ",\"scene\":\"" + scene + "\"";
+  s += ",\"score\":" + (user ? std::to_string(user->TotalScore) : std::string("null"));
   s += ",\"time\":";
   Trace::AppendNumber(s, time);
   s += '}';
@@ -329,7 +334,7 @@ int Session::Finish() {
     recordFile_.close();
     if (recordFile_.fail()) {
       std::fprintf(stderr, "quillmark: cannot write the recording \"%s\" (disk full?)\n", o.recordFile.c_str());
-      exitCode_ = 3;
+      exitCode_ = kExitOutputLost;
     }
   }
   if (traceFile_.is_open()) {
@@ -337,12 +342,12 @@ int Session::Finish() {
     traceFile_.close();
     if (traceFile_.fail()) {
       std::fprintf(stderr, "quillmark: cannot write the trace \"%s\" (disk full?)\n", o.traceFile.c_str());
-      exitCode_ = 3;
+      exitCode_ = kExitOutputLost;
     }
   }
   if (shotFailed_) {
     std::fprintf(stderr, "quillmark: cannot write the screenshot \"%s\"\n", o.screenshot.c_str());
-    exitCode_ = 3;
+    exitCode_ = kExitOutputLost;
   }
   auto& state = game::LevelRunState::Of(e);
   const bool ended = state.won || state.lost;
@@ -352,9 +357,11 @@ int Session::Finish() {
       !stopped_ && mode_ != Mode::Menu && !sawLevel_ && !ended && !SceneOpen(e, game::EnumScene::STANDART);
   if (failed) {
     std::fprintf(stderr, "quillmark: level %d could not be opened\n", level_);
-    exitCode_ = 1;
+    exitCode_ = kExitCannotRun;
   }
   if (stopped_ && exitCode_ == 0) exitCode_ = 128 + SIGTERM;
+  // The run played to its end but what it won is not kept: a caller must not take it for saved.
+  if (state.saveFailed && exitCode_ == 0) exitCode_ = kExitNotSaved;
   if (o.headless) {
     const char* result = state.won ? "won" : state.lost ? "lost" : failed ? "failed" : stopped_ ? "stopped" : "timeout";
     std::string line = mode_ == Mode::Menu ? MenuOutcome(e.time.unscaledTime)

@@ -33,6 +33,12 @@ namespace app {
 void StopOnTerminate();
 bool StopRequested();
 
+// Exit codes of a run (the README's command-line section lists them with the parser's own).
+inline constexpr int kExitCannotRun = 1;    // the window or a level could not be opened
+inline constexpr int kExitCannotStart = 2;  // a file or folder named on the command line cannot be used
+inline constexpr int kExitOutputLost = 3;   // the trace, the recording or the screenshot was not written
+inline constexpr int kExitNotSaved = 4;     // the run ended, but a result it should have saved was not
+
 class Session {
  public:
   explicit Session(Options options);

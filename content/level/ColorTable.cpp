@@ -209,6 +209,13 @@ bool ParseColorTable(const std::string& text, const std::string& fileName, Color
     errors.push_back(fileName + ": no \"colorMappings\" array of rows");
     return false;
   }
+  // Every row is compared with every other and tried against every map cell: a table of
+  // tens of thousands of rows would take minutes before a level starts.
+  if (doc["colorMappings"].size() > kMaxColorTableRows) {
+    errors.push_back(fileName + ": " + std::to_string(doc["colorMappings"].size()) +
+                     " rows in \"colorMappings\", more than the allowed " + std::to_string(kMaxColorTableRows));
+    return false;
+  }
   ColorTable table;
   bool ok = true;
   int index = 0;

@@ -112,6 +112,9 @@ std::string HexColor(MapColor color);
 const char* AltitudeName(game::EnumAltitude altitude);
 bool ParseAltitude(std::string_view text, game::EnumAltitude& out);
 
+// A table has at most this many rows (the shipped one has a few dozen); more is refused whole.
+inline constexpr size_t kMaxColorTableRows = 1024;
+
 // Reads a table from its JSON text. Every field of a row must be present with its type
 // ("template" may be left out or null); on any fault the table is refused whole: `out` is left
 // as it was and `errors` gets one line per fault, each naming `fileName` and, for a row, its

@@ -21,6 +21,7 @@
 #include "game/flow/ScoreManager.h"
 #include "game/screens/EnergyManager.h"
 #include "game/screens/MainMenuController.h"
+#include "game/screens/SaveHeldNotice.h"
 #include "game/screens/SkilManager.h"
 #include "game/screens/WatchVideoButton.h"
 
@@ -220,6 +221,10 @@ void BuildMainMenu(engine::Scene& scene) {
 
   // The rating panel, drawn over the menu and its shop.
   rank.RankPanel = RankPanel(scene, make, rank).SelfRef();
+  // Under the shop: a line while another program holds the save.
+  auto& notice = Label(make, &canvas, "Save Notice", "", {0, -162}, {600, 16}, 8, kHighlight);
+  notice.gameObject().AddBehaviourWith<game::SaveHeldNotice>(
+      [&](game::SaveHeldNotice& n) { n.Text = engine::MakeRef(&notice); });
 
   // The options, over everything else.
   OptionsPanel options = AddOptionsPanel(scene, canvas);

@@ -8,9 +8,11 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <type_traits>
 #include <version>
@@ -50,6 +52,21 @@ std::from_chars_result FromChars(const char* first, const char* last, T& value) 
   else
 #endif
     return std::from_chars(first, last, value);
+}
+
+// The one reading of a number the game's own texts use (input scripts, frame-time lists, the
+// command line): a whole text in plain decimal or exponent notation with an optional sign, a
+// finite value. Hexadecimal, "inf", "nan", spaces and trailing characters are refused.
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  T value{};
+  auto [end, ec] = FromChars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return false;
+  if constexpr (std::is_floating_point_v<T>)
+    if (!std::isfinite(value)) return false;
+  out = value;
+  return true;
 }
 
 // ToChars writes the shortest text that reads back as the same float where the library can;

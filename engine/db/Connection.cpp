@@ -13,7 +13,8 @@ Connection::Connection(Connection&& other) noexcept
       label_(std::move(other.label_)),
       onBusy_(std::move(other.onBusy_)),
       borrowed_(other.borrowed_),
-      failures_(std::move(other.failures_)) {
+      failures_(std::move(other.failures_)),
+      onReport_(std::move(other.onReport_)) {
   other.db_ = nullptr;
 }
 
@@ -27,6 +28,7 @@ Connection& Connection::operator=(Connection&& other) noexcept {
     onBusy_ = std::move(other.onBusy_);
     borrowed_ = other.borrowed_;
     failures_ = std::move(other.failures_);
+    onReport_ = std::move(other.onReport_);
     other.db_ = nullptr;
   }
   return *this;
@@ -70,6 +72,7 @@ Connection Connection::Borrow(std::string label) const {
   c.path_ = path_;
   c.label_ = std::move(label);
   c.onBusy_ = onBusy_;
+  c.onReport_ = onReport_;
   c.borrowed_ = true;
   c.failures_ = failures_;
   return c;
@@ -98,6 +101,12 @@ void Connection::Fail(std::string_view what, std::string_view message) const {
   if (log_) log_->Error(line);
   else std::fprintf(stderr, "[error] %s\n", line.c_str());  // a connection that was never opened
   if (onBusy_ && db_ && (sqlite3_errcode(db_) & 0xff) == SQLITE_BUSY) onBusy_();
+}
+
+void Connection::Report(const std::string& key, const std::string& line) const {
+  if (onReport_) onReport_(key, line);
+  else if (log_) log_->Error(line);
+  else std::fprintf(stderr, "[error] %s\n", line.c_str());
 }
 
 bool Connection::Begin(std::string_view what) { return Exec("BEGIN IMMEDIATE", what); }

@@ -67,6 +67,12 @@ class Connection {
   // Called after the error line of a statement that failed because another connection held
   // the file locked past the busy wait.
   void OnBusy(std::function<void()> handler) { onBusy_ = std::move(handler); }
+  // A finding about the stored data (not a failure): written as an error line, or handed to
+  // the handler, which may keep a `key` it has reported before from being written again.
+  void Report(const std::string& key, const std::string& line) const;
+  void OnReport(std::function<void(const std::string& key, const std::string& line)> handler) {
+    onReport_ = std::move(handler);
+  }
 
   // A transaction that takes the write lock at once; commit or roll back ends it.
   bool Begin(std::string_view what);
@@ -86,6 +92,7 @@ class Connection {
   std::function<void()> onBusy_;
   bool borrowed_ = false;
   std::shared_ptr<int> failures_;
+  std::function<void(const std::string&, const std::string&)> onReport_;
 };
 
 // One transaction on a connection: begun when made (taking the write lock at once), rolled

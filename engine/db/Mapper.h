@@ -169,12 +169,36 @@ std::optional<std::vector<T>> Select(Connection& c, const Query<T>& q = {}) {
   std::vector<T> rows;
   int rc;
   const auto& cols = t.Columns();
+  std::vector<Value> stored(cols.size());
+  std::string outside;  // the values brought into their ranges, for one report
   while ((rc = s.Step()) == SQLITE_ROW) {
     T row{};
-    for (size_t i = 0; i < cols.size(); ++i) cols[i].set(row, s.Column(static_cast<int>(i)));
+    for (size_t i = 0; i < cols.size(); ++i) {
+      stored[i] = s.Column(static_cast<int>(i));
+      cols[i].set(row, stored[i]);
+    }
+    // Every value is brought into its column's range here, once, as the row is read: the code
+    // that uses a record never meets a count it could overflow or a level past its end.
+    for (size_t i = 0; i < cols.size(); ++i) {
+      if (cols[i].type == SqlType::Varchar) continue;
+      ValueRange range = cols[i].range;
+      if (cols[i].rowRange) range = cols[i].rowRange(row);
+      int64_t v = 0;
+      if (auto* n = std::get_if<int64_t>(&stored[i])) v = *n;
+      else if (auto* text = std::get_if<std::string>(&stored[i])) v = std::strtoll(text->c_str(), nullptr, 10);
+      else continue;  // a null reads as the member's zero, as it always has
+      if (v >= range.min && v <= range.max) continue;
+      int64_t read = std::clamp(v, range.min, range.max);
+      cols[i].set(row, Value{read});
+      outside += (outside.empty() ? "" : "; ") + std::string(cols[i].name);
+      if (const Column<T>* key = t.Key()) outside += " of row " + std::to_string(std::get<int64_t>(key->get(row)));
+      outside += " holds " + std::to_string(v) + ", read as " + std::to_string(read) + " (its range is " +
+                 std::to_string(range.min) + " to " + std::to_string(range.max) + ")";
+    }
     rows.push_back(std::move(row));
   }
   if (rc != SQLITE_DONE) return std::nullopt;
+  if (!outside.empty()) c.Report("range " + t.Name() + ": " + outside, "Saved " + t.Name() + " values out of range: " + outside);
   return rows;
 }
 

@@ -164,15 +164,41 @@ DamagedFile::TableResult DamagedFile::CopyTable(Connection& into, const std::str
   if (have.empty() || columns.empty()) return result;
   result.found = true;
 
-  // The key is the row id; the other known columns are read where the damaged table has them.
+  // The key is the row id; the other known columns are read where the damaged table has them,
+  // by name, or else from the column in the same place whose name the game does not know.
+  auto known = [&](const std::string& name) {
+    return std::any_of(columns.begin(), columns.end(), [&](const auto& c) { return SameName(c.first, name); });
+  };
+  std::vector<bool> used(have.size(), false);
+  std::vector<int> source(columns.size(), -1);
+  for (size_t i = 1; i < columns.size(); ++i)
+    for (size_t j = 0; j < have.size(); ++j)
+      if (SameName(have[j], columns[i].first)) {
+        source[i] = static_cast<int>(j);
+        used[j] = true;
+      }
+  for (size_t j = 0; j < have.size(); ++j)
+    if (SameName(have[j], columns[0].first)) used[j] = true;  // the key, read as the row id
+  for (size_t i = 1; i < columns.size(); ++i) {
+    if (source[i] >= 0) continue;
+    if (i < have.size() && !used[i] && !known(have[i])) {
+      source[i] = static_cast<int>(i);
+      used[i] = true;
+      result.columnNotes.push_back(table + "." + have[i] + " read as " + columns[i].first);
+    } else {
+      result.columnNotes.push_back(table + "." + columns[i].first + " not found (left to its default)");
+    }
+  }
+  for (size_t j = 0; j < have.size(); ++j)
+    if (!used[j]) result.columnNotes.push_back(table + "." + have[j] + " unknown to the game (not carried)");
+
   std::string select = "SELECT rowid";
   std::string insert = "INSERT OR IGNORE INTO " + Quote(table) + " (" + Quote(columns[0].first);
   std::string params = "?";
   std::vector<SqlType> types;
   for (size_t i = 1; i < columns.size(); ++i) {
-    if (std::none_of(have.begin(), have.end(), [&](const std::string& n) { return SameName(n, columns[i].first); }))
-      continue;
-    select += ", " + Quote(columns[i].first);
+    if (source[i] < 0) continue;
+    select += ", " + Quote(have[static_cast<size_t>(source[i])]);
     insert += ", " + Quote(columns[i].first);
     params += ", ?";
     types.push_back(columns[i].second);
@@ -185,6 +211,7 @@ DamagedFile::TableResult DamagedFile::CopyTable(Connection& into, const std::str
   Statement write(into, insert, what);
   if (!write) return result;
 
+  std::vector<std::vector<Value>> repeated;  // the values of rows whose key was taken
   int64_t from = std::numeric_limits<int64_t>::min();
   while (true) {
     sqlite3_stmt* read = nullptr;
@@ -214,8 +241,27 @@ DamagedFile::TableResult DamagedFile::CopyTable(Connection& into, const std::str
           sqlite3_finalize(read);
           return result;
         }
-        if (into.Changes() == 0) ++result.duplicateKeys;
-        else ++result.rows;
+        if (into.Changes() == 0) {
+          // Kept for a new key once every stored key is in: a key given now could be one a
+          // later row holds.
+          ++result.duplicateKeys;
+          std::vector<Value> values;
+          for (size_t i = 0; i < types.size(); ++i) {
+            int column = static_cast<int>(i) + 1;
+            switch (sqlite3_column_type(read, column)) {
+              case SQLITE_NULL: values.emplace_back(std::monostate{}); break;
+              case SQLITE_INTEGER: values.emplace_back(static_cast<int64_t>(sqlite3_column_int64(read, column))); break;
+              default: {
+                const unsigned char* text = sqlite3_column_text(read, column);
+                values.emplace_back(std::string(text ? reinterpret_cast<const char*>(text) : "",
+                                                static_cast<size_t>(sqlite3_column_bytes(read, column))));
+              }
+            }
+          }
+          repeated.push_back(std::move(values));
+        } else {
+          ++result.rows;
+        }
       }
     }
     sqlite3_finalize(read);
@@ -244,6 +290,28 @@ DamagedFile::TableResult DamagedFile::CopyTable(Connection& into, const std::str
       else bad = mid;
     }
     from = good;
+  }
+
+  // Rows that repeated a key, under new keys past every key read.
+  if (!repeated.empty()) {
+    std::string again = "INSERT INTO " + Quote(table) + " (";
+    std::string marks;
+    bool first = true;
+    for (size_t i = 1; i < columns.size(); ++i) {
+      if (source[i] < 0) continue;
+      again += std::string(first ? "" : ", ") + Quote(columns[i].first);
+      marks += first ? "?" : ", ?";
+      first = false;
+    }
+    again = first ? "INSERT INTO " + Quote(table) + " DEFAULT VALUES" : again + ") VALUES (" + marks + ")";
+    Statement add(into, again, what);
+    for (const std::vector<Value>& values : repeated) {
+      if (!add) break;
+      sqlite3_reset(add.Handle());
+      for (size_t i = 0; i < values.size(); ++i) add.Bind(static_cast<int>(i) + 1, values[i]);
+      if (add.Step() != SQLITE_DONE) break;
+      ++result.rows;
+    }
   }
 
   // Keys are never given out twice: the counter goes on from the highest the file knew.

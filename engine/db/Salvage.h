@@ -36,13 +36,19 @@ class DamagedFile {
     int64_t rows = 0;        // rows read and written
     int unreadable = 0;      // places where rows could not be read: stretches of pages, empty cells
     int oddValues = 0;       // values of another type than their column's, or past a 32-bit column's range
-    int duplicateKeys = 0;   // rows whose key another row read earlier already had
+    int duplicateKeys = 0;   // rows whose key another row read earlier already had: kept under new keys
     bool found = false;      // the table's schema entry could be read
+    // How the damaged table's columns were matched where a name differs ("GameTypeIl read as
+    // GameTypeId"), and the columns left without a match on either side: never silently.
+    std::vector<std::string> columnNotes;
   };
   // Copies the readable rows of `table` into the same table of `into`, keys and values as they
-  // are stored. `columns` are the columns the game knows with their types, the key first; the
-  // ones the damaged table lacks are left to the target's defaults. The target table's rows
-  // are replaced only when this table is found. Runs inside the caller's transaction.
+  // are stored. `columns` are the columns the game knows with their types, the key first. A
+  // column the damaged table lacks by name is read from the column in its place when that one's
+  // name is unknown to the game (a damaged name); one still missing is left to the target's
+  // defaults, and both are noted. A row whose key a row read earlier had is kept under a new
+  // key. The target table's rows are replaced only when this table is found. Runs inside the
+  // caller's transaction.
   TableResult CopyTable(Connection& into, const std::string& table,
                         const std::vector<std::pair<std::string, SqlType>>& columns);
 

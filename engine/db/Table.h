@@ -13,9 +13,11 @@
 //
 // The mapper finds a record type's description through that overload (argument-dependent
 // lookup on the record's namespace).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -42,6 +44,12 @@ constexpr std::string_view SqlTypeName(SqlType t) {
 // reuses a value (autoincrement).
 inline constexpr bool kPrimaryKey = true;
 
+// The values an integer column may hold, as a record read back is given them.
+struct ValueRange {
+  int64_t min;
+  int64_t max;
+};
+
 template <class T>
 struct Column {
   std::string_view name;
@@ -50,6 +58,20 @@ struct Column {
   const void* member;  // identity of the mapped member, for filters
   Value (*get)(const T&);
   void (*set)(T&, const Value&);
+  // An integer column's valid values: its member's whole range unless narrowed by In(). A
+  // stored value outside is read as the nearest end (never wrapped round into the member).
+  ValueRange range;
+  // Narrower values that hang on the row's other columns (read first); none when unused.
+  ValueRange (*rowRange)(const T&) = nullptr;
+
+  Column In(int64_t min, int64_t max) && {
+    range = {min, max};
+    return std::move(*this);
+  }
+  Column In(ValueRange (*byRow)(const T&)) && {
+    rowRange = byRow;
+    return std::move(*this);
+  }
 };
 
 namespace detail {
@@ -83,6 +105,17 @@ constexpr SqlType SqlTypeOf() {
 }
 
 template <class F>
+constexpr ValueRange RangeOf() {
+  if constexpr (kIsText<F>) {
+    return {std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()};
+  } else {
+    using I = typename std::conditional_t<std::is_enum_v<F>, std::underlying_type<F>, std::type_identity<F>>::type;
+    return {static_cast<int64_t>(std::numeric_limits<I>::min()),
+            static_cast<int64_t>(std::min<uint64_t>(std::numeric_limits<I>::max(), std::numeric_limits<int64_t>::max()))};
+  }
+}
+
+template <class F>
 Value ToValue(const F& field) {
   if constexpr (kIsText<F>) {
     return field;
@@ -103,6 +136,8 @@ void FromValue(F& field, const Value& value) {
     int64_t i = 0;
     if (auto* p = std::get_if<int64_t>(&value)) i = *p;
     else if (auto* s = std::get_if<std::string>(&value)) i = std::strtoll(s->c_str(), nullptr, 10);
+    constexpr ValueRange whole = RangeOf<F>();
+    i = std::clamp(i, whole.min, whole.max);
     if constexpr (std::is_enum_v<F>) field = static_cast<F>(static_cast<std::underlying_type_t<F>>(i));
     else field = static_cast<F>(i);
   }
@@ -146,6 +181,7 @@ Column<ClassOf<M>> Col(std::string_view name, bool primaryKey = false) {
       &detail::MemberTag<M>::tag,
       [](const C& r) -> Value { return detail::ToValue(r.*M); },
       [](C& r, const Value& v) { detail::FromValue(r.*M, v); },
+      detail::RangeOf<F>(),
   };
 }
 

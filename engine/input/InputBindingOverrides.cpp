@@ -25,7 +25,9 @@ void InputBindingOverrides::Load() {
   loaded_ = true;
   const std::string path = FilePath();
   if (!FileExists(path)) return;
-  auto bytes = ReadAllBytes(path);
+  if (FileSize(path).value_or(0) > kMaxFileBytes)
+    return Damaged("it is larger than " + std::to_string(kMaxFileBytes) + " bytes");
+  auto bytes = ReadAllBytes(path, kMaxFileBytes);
   if (!bytes) return Damaged("it cannot be read");
   std::string error;
   auto json = Json::TryParse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &error);

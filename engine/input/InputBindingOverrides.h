@@ -8,6 +8,7 @@
 // that is no key, or (ApplyTo) an id the map lacks is damaged: it is moved aside under a new
 // name, one error line says so, and the built-in bindings stay. Changes are saved at once
 // and reach every attached asset at its next input phase.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@ namespace engine {
 class InputBindingOverrides : public EngineModule {
  public:
   static constexpr const char* kFileName = "input_bindings.json";
+  // A larger file is damaged: the game writes a few kilobytes at most.
+  static constexpr uint64_t kMaxFileBytes = 4u * 1024u * 1024u;
 
   explicit InputBindingOverrides(Engine& engine) : engine_(engine) {}
   static InputBindingOverrides& Of(Engine& e) { return e.Module<InputBindingOverrides>(); }

@@ -30,13 +30,6 @@ std::vector<std::string_view> Tokens(std::string_view line) {
   return out;
 }
 
-template <class T>
-bool ParseNumber(std::string_view text, T& out) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  auto [end, ec] = engine::FromChars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
-}
-
 }  // namespace
 
 InputScript InputScript::Parse(std::string_view text, std::string_view sourceName) {
@@ -55,14 +48,14 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
     if (tokens.empty()) continue;
     InputScriptEvent event;
     event.line = lineNumber;
-    if (!ParseNumber(tokens[0], event.time) || event.time < 0)
+    if (!engine::ParseNumber(tokens[0], event.time) || event.time < 0)
       fail("'" + std::string(tokens[0]) + "' is not a time in seconds");
     std::string_view command = tokens.size() > 1 ? tokens[1] : std::string_view{};
     // A point of the 640 x 360 screen as written (top-left origin, y down) to a screen point.
     auto point = [&](std::string_view xs, std::string_view ys) {
       float x = 0, y = 0;
-      if (!ParseNumber(xs, x)) fail("'" + std::string(xs) + "' is not a screen x");
-      if (!ParseNumber(ys, y)) fail("'" + std::string(ys) + "' is not a screen y");
+      if (!engine::ParseNumber(xs, x)) fail("'" + std::string(xs) + "' is not a screen x");
+      if (!engine::ParseNumber(ys, y)) fail("'" + std::string(ys) + "' is not a screen y");
       if (x < 0 || x > Screen::kWidth || y < 0 || y > Screen::kHeight) {
         std::ostringstream where;
         where << "point " << xs << " " << ys << " is off the " << Screen::kWidth << "x" << Screen::kHeight
@@ -86,7 +79,7 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
       event.kind = InputScriptEvent::Kind::Drag;
       event.from = point(tokens[2], tokens[3]);
       event.to = point(tokens[4], tokens[5]);
-      if (!ParseNumber(tokens[6], event.seconds) || event.seconds < 0)
+      if (!engine::ParseNumber(tokens[6], event.seconds) || event.seconds < 0)
         fail("'" + std::string(tokens[6]) + "' is not a duration in seconds");
       script.events_.push_back(event);
       continue;
@@ -132,7 +125,7 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
       event.value = command == "press" ? 1.0f : 0.0f;
     } else {
       if (tokens.size() != 4) fail("'set' takes one value");
-      if (!ParseNumber(tokens[3], event.value)) fail("'" + std::string(tokens[3]) + "' is not a number");
+      if (!engine::ParseNumber(tokens[3], event.value)) fail("'" + std::string(tokens[3]) + "' is not a number");
       if (event.value < control->WriteMin() || event.value > control->WriteMax()) {
         std::ostringstream range;
         range << "value " << tokens[3] << " is outside " << control->WriteMin() << ".." << control->WriteMax()

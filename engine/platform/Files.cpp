@@ -59,11 +59,12 @@ std::optional<uint64_t> FileSize(const std::string& path) {
   return static_cast<uint64_t>(st.st_size);
 }
 
-std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path, uint64_t maxBytes) {
+  // Opening a pipe for reading would wait for a writer: the kind is told after a non-blocking open.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > maxBytes) {
     ::close(fd);
     return std::nullopt;
   }
@@ -78,6 +79,10 @@ std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path) {
       return std::nullopt;
     }
     if (n == 0) break;
+    if (bytes.size() + static_cast<size_t>(n) > maxBytes) {  // grew while it was read
+      ::close(fd);
+      return std::nullopt;
+    }
     bytes.insert(bytes.end(), buffer, buffer + n);
   }
   ::close(fd);
@@ -179,6 +184,25 @@ std::optional<std::string> MoveAside(const std::string& path, const std::string&
 
 std::optional<std::string> KeepAside(const std::string& path, const std::string& tag, std::string* error) {
   return Aside(path, tag, true, error);
+}
+
+std::vector<std::string> StaleTemporaries(const std::string& path, int minAgeSeconds) {
+  std::string folder = FolderOf(path);
+  auto slash = path.find_last_of('/');
+  std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp-";
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec), end;
+  std::vector<std::string> stale;
+  std::time_t now = std::time(nullptr);
+  for (; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    std::string full = folder + "/" + name;
+    struct stat st {};
+    if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime >= minAgeSeconds)
+      stale.push_back(full);
+  }
+  return stale;
 }
 
 bool MakeFolders(const std::string& path, std::string* error) {

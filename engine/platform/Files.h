@@ -13,8 +13,9 @@ namespace engine {
 bool FileExists(const std::string& path);
 // Size in bytes of the regular file at the path, or nullopt when there is none.
 std::optional<uint64_t> FileSize(const std::string& path);
-// The whole file, or nullopt when it cannot be read.
-std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path);
+// The whole file, or nullopt when it cannot be read, is no regular file (a pipe or a device is
+// never waited on) or holds more than `maxBytes`.
+std::optional<std::vector<uint8_t>> ReadAllBytes(const std::string& path, uint64_t maxBytes = UINT64_MAX);
 // Writes the bytes to a temporary file beside `path`, flushes it to disk and renames it over
 // `path`, so readers see either the old file or the complete new one. Creates the file.
 // On failure the temporary file is removed, `path` is untouched, and `error` (if given) says why.
@@ -28,6 +29,10 @@ std::optional<std::string> MoveAside(const std::string& path, const std::string&
 // of the same file (a copy where the file system has no hard links). Lets a caller replace
 // `path` afterwards by a rename, so at every moment one of the two names holds the file.
 std::optional<std::string> KeepAside(const std::string& path, const std::string& tag, std::string* error = nullptr);
+// The unfinished temporary files WriteAllBytes left beside `path` ("<path>.tmp-*", regular
+// files) when it was stopped mid-write, of those not written to for `minAgeSeconds`: a young
+// one may be another game's write on the same folder, still under way.
+std::vector<std::string> StaleTemporaries(const std::string& path, int minAgeSeconds);
 // Creates the folder and its parents. True when it exists afterwards.
 bool MakeFolders(const std::string& path, std::string* error = nullptr);
 

@@ -1,6 +1,7 @@
 #include "engine/platform/Json.h"
 
 #include <limits>
+#include <unordered_map>
 
 // The one translation unit that compiles the JSON library: it costs several seconds for every
 // file that parses or prints with it.
@@ -12,36 +13,6 @@ namespace {
 
 // Keeps the members of an object in the order of the text.
 using Library = nlohmann::ordered_json;
-
-Json FromLibrary(const Library& j) {
-  switch (j.type()) {
-    case Library::value_t::boolean:
-      return Json(j.get<bool>());
-    case Library::value_t::number_integer:
-      return Json(j.get<int64_t>());
-    case Library::value_t::number_unsigned: {
-      uint64_t u = j.get<uint64_t>();
-      if (u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return Json(static_cast<int64_t>(u));
-      return Json(static_cast<double>(u));
-    }
-    case Library::value_t::number_float:
-      return Json(j.get<double>());
-    case Library::value_t::string:
-      return Json(j.get_ref<const std::string&>());
-    case Library::value_t::array: {
-      Json out = Json::Array();
-      for (const auto& item : j) out.Push(FromLibrary(item));
-      return out;
-    }
-    case Library::value_t::object: {
-      Json out = Json::Object();
-      for (const auto& [key, value] : j.items()) out.Set(key, FromLibrary(value));
-      return out;
-    }
-    default:
-      return Json();
-  }
-}
 
 Library ToLibrary(const Json& j) {
   switch (j.type()) {
@@ -61,8 +32,11 @@ Library ToLibrary(const Json& j) {
       return out;
     }
     case Json::Type::Object: {
+      // The members are unique already: appended in order, not looked up one by one.
       Library out = Library::object();
-      for (const auto& [key, value] : j.Members()) out[key] = ToLibrary(value);
+      auto& members = static_cast<Library::object_t::Container&>(out.get_ref<Library::object_t&>());
+      members.reserve(j.Members().size());
+      for (const auto& [key, value] : j.Members()) members.emplace_back(key, ToLibrary(value));
       return out;
     }
   }
@@ -82,6 +56,97 @@ std::string Reason(const std::exception& e) {
 const Json kNull;
 
 }  // namespace
+
+// Builds a Json straight from the library's event parser, which keeps its own nesting on the
+// heap: no step recurses, a nesting past kMaxDepth stops the read, and a member is placed
+// through an index of its object's keys instead of a search of the members read so far.
+class JsonReader {
+ public:
+  using number_integer_t = Library::number_integer_t;
+  using number_unsigned_t = Library::number_unsigned_t;
+  using number_float_t = Library::number_float_t;
+  using string_t = Library::string_t;
+  using binary_t = Library::binary_t;
+
+  bool null() { return Place(Json()); }
+  bool boolean(bool value) { return Place(Json(value)); }
+  bool number_integer(number_integer_t value) { return Place(Json(static_cast<int64_t>(value))); }
+  bool number_unsigned(number_unsigned_t value) {
+    if (value <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+      return Place(Json(static_cast<int64_t>(value)));
+    return Place(Json(static_cast<double>(value)));
+  }
+  bool number_float(number_float_t value, const string_t&) { return Place(Json(static_cast<double>(value))); }
+  bool string(string_t& value) { return Place(Json(std::move(value))); }
+  bool binary(binary_t&) { return Place(Json()); }
+  bool start_object(std::size_t) { return Open(Json::Object()); }
+  bool key(string_t& name) {
+    open_.back().key = std::move(name);
+    return true;
+  }
+  bool end_object() { return Close(); }
+  bool start_array(std::size_t) { return Open(Json::Array()); }
+  bool end_array() { return Close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& e) {
+    error_ = Reason(e);
+    return false;
+  }
+
+  std::optional<Json> Read(std::string_view text, std::string* error) {
+    bool ok = false;
+    try {
+      ok = Library::sax_parse(text, this);
+    } catch (const nlohmann::json::exception& e) {
+      if (error_.empty()) error_ = Reason(e);
+    }
+    if (ok && done_) return std::move(root_);
+    if (error) *error = error_.empty() ? "malformed text" : error_;
+    return std::nullopt;
+  }
+
+ private:
+  struct Open_ {
+    Json value;
+    std::string key;                               // the member name read last, for an object
+    std::unordered_map<std::string, size_t> index;  // member name to its place, for an object
+  };
+
+  bool Open(Json container) {
+    if (static_cast<int>(open_.size()) >= Json::kMaxDepth) {
+      error_ = "arrays and objects nested deeper than " + std::to_string(Json::kMaxDepth) + " levels";
+      return false;
+    }
+    open_.push_back({std::move(container), {}, {}});
+    return true;
+  }
+  bool Close() {
+    Json value = std::move(open_.back().value);
+    open_.pop_back();
+    return Place(std::move(value));
+  }
+  // A later member of the same name replaces the earlier one's value in its place.
+  bool Place(Json value) {
+    if (open_.empty()) {
+      root_ = std::move(value);
+      done_ = true;
+      return true;
+    }
+    Open_& top = open_.back();
+    if (top.value.IsArray()) {
+      top.value.items_.push_back(std::move(value));
+      return true;
+    }
+    auto [at, added] = top.index.try_emplace(top.key, top.value.members_.size());
+    if (added) top.value.members_.emplace_back(std::move(top.key), std::move(value));
+    else top.value.members_[at->second].second = std::move(value);
+    return true;
+  }
+
+  std::vector<Open_> open_;
+  Json root_;
+  bool done_ = false;
+  std::string error_;
+};
 
 Json Json::Array(std::vector<Json> items) {
   Json j;
@@ -104,12 +169,7 @@ Json Json::Parse(std::string_view text) {
 }
 
 std::optional<Json> Json::TryParse(std::string_view text, std::string* error) {
-  try {
-    return FromLibrary(Library::parse(text));
-  } catch (const nlohmann::json::exception& e) {
-    if (error) *error = Reason(e);
-    return std::nullopt;
-  }
+  return JsonReader().Read(text, error);
 }
 
 std::string Json::Dump(int indent) const {

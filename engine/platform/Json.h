@@ -36,7 +36,12 @@ class Json {
   static Json Array(std::vector<Json> items = {});
   static Json Object();
 
-  // The value of a whole text; throws JsonError saying where it is malformed.
+  // Arrays and objects nested deeper than this make a text malformed: a value read from a file
+  // can never take the reader (or the value's own teardown) down the stack without end.
+  static constexpr int kMaxDepth = 256;
+
+  // The value of a whole text; throws JsonError saying where it is malformed. Reading takes
+  // time in proportion to the text, however many members an object has.
   static Json Parse(std::string_view text);
   // The same without throwing: none for a malformed text, with the reason in `error`.
   static std::optional<Json> TryParse(std::string_view text, std::string* error = nullptr);
@@ -78,6 +83,7 @@ class Json {
   bool operator==(const Json& other) const;
 
  private:
+  friend class JsonReader;
   [[noreturn]] void Mismatch(const char* wanted) const;
 
   Type type_ = Type::Null;

@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstring>
 
 #include "engine/platform/Files.h"
 #include "engine/platform/Platform.h"
@@ -25,7 +28,13 @@ void Preferences::Load() {
   if (loaded_) return;
   loaded_ = true;
   std::string path = FilePath();
-  auto bytes = ReadAllBytes(path);
+  for (const std::string& file : StaleTemporaries(path, kStaleTemporarySeconds)) {
+    if (::unlink(file.c_str()) == 0) engine_.log.Info("Removed the unfinished preference store " + file);
+    else engine_.log.Error("The unfinished preference store " + file + " could not be removed: " + std::strerror(errno));
+  }
+  auto size = FileSize(path);
+  auto bytes = size && *size > kMaxFileBytes ? std::nullopt : ReadAllBytes(path, kMaxFileBytes);
+  if (!bytes && size && *size > kMaxFileBytes) return Damaged(path, "larger than " + std::to_string(kMaxFileBytes) + " bytes");
   if (!bytes) {
     // Nothing under the name: no store yet. Something there that cannot be read (no read
     // permission, a folder, a link loop) is kept aside like a damaged store, never overwritten.
@@ -38,15 +47,20 @@ void Preferences::Load() {
                       (aside ? "moved aside to " + *aside : "could not move it aside, so it is not saved over: " + error));
     return;
   }
-  auto parsed = Json::TryParse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  std::string why;
+  auto parsed = Json::TryParse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &why);
   if (parsed && parsed->IsObject()) {
     values_ = std::move(*parsed);
     return;
   }
-  // A damaged store is kept for inspection and the game starts from defaults.
+  Damaged(path, parsed ? "not an object" : why);
+}
+
+// A damaged store is kept for inspection and the game starts from defaults.
+void Preferences::Damaged(const std::string& path, const std::string& why) {
   std::string error;
   auto aside = MoveAside(path, "damaged", &error);
-  engine_.log.Error("Preference store " + path + " is damaged; " +
+  engine_.log.Error("Preference store " + path + " is damaged (" + why + "); " +
                     (aside ? "moved aside to " + *aside : "could not move it aside: " + error));
 }
 

@@ -3,6 +3,7 @@
 // persistent data folder. Changes live in memory until Save(), which writes a temporary file
 // and renames it over the old one. A store that cannot be parsed or read is moved aside (never
 // deleted nor written over) and the values start empty. One per engine: engine.Module<engine::Preferences>().
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,11 @@ namespace engine {
 class Preferences : public EngineModule {
  public:
   static constexpr const char* kFileName = "preferences.json";
+  // A store larger than this is damaged: the game writes a few hundred bytes.
+  static constexpr uint64_t kMaxFileBytes = 4u * 1024u * 1024u;
+  // Unfinished writes ("preferences.json.tmp-...") untouched this long are left over from a
+  // game stopped while saving, and are removed at the first use.
+  static constexpr int kStaleTemporarySeconds = 5;
 
   explicit Preferences(Engine& engine);
   // Unsaved changes are saved when the engine shuts down.
@@ -35,6 +41,7 @@ class Preferences : public EngineModule {
 
  private:
   void Load();
+  void Damaged(const std::string& path, const std::string& why);
 
   Engine& engine_;
   Json values_ = Json::Object();

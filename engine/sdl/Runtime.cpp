@@ -13,6 +13,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/platform/Preferences.h"
+#include "engine/core/CharConv.h"
 #include "engine/platform/WindowState.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Resources.h"
@@ -228,12 +229,15 @@ std::vector<float> ParseFrameTimes(const std::string& text, const std::string& s
     if (first == std::string::npos) continue;
     size_t last = line.find_last_not_of(" \t\r");
     std::string word = line.substr(first, last - first + 1);
-    char* stop = nullptr;
-    double v = std::strtod(word.c_str(), &stop);
-    if (stop != word.c_str() + word.size() || !std::isfinite(v) || v < 0 || v > kMaxFrameTimeValue)
+    double v = 0;
+    if (!ParseNumber(word, v) || v < 0 || v > kMaxFrameTimeValue)
       throw std::runtime_error(sourceName + ":" + std::to_string(lineNumber) + ": '" + word +
                                "' is not a frame time in seconds from 0 to " +
                                std::to_string(static_cast<int>(kMaxFrameTimeValue)));
+    // A time so short that the clock would not move on in any run's length.
+    if (v > 0 && v < kMinFrameTimeValue)
+      throw std::runtime_error(sourceName + ":" + std::to_string(lineNumber) + ": '" + word +
+                               "' is a frame time above 0 but under 0.0001 s (0 is allowed, for a frame that stands still)");
     times.push_back(static_cast<float>(v));
     anyTime = anyTime || v > 0;
   }

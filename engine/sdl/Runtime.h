@@ -47,12 +47,14 @@ struct RuntimeOptions {
 
 // A list of frame times, one number of seconds a line (blank lines and "#" comments allowed).
 // Refused with a message naming the file and line: a value that is not a finite number from 0
-// to kMaxFrameTimeValue, a list without any time to run (empty, or nothing but zeros: a run
+// to kMaxFrameTimeValue (read as every number of the game's texts are: no hexadecimal), a time
+// above 0 but under kMinFrameTimeValue (the clock would never move on), a list without any time to run (empty, or nothing but zeros: a run
 // on it would never end), and anything but a regular file of at most kMaxFrameTimesBytes.
 std::vector<float> ParseFrameTimes(const std::string& text, const std::string& sourceName);
 std::vector<float> LoadFrameTimes(const std::string& path);
 constexpr size_t kMaxFrameTimesBytes = 4u * 1024u * 1024u;
 constexpr double kMaxFrameTimeValue = 3600.0;
+constexpr double kMinFrameTimeValue = 1e-4;
 
 struct RunOptions {
   // Stop after this many seconds of real (unscaled) frame time; 0 runs until quit.

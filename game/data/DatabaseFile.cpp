@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cassert>
 #include <cstring>
 #include <ctime>
@@ -74,6 +75,44 @@ std::string SchemaFault(sqlite3* db) {
     }
   sqlite3_finalize(stmt);
   return fault;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// A saved table that lacks a column the game knows while it has one the game does not: a
+// damaged name. Left alone, the missing column would be added empty and every row would read
+// as its default (a level of no game type, never shown as completed).
+template <class T>
+std::string ColumnFault(sqlite3* db) {
+  const engine::db::Table<T>& t = engine::db::TableOf<T>();
+  std::vector<std::string> have;
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?1)", -1, &stmt, nullptr) == SQLITE_OK &&
+      sqlite3_bind_text(stmt, 1, t.Name().c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK)
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+      if (const unsigned char* name = sqlite3_column_text(stmt, 0)) have.emplace_back(reinterpret_cast<const char*>(name));
+  sqlite3_finalize(stmt);
+  if (have.empty()) return {};
+  std::string missing, unknown;
+  for (const auto& c : t.Columns())
+    if (std::none_of(have.begin(), have.end(), [&](const std::string& n) { return SameName(n, c.name); }))
+      missing += (missing.empty() ? "" : ", ") + std::string(c.name);
+  for (const std::string& n : have)
+    if (std::none_of(t.Columns().begin(), t.Columns().end(), [&](const auto& c) { return SameName(n, c.name); }))
+      unknown += (unknown.empty() ? "" : ", ") + n;
+  if (missing.empty() || unknown.empty()) return {};
+  return "table " + t.Name() + " has no column " + missing + " but one the game does not know: " + unknown;
+}
+
+std::string ColumnFaults(sqlite3* db) {
+  for (const std::string& fault : {ColumnFault<UserInfo>(db), ColumnFault<Character>(db), ColumnFault<GameLevel>(db),
+                                   ColumnFault<ValueLabel>(db), ColumnFault<CharacterPowerLevel>(db)})
+    if (!fault.empty()) return fault;
+  return {};
 }
 
 uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
@@ -170,8 +209,12 @@ engine::db::Connection DatabaseFile::Connect(const std::string& label) {
         }
         break;
       case Verdict::Locked:
-        ReportLocked(path);
+        ReportLocked(path, false);
         return engine::db::Connection();
+      case Verdict::WriteLocked:
+        // The rows read as they are; writes wait out the busy time and fail, as reported.
+        ReportLocked(path, true);
+        break;
       case Verdict::Unreadable:
         break;  // reported; the open below writes its own line if it fails too
     }
@@ -181,8 +224,10 @@ engine::db::Connection DatabaseFile::Connect(const std::string& label) {
   // (without waiting) on the next connection instead of waiting on every statement.
   c.OnBusy([this, path] {
     checked_.erase(path);
-    ReportLocked(path);
+    ReportLocked(path, false);
   });
+  // Values brought into range are reported once a run, however often they are read.
+  c.OnReport([this](const std::string& key, const std::string& line) { ReportOnce(key, line); });
   return c;
 }
 
@@ -225,10 +270,16 @@ void DatabaseFile::ReportOnce(const std::string& key, const std::string& line) {
   if (reported_.insert(key).second) engine_.log.Error(line);
 }
 
-void DatabaseFile::ReportLocked(const std::string& path) {
+void DatabaseFile::ReportLocked(const std::string& path, bool readable) {
+  heldAt_ = engine_.time.unscaledTime;
   if (!locked_.insert(path).second) return;
-  engine_.log.Error("Database " + path +
-                    " is locked by another program; progress is neither read nor saved until it is released");
+  engine_.log.Error("Database " + path + " is locked by another program; progress is " +
+                    (readable ? "read but not saved" : "neither read nor saved") + " until it is released");
+}
+
+bool DatabaseFile::HeldByAnotherProgram() {
+  if (locked_.contains(Path())) return true;
+  return heldAt_ && engine_.time.unscaledTime - *heldAt_ < kHeldNoticeSeconds;
 }
 
 bool DatabaseFile::WritePackagedCopy(const std::string& target, std::string& error) {
@@ -284,6 +335,7 @@ DatabaseFile::Verdict DatabaseFile::CheckFile(const std::string& path, std::stri
     sqlite3_finalize(stmt);
     if (rc == SQLITE_DONE && findings.size() == 1 && findings[0] == "ok") {
       std::string fault = SchemaFault(db);
+      if (fault.empty()) fault = ColumnFaults(db);
       if (!fault.empty()) {
         sqlite3_close_v2(db);
         reason = fault;
@@ -291,8 +343,15 @@ DatabaseFile::Verdict DatabaseFile::CheckFile(const std::string& path, std::stri
       }
     }
     // Another program may hold the write lock without keeping readers out.
-    if (rc == SQLITE_DONE && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_BUSY) rc = SQLITE_BUSY;
-    else if (rc == SQLITE_DONE) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_DONE && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_BUSY) {
+      if (findings.size() == 1 && findings[0] == "ok") {
+        sqlite3_close_v2(db);
+        return Verdict::WriteLocked;
+      }
+      rc = SQLITE_BUSY;  // a verdict on the file waits until the lock is gone
+    } else if (rc == SQLITE_DONE) {
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
   }
   std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   sqlite3_close_v2(db);
@@ -400,7 +459,7 @@ bool DatabaseFile::Salvage(const std::string& path, const std::string& reason) {
 
   int64_t rows = 0;
   int unreadable = 0, odd = 0, duplicates = 0;
-  std::string perTable, lost;
+  std::string perTable, lost, columnNotes;
   for (const Count& n : counts) {
     rows += n.result.rows;
     unreadable += n.result.unreadable;
@@ -408,6 +467,7 @@ bool DatabaseFile::Salvage(const std::string& path, const std::string& reason) {
     duplicates += n.result.duplicateKeys;
     if (n.result.rows > 0) perTable += std::string(perTable.empty() ? "" : ", ") + n.table + " " + std::to_string(n.result.rows);
     if (!n.result.found) lost += std::string(lost.empty() ? "" : ", ") + n.table;
+    for (const std::string& note : n.result.columnNotes) columnNotes += (columnNotes.empty() ? "" : ", ") + note;
   }
   std::string line = "Database " + path + " is damaged (" + reason + "); kept it aside as " + *aside;
   // Every value is carried as it was stored; those of another kind read as the game reads them.
@@ -416,7 +476,8 @@ bool DatabaseFile::Salvage(const std::string& path, const std::string& reason) {
   if (rows > 0 && !lost.empty()) line += "; no rows of " + lost + " could be read";
   if (unreadable > 0) line += "; rows could not be read in " + std::to_string(unreadable) + " places";
   if (odd > 0) line += "; " + std::to_string(odd) + " stored values are not of their column's kind";
-  if (duplicates > 0) line += "; " + std::to_string(duplicates) + " rows repeating another row's Id were left out";
+  if (duplicates > 0) line += "; " + std::to_string(duplicates) + " rows repeating another row's Id were kept under new Ids";
+  if (!columnNotes.empty()) line += "; columns: " + columnNotes;
   engine_.log.Error(line);
   return true;
 }
@@ -434,23 +495,7 @@ void DatabaseFile::MoveAsideDamaged(const std::string& path, const std::string& 
 }
 
 void DatabaseFile::RemoveStaleCopies(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-  std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp-";
-  std::error_code ec;
-  std::filesystem::directory_iterator it(folder, ec), end;
-  std::vector<std::string> stale;
-  std::time_t now = std::time(nullptr);
-  for (; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (name.rfind(prefix, 0) != 0) continue;
-    std::string full = folder + "/" + name;
-    struct stat st {};
-    // A copy still being written by another game on the same folder is young.
-    if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime >= kStaleCopySeconds)
-      stale.push_back(full);
-  }
-  for (const std::string& file : stale) {
+  for (const std::string& file : engine::StaleTemporaries(path, kStaleCopySeconds)) {
     if (::unlink(file.c_str()) == 0) engine_.log.Info("Removed the unfinished database copy " + file);
     else engine_.log.Error("The unfinished database copy " + file + " could not be removed: " + std::strerror(errno));
   }

@@ -41,6 +41,13 @@ class DatabaseFile : public engine::EngineModule {
   // reports of the same key are silent. For damaged data that every read would meet again.
   void ReportOnce(const std::string& key, const std::string& line);
 
+  // Whether another program held the file locked in the last kHeldNoticeSeconds (or holds it
+  // now, as last found): what the player is told on screen, since progress is then not saved
+  // (and, under a lock that keeps readers out too, not read).
+  static constexpr double kHeldNoticeSeconds = 5.0;
+  bool HeldByAnotherProgram();
+  static constexpr const char* kHeldNotice = "Another program holds the save: progress is not saved until it lets go";
+
   // A connection to the database at `path` for a live sequence of `engine`'s services: through
   // the engine's DatabaseFile while it still serves that path, else a plain open.
   static engine::db::Connection ConnectAt(engine::Engine& engine, const std::string& path, const std::string& label);
@@ -50,7 +57,9 @@ class DatabaseFile : public engine::EngineModule {
   // The connection of the OneCommit under way, if any: Connect hands out handles on it.
   engine::db::Connection* shared_ = nullptr;
 
-  enum class Verdict { Sound, Damaged, Locked, Unreadable };
+  // Locked: another program keeps even readers out; WriteLocked: it holds the write lock, so
+  // the file reads but cannot be written.
+  enum class Verdict { Sound, Damaged, Locked, WriteLocked, Unreadable };
 
   // Puts the packaged copy (or a fresh database built from the record descriptions) at the
   // path, through a temporary file. Logs the two first-use lines.
@@ -67,13 +76,14 @@ class DatabaseFile : public engine::EngineModule {
   void RemoveStaleCopies(const std::string& path);
   // Moves aside a rollback journal that is not this file's own, before SQLite plays it back.
   void SetAsideForeignJournal(const std::string& path);
-  void ReportLocked(const std::string& path);
+  void ReportLocked(const std::string& path, bool readable);
 
   engine::Engine& engine_;
   std::set<std::string> checked_;   // paths found sound (or just written) on this engine
   std::set<std::string> locked_;    // paths last found held locked by another program
   std::set<std::string> tidied_;    // paths whose folder was cleared of unfinished copies
   std::set<std::string> reported_;  // keys of ReportOnce
+  std::optional<double> heldAt_;     // unscaled time the file was last found held
 };
 
 // One player action whose steps write through several services (a purchase: the gold, the

@@ -16,8 +16,15 @@ constexpr const char* kLabel = "LevelResult.Save";
 // Gold is a 32-bit count: a sum past its range stays at the largest value instead of wrapping.
 int AddGold(int stored, int earned) {
   int64_t sum = static_cast<int64_t>(stored) + earned;
-  sum = std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+  sum = std::clamp<int64_t>(sum, 0, std::numeric_limits<int>::max());
   return static_cast<int>(sum);
+}
+
+// The total score saturates at the largest 64-bit count (and never drops below 0).
+int64_t AddScore(int64_t stored, int64_t earned) {
+  int64_t sum = 0;
+  if (__builtin_add_overflow(stored, earned, &sum)) sum = earned > 0 ? std::numeric_limits<int64_t>::max() : 0;
+  return std::max<int64_t>(sum, 0);
 }
 
 }  // namespace
@@ -46,7 +53,7 @@ LevelResultSave SaveLevelResult(engine::Engine& engine, LevelResult& result) {
   }
   UserInfo record = **user;
   record.Gold = AddGold(record.Gold, result.coins);
-  record.TotalScore += result.score;
+  record.TotalScore = AddScore(record.TotalScore, result.score);
   if (engine::db::Update(c, record) < 0) return LevelResultSave::Failed;
 
   if (result.won) {

@@ -1,10 +1,33 @@
 #include "game/data/Records.h"
 
+#include <limits>
+
 namespace game {
 
 using engine::db::Col;
 using engine::db::kPrimaryKey;
 using engine::db::Table;
+
+namespace {
+
+constexpr int64_t kMaxInt = std::numeric_limits<int>::max();
+constexpr int64_t kMaxInt64 = std::numeric_limits<int64_t>::max();
+
+}  // namespace
+
+int MaxPowerLevel(EnumPowerType type) {
+  switch (type) {
+    case EnumPowerType::Gold:
+    case EnumPowerType::Shield:
+    case EnumPowerType::Critic:
+      return 10;
+    case EnumPowerType::Energy:
+    case EnumPowerType::Heal:
+    case EnumPowerType::DamagePower:
+      return 20;
+  }
+  return 20;
+}
 
 UserInfo UserInfo::GetNewUser(const std::string& /*userName*/, int CharacterId) {
   UserInfo user;
@@ -17,8 +40,8 @@ UserInfo UserInfo::GetNewUser(const std::string& /*userName*/, int CharacterId) 
 const Table<UserInfo>& DescribeTable(const UserInfo*) {
   static const Table<UserInfo> table("UserInfo", {
                                                      Col<&UserInfo::Id>("Id", kPrimaryKey),
-                                                     Col<&UserInfo::Gold>("Gold"),
-                                                     Col<&UserInfo::TotalScore>("TotalScore"),
+                                                     Col<&UserInfo::Gold>("Gold").In(0, kMaxInt),
+                                                     Col<&UserInfo::TotalScore>("TotalScore").In(0, kMaxInt64),
                                                      Col<&UserInfo::LastSelectedCharacterId>("LastSelectedCharacterId"),
                                                  });
   return table;
@@ -28,9 +51,11 @@ const Table<GameLevel>& DescribeTable(const GameLevel*) {
   static const Table<GameLevel> table("GameLevel", {
                                                        Col<&GameLevel::Id>("Id", kPrimaryKey),
                                                        Col<&GameLevel::GameTypeId>("GameTypeId"),
-                                                       Col<&GameLevel::StarCount>("StarCount"),
+                                                       Col<&GameLevel::StarCount>("StarCount").In(0, 3),
+                                                       // A level past the game's is damaged and left out of
+                                                       // reads (GameLevelService), not moved to the last one.
                                                        Col<&GameLevel::Level>("Level"),
-                                                       Col<&GameLevel::LastScore>("LastScore"),
+                                                       Col<&GameLevel::LastScore>("LastScore").In(0, kMaxInt),
                                                    });
   return table;
 }
@@ -41,7 +66,10 @@ const Table<CharacterPowerLevel>& DescribeTable(const CharacterPowerLevel*) {
                                                     Col<&CharacterPowerLevel::Id>("Id", kPrimaryKey),
                                                     Col<&CharacterPowerLevel::PowerType>("PowerType"),
                                                     Col<&CharacterPowerLevel::CharacterId>("CharacterId"),
-                                                    Col<&CharacterPowerLevel::PowerLevel>("PowerLevel"),
+                                                    Col<&CharacterPowerLevel::PowerLevel>("PowerLevel").In(
+                                                        [](const CharacterPowerLevel& row) {
+                                                          return engine::db::ValueRange{1, MaxPowerLevel(row.PowerType)};
+                                                        }),
                                                 });
   return table;
 }

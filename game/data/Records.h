@@ -67,7 +67,11 @@ struct PlayServiceModel {
   UserInfo userInfo;
 };
 
-// Table descriptions for the record mapper.
+// The highest level the shop sells of a power (the shop's table holds the same).
+int MaxPowerLevel(EnumPowerType type);
+
+// Table descriptions for the record mapper. Every number is read back within its range: gold,
+// scores and stars from 0, a power level from 1 to its power's highest.
 const engine::db::Table<UserInfo>& DescribeTable(const UserInfo*);
 const engine::db::Table<GameLevel>& DescribeTable(const GameLevel*);
 const engine::db::Table<CharacterPowerLevel>& DescribeTable(const CharacterPowerLevel*);

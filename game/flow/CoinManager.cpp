@@ -18,12 +18,9 @@ int InRange(int64_t gold) { return static_cast<int>(std::clamp<int64_t>(gold, IN
 }  // namespace
 
 std::optional<int64_t> CoinManager::StoredGold() {
-  UserInfoService service(&engine());
-  engine::db::Connection c = service.SQLiteConnection();
-  if (!c) return std::nullopt;
-  engine::db::Statement s(c, "SELECT Gold FROM UserInfo ORDER BY Id LIMIT 1", "read the gold");
-  if (!s || s.Step() != SQLITE_ROW) return std::nullopt;
-  return s.ColumnInt(0);
+  std::optional<std::optional<UserInfo>> user = UserInfoService(&engine()).Read();
+  if (!user || !*user) return std::nullopt;
+  return (*user)->Gold;
 }
 
 int CoinManager::StoreGold(int64_t gold) {
@@ -76,15 +73,13 @@ void CoinManager::OnFirstFrame() {
   lastCoinSetAnimation = 0;
   HasActiveCoinAnimation = false;
   std::optional<int64_t> gold = StoredGold();
-  int64_t stored = gold.value_or(0);
-  Coin = InRange(stored);
-  if (stored < 0) {
-    engine().log.Warning("The saved gold " + std::to_string(stored) + " is negative; it is shown as stored");
-  } else if (stored > INT_MAX) {
-    engine().log.Warning("The saved gold " + std::to_string(stored) + " is above " + std::to_string(INT_MAX) +
-                         "; it is shown as stored and written back as " + std::to_string(INT_MAX));
+  if (!gold && GameManager::UserInfo) gold = GameManager::UserInfo->Gold;  // the amount last read
+  if (!gold) {
+    if (engine::UIText* text = CoinText.Get()) text->text = kUnknown;
+    return;
   }
-  Show(stored);
+  Coin = InRange(*gold);
+  Show(*gold);
 }
 
 void CoinManager::OnFrameStep() {

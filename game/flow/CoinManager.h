@@ -2,9 +2,10 @@
 // The player's gold as the main menu shows it: read from the player record on the first frame,
 // spent by purchases, raised by earned gold with a count-up of the display one coin at a time.
 //
-// The record's gold is a 32-bit field. A damaged save may hold a negative amount or one beyond
-// that range; the menu shows what the file holds, logs it once, and never lets an amount wrap:
-// purchases compare against the stored amount and any amount written back is kept in range.
+// The record's gold is read through the record layer, which brings a damaged amount (negative,
+// or beyond the 32-bit field) into range with one error line; no amount written back wraps.
+// Gold that cannot be read (another program holds the save) is never shown as 0: the menu
+// keeps the amount it last knew, or a dash.
 #include <cstdint>
 
 #include "engine/core/Engine.h"
@@ -42,14 +43,15 @@ class CoinManager : public engine::Behaviour, public ICoinManager {
   void VisitRefs(engine::RefVisitor& v) override { v(CoinText); }
 
  private:
-  // The gold the file holds, in full (the record's field would wrap an amount beyond 32 bits);
-  // none when the player record cannot be read.
+  // The gold the player record holds; none when it cannot be read.
   std::optional<int64_t> StoredGold();
   // Stores `gold` (kept inside the 32-bit range) in the player record and in
   // GameManager.UserInfo; returns the amount stored.
   int StoreGold(int64_t gold);
   engine::Routine CountUp(int n);
   void Show(int64_t gold);
+  // What stands for gold that cannot be read.
+  static constexpr const char* kUnknown = "-";
 };
 
 }  // namespace game

@@ -75,6 +75,7 @@ void GameOverController::SaveResult() {
   result.level.LastScore = GameManager::GameLevel->LastScore;
   resultCoins = result.coins;
   saveOutcome = SaveLevelResult(engine(), result);
+  if (*saveOutcome == LevelResultSave::Failed) LevelRunState::Of(engine()).saveFailed = true;
   if (*saveOutcome == LevelResultSave::Practice)
     engine().log.Info("Level " + std::to_string(result.level.Level) + " was played for practice: its result is not saved");
 }

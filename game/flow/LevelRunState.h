@@ -15,6 +15,8 @@ class LevelRunState : public engine::EngineModule {
   bool levelBuilt = false;
   // Enemies killed in the run.
   int kills = 0;
+  // A result of the run should have been saved and could not be (the panel said "Not saved").
+  bool saveFailed = false;
 };
 
 }  // namespace game

@@ -15,7 +15,15 @@ int64_t ScoreManager::GetDB() {
 }
 
 int64_t ScoreManager::ReadScoreatDB() {
-  Score = GetDB();
+  // A score that cannot be read (another program holds the save) is the one last read, or a
+  // dash: never a 0 taken for the save.
+  std::optional<UserInfo> user = UserInfoService(&engine()).Get(0);
+  if (!user && GameManager::UserInfo) user = GameManager::UserInfo;
+  if (!user) {
+    if (engine::UIText* text = ScoreText.Get()) text->text = "-";
+    return Score;
+  }
+  Score = user->TotalScore;
   WriteTexts();
   return Score;
 }

@@ -1,5 +1,7 @@
 #include "game/level/LevelGenerator.h"
 
+#include <algorithm>
+
 #include "engine/render/Resources.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/data/GameManager.h"
@@ -7,6 +9,7 @@
 #include "game/enemies/BaseEnemyController.h"
 #include "game/flow/LevelRunState.h"
 #include "game/level/ColorMatch.h"
+#include "game/level/LevelMapLimits.h"
 
 namespace game {
 
@@ -68,6 +71,7 @@ std::vector<std::string> LevelGenerator::MissingFromMap(int level) const {
     }
   bool anyCell = false, anyKnown = false;
   std::vector<bool> found(requiredTemplates.size(), false);
+  std::vector<int> spawnedOfRow(colorMappings.size(), 0);
   const int width = map ? map->Width() : 0;
   const int height = map ? map->Height() : 0;
   for (int x = 0; x < width; ++x)
@@ -81,6 +85,7 @@ std::vector<std::string> LevelGenerator::MissingFromMap(int level) const {
       // What is spawned counts: a start held back for a later level is not on this one.
       const ColorToPrefab* spawned = SpawnsOwnTemplate(row->MinLevel, level) ? row : substitute;
       if (!spawned || !spawned->prefab) continue;
+      ++spawnedOfRow[static_cast<size_t>(spawned - colorMappings.data())];
       for (size_t i = 0; i < requiredTemplates.size(); ++i)
         if (spawned->prefab->name == requiredTemplates[i].second) found[i] = true;
     }
@@ -92,6 +97,16 @@ std::vector<std::string> LevelGenerator::MissingFromMap(int level) const {
   if (!anyKnown) out.push_back("no cell has a colour of the colour table");
   for (size_t i = 0; i < requiredTemplates.size(); ++i)
     if (!found[i]) out.push_back("no " + requiredTemplates[i].first);
+  // Far more objects than a level is made of: refused before one is spawned.
+  std::vector<std::pair<std::string, int>> counts;
+  for (size_t i = 0; i < colorMappings.size(); ++i) {
+    if (spawnedOfRow[i] == 0) continue;
+    const std::string& name = colorMappings[i].prefab->name;
+    auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == name; });
+    if (it == counts.end()) counts.emplace_back(name, spawnedOfRow[i]);
+    else it->second += spawnedOfRow[i];
+  }
+  for (std::string& fault : SpawnCapFaults(counts)) out.push_back(std::move(fault));
   return out;
 }
 

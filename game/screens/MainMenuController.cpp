@@ -22,7 +22,8 @@ void MainMenuController::OnCreate() {
 
 void MainMenuController::OnFirstFrame() {
   UserInfoService users(&engine());
-  GameManager::UserInfo = users.Get(0);
+  // A record that cannot be read now keeps the one read before.
+  if (std::optional<UserInfo> user = users.Get(0)) GameManager::UserInfo = user;
 
   coinManager = engine::MakeRef(gameObject().GetBehaviour<CoinManager>());
   scoreManager = engine::MakeRef(gameObject().GetBehaviour<ScoreManager>());

@@ -35,6 +35,11 @@ TEST(FrameTimes, ListsAreReadOrRefusedWithTheLine) {
       {"1e39\n", "'1e39'"},
       {"", "no frame time above 0"},
       {"0\n0\n", "no frame time above 0"},
+      // Numbers read as the input scripts read them: no hexadecimal.
+      {"0x10\n", "'0x10'"},
+      // Too short for the clock to move on; 0 (a frame that stands still) stays allowed.
+      {"1e-300\n", "above 0 but under 0.0001 s"},
+      {"0.00009\n", "above 0 but under 0.0001 s"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -240,7 +240,7 @@ TEST(LevelRunBinary, TheOutcomeLineWritesNumbersWithFourDecimals) {
   // {"coins":0,"health":70.0000,"kills":0,"level":1,"position":[x,y],"result":"timeout","score":0,
   //  "time":1.5000}: a fresh save's health of 50 + 20 for heal level 1.
   const std::string head = "{\"coins\":0,\"health\":70.0000,\"kills\":0,\"level\":1,\"position\":[";
-  const std::string tail = "],\"result\":\"timeout\",\"score\":0,\"time\":1.5000}\n";
+  const std::string tail = "],\"result\":\"timeout\",\"saved\":true,\"score\":0,\"time\":1.5000}\n";
   ASSERT_EQ(run.out.rfind(head, 0), 0u) << run.out;
   ASSERT_GT(run.out.size(), head.size() + tail.size());
   ASSERT_EQ(run.out.substr(run.out.size() - tail.size()), tail) << run.out;

@@ -61,6 +61,25 @@ TEST(Options, RefusesWhatCannotBeMeant) {
       {{"--sandbox", "--level", "3"}, "excludes"},
       {{"--arena", "--level", "3"}, "excludes"},
       {{"--demo", "--sandbox"}, "excludes"},
+      // One number reader for every text: hexadecimal is no number of seconds anywhere.
+      {{"--screenshot-at", "0x10"}, "not a number of seconds"},
+      {{"--max-seconds", "0x1p3"}, "not a number of seconds"},
+      // An empty path names nothing; it must not fall back to the player's own folder.
+      {{"--data-dir", ""}, "an empty path names no folder"},
+      {{"--trace", ""}, "an empty path names no file"},
+      {{"--record", ""}, "an empty path names no file"},
+      {{"--screenshot", ""}, "an empty path names no file"},
+      {{"--headless", "--frame-times", ""}, "an empty path names no file"},
+      {{"--input", ""}, "an empty path names no file"},
+      // No output over an input, nor over another output (through another spelling too).
+      {{"--input", "run.txt", "--trace", "run.txt"}, "--input and --trace name the same file"},
+      {{"--input", "run.txt", "--record", "./run.txt"}, "--input and --record name the same file"},
+      {{"--headless", "--frame-times", "f.txt", "--screenshot", "f.txt"}, "--frame-times and --screenshot name the same file"},
+      {{"--trace", "out.txt", "--record", "out.txt"}, "--trace and --record name the same file"},
+      // Progress is kept in a folder, never in the kernel's trees nor in place of a file.
+      {{"--data-dir", "/proc/self"}, "lies in /proc"},
+      {{"--data-dir", "/sys/kernel"}, "lies in /sys"},
+      {{"--data-dir", "/dev/null"}, "is not a folder"},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -79,6 +98,8 @@ TEST(Options, AcceptsTheEdgesOfEachRange) {
   EXPECT_EQ(p.options.seed, 18446744073709551615u);
   EXPECT_FALSE(Parse({"--level", "1", "--max-seconds", "0", "--seed", "0"}).exit);
   EXPECT_FALSE(Parse({"--sandbox", "--arena"}).exit) << "the arena is part of the sandbox";
+  EXPECT_FALSE(Parse({"--input", "a.txt", "--headless", "--frame-times", "a.txt"}).exit) << "two reads of one file";
+  EXPECT_FALSE(Parse({"--data-dir", "/processes/saves", "--screenshot-at", "+1.5e1"}).exit);
 }
 
 TEST(Options, TheHighestLevelIsTheHighestMapPresent) {

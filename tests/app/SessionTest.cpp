@@ -2,9 +2,11 @@
 #include <sqlite3.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,6 +18,7 @@
 #include "engine/platform/Json.h"
 #include "engine/platform/TestFolder.h"
 #include "engine/ui/UIText.h"
+#include "game/data/DatabaseFile.h"
 #include "game/data/GameManager.h"
 #include "game/flow/LevelRunState.h"
 
@@ -112,6 +115,40 @@ TEST(SessionBinary, ALevelThatCannotOpenOrAnOutputThatCannotBeWrittenFailsTheRun
       EXPECT_LT(engine::Json::Parse(out)["time"].AsDouble(), 1.0) << "no idling to the limit";
     }
   }
+}
+
+// A win that cannot be kept (a folder the game may not write, a database another program holds
+// locked) still plays, the panel says "Not saved", and the outcome and the exit status say it.
+TEST(SessionBinary, AWinThatCouldNotBeSavedSaysSoInTheOutcomeAndTheExitStatus) {
+  testing_support::TestFolder folder;
+  const std::string data = folder / "data";
+  const std::string demo = "--demo --data-dir \"" + data + "\"";
+  int code = -1;
+  std::string out = RunHeadless(folder, demo, &code);  // a first start writes the save
+  ASSERT_EQ(code, 0) << out;
+  EXPECT_TRUE(engine::Json::Parse(out)["saved"].AsBool()) << out;
+  EXPECT_EQ(engine::Json::Parse(out)["result"].AsString(), "won");
+
+  if (::geteuid() != 0) {
+    std::filesystem::permissions(data, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(data + "/SqlQuillmark.db", std::filesystem::perms::owner_read);
+    out = RunHeadless(folder, demo, &code);
+    std::filesystem::permissions(data, std::filesystem::perms::owner_all);
+    std::filesystem::permissions(data + "/SqlQuillmark.db", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(code, app::kExitNotSaved) << out;
+    EXPECT_EQ(engine::Json::Parse(out)["result"].AsString(), "won") << out;
+    EXPECT_FALSE(engine::Json::Parse(out)["saved"].AsBool()) << out;
+  }
+
+  // Another program holds the write lock for the whole run.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(std::string(data + "/SqlQuillmark.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  out = RunHeadless(folder, demo, &code);
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(code, app::kExitNotSaved) << out;
+  EXPECT_FALSE(engine::Json::Parse(out)["saved"].AsBool()) << out;
 }
 
 TEST(SessionBinary, ADataFolderThatCannotBeUsedStopsTheRunWithItsReason) {
@@ -374,3 +411,57 @@ TEST(SessionBinary, QuitEndsTheRunFromTheMainMenu) {
   EXPECT_NEAR(j["time"].AsDouble(), 1.0, 0.1) << "ended at the click, not after the script: " << out;
   EXPECT_EQ(j["scene"].AsString(), "MainMenu");
 }
+// Another program holds the save while the menu opens. Under its write lock the save still
+// reads: the menu shows the real gold. Under a lock that keeps readers out too, the gold is a
+// dash, never a 0 taken for the save. Either way a line on screen says that progress is not
+// being saved.
+TEST(Session, AMenuOverASaveAnotherProgramHoldsShowsWhatItCanReadAndSaysSo) {
+  testing_support::TestFolder folder;
+  const std::string data = folder / "data";
+  int code = -1;
+  RunHeadless(folder, "--demo --data-dir \"" + data + "\"", &code);
+  ASSERT_EQ(code, 0);
+  const std::string db = data + "/SqlQuillmark.db";
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "UPDATE UserInfo SET Gold = 777, TotalScore = 555", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::ofstream(folder / "idle.txt") << "3.00 release <Keyboard>/space\n";
+  const struct {
+    const char* lock;
+    const char* gold;
+    const char* score;
+  } cases[] = {{"BEGIN IMMEDIATE", "777", "555"}, {"BEGIN EXCLUSIVE", "-", "-"}};
+  for (const auto& [lock, gold, score] : cases) {
+    SCOPED_TRACE(lock);
+    ASSERT_EQ(sqlite3_exec(holder, lock, nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+      app::Options options;
+      options.headless = true;
+      options.dataDir = data;
+      options.inputFile = folder / "idle.txt";
+      app::Session session(options);
+      ASSERT_TRUE(session.Start());
+      engine::Engine& e = session.engine();
+      while (e.time.unscaledTime < 1.0 && session.Frame()) {
+      }
+      EXPECT_EQ(TextOf(e, "Coin Text"), gold);
+      EXPECT_EQ(TextOf(e, "Score Text"), score);
+      EXPECT_EQ(TextOf(e, "Save Notice"), game::DatabaseFile::kHeldNotice);
+    }
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  // Free again: the notice is gone.
+  sqlite3_close(holder);
+  app::Options options;
+  options.headless = true;
+  options.dataDir = data;
+  options.inputFile = folder / "idle.txt";
+  app::Session session(options);
+  ASSERT_TRUE(session.Start());
+  engine::Engine& e = session.engine();
+  while (e.time.unscaledTime < 1.0 && session.Frame()) {
+  }
+  EXPECT_EQ(TextOf(e, "Coin Text"), "777");
+  EXPECT_EQ(TextOf(e, "Save Notice"), "");
+}
+

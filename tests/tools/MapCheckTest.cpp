@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/level/LevelMapLimits.h"
+
 #include <map>
 
 #include <SDL.h>
@@ -360,6 +362,49 @@ TEST(MapCheck, EnemiesStandOnGroundAndFitUnderWhatIsAbove) {
   EXPECT_NE(std::find(problems.begin(), problems.end(), "1 enemy cell(s) stand over no ground: (13, 1)"),
             problems.end());
   EXPECT_NE(std::find(problems.begin(), problems.end(), "1 enemy cell(s) stand inside a wall: (4, 1)"), problems.end());
+}
+
+// A map within the size limits can still hold far more objects than the game plays in real
+// time: the checker reports what the game refuses. The terrain tile names are the game's own.
+TEST(MapCheck, AMapOverTheSpawnCapsIsReported) {
+  EXPECT_TRUE(game::IsTerrainTile(content::templates::kGround));
+  EXPECT_TRUE(game::IsTerrainTile(content::templates::kWall));
+  EXPECT_FALSE(game::IsTerrainTile(content::templates::kCoin));
+  const struct {
+    const char* what;
+    char fill;
+    int cells;
+    std::string fault;  // empty: within the caps
+  } cases[] = {
+      {"walkers, as many as one kind may have", 'e', game::kMaxObjectsOfAKind, ""},
+      {"one walker more", 'e', game::kMaxObjectsOfAKind + 1, "501 Enemy_1 cells, more than the 500 allowed of one kind"},
+      {"a map full of walkers", 'e', 1024 * 32, "32768 Enemy_1 cells, more than the 500 allowed of one kind"},
+      {"coins", 'o', 2000, "2000 Coin cells, more than the 500 allowed of one kind"},
+      {"ground, as much as a map may have", '#', game::kMaxTilesOfAKind, ""},
+      {"more ground", '#', game::kMaxTilesOfAKind + 1, "40001 Ground cells, more than the 40000 allowed of one kind"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int width = 1024, height = (c.cells + 2 + width - 1) / width + 1;
+    std::vector<std::string> lines(static_cast<size_t>(height), std::string(width, '.'));
+    lines[0][0] = 'S';
+    lines[0][1] = 'F';
+    for (int i = 0; i < c.cells; ++i) lines[static_cast<size_t>(height - 1 - i / width)][static_cast<size_t>(i % width)] = c.fill;
+    MapReport report = tools::CheckMap(Draw(lines), Table(), {.testReach = false, .testExits = false});
+    if (c.fault.empty()) {
+      EXPECT_TRUE(report.overCaps.empty()) << testing::PrintToString(report.overCaps);
+    } else {
+      ASSERT_FALSE(report.overCaps.empty());
+      EXPECT_EQ(report.overCaps[0], c.fault);
+      std::vector<std::string> problems = report.Problems();
+      EXPECT_NE(std::find(problems.begin(), problems.end(), "too heavy to play: " + c.fault), problems.end());
+    }
+  }
+  // Several kinds, each within its cap, over the cap of all objects together.
+  EXPECT_EQ(game::SpawnCapFaults({{"Coin", 500}, {"Barrel", 500}, {"Enemy_1", 500}, {"Chest", 500}, {"Mana", 1}}),
+            (std::vector<std::string>{"2001 objects besides the ground and walls, more than the 2000 allowed"}));
+  EXPECT_EQ(game::SpawnCapFaults({{"Ground", 40000}, {"Wall", 10000}, {"Coin", 1}}),
+            (std::vector<std::string>{"50001 cells that spawn something, more than the 50000 allowed"}));
 }
 
 TEST(MapCheck, MovingPlatformsNeedARouteMarkerAndNothingHurtsAtTheStart) {

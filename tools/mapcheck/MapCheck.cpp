@@ -153,6 +153,17 @@ MapReport CheckMap(const Image& map, const ColorTable& table, const MapCheckOpti
     }
   }
 
+  {
+    std::vector<std::pair<std::string, int>> counts;
+    for (const std::string& name : spawnedNames)
+      if (!name.empty()) {
+        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == name; });
+        if (it == counts.end()) counts.emplace_back(name, 1);
+        else ++it->second;
+      }
+    report.overCaps = game::SpawnCapFaults(counts);
+  }
+
   // Enemies stand on something (the hoverers fly) and fit under what is above them.
   auto kindAt = [&](int x, int y) {
     if (x < 0 || y < 0 || x >= map.width || y >= map.height) return CellKind::Empty;
@@ -269,6 +280,7 @@ std::vector<std::string> MapReport::Problems() const {
     out.push_back(finishes.empty() ? std::string("no finish point") : "more than one finish point: " + CellList(finishes));
   if (!noTemplate.empty())
     out.push_back(std::to_string(noTemplate.size()) + " cell(s) would hold no template: " + CellList(noTemplate));
+  for (const std::string& fault : overCaps) out.push_back("too heavy to play: " + fault);
   if (!floatingEnemies.empty())
     out.push_back(std::to_string(floatingEnemies.size()) + " enemy cell(s) stand over no ground: " +
                   CellList(floatingEnemies));

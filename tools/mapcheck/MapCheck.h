@@ -101,6 +101,9 @@ struct MapReport {
   std::vector<Cell> doorsWithoutSwitch;
   // Doors whose switch the walk test reached (they open for the rest of the walk).
   int doorsOpened = 0;
+  // Spawned objects over the game's caps (of one kind, besides the ground and walls, in all):
+  // the game refuses such a map.
+  std::vector<std::string> overCaps;
   // Enemies (hoverers excepted) with no footing in the cell below them, and enemies whose
   // head (the cell above) is inside solid ground.
   std::vector<Cell> floatingEnemies, buriedEnemies;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -49,6 +50,42 @@ TEST(Json, TextsReadAndPrintBackWithKindsAndMemberOrderKept) {
   EXPECT_EQ(built.Dump(2), "{\n  \"a\": \"x\"\n}");
   // A text that is not UTF-8 still prints.
   EXPECT_EQ(Json(std::string("a\xff")).Dump(), "\"a\xef\xbf\xbd\"");
+}
+
+TEST(Json, NestingIsBoundedAndManyMembersReadInLinearTime) {
+  auto nested = [](int depth, char open, char close) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += open == '{' ? "{\"a\":" : "[";
+    text += "1";
+    for (int i = 0; i < depth; ++i) text += close;
+    return text;
+  };
+  EXPECT_TRUE(Json::TryParse(nested(Json::kMaxDepth, '[', ']')));
+  EXPECT_TRUE(Json::TryParse(nested(Json::kMaxDepth, '{', '}')));
+  for (int depth : {Json::kMaxDepth + 1, 20000, 200000}) {
+    for (auto [open, close] : {std::pair{'[', ']'}, std::pair{'{', '}'}}) {
+      SCOPED_TRACE(std::to_string(depth) + open);
+      std::string error;
+      EXPECT_FALSE(Json::TryParse(nested(depth, open, close), &error));
+      EXPECT_NE(error.find("nested deeper than 256"), std::string::npos) << error;
+    }
+  }
+  // A repeated name keeps its first place and takes the last value, as it always read.
+  EXPECT_EQ(Json::Parse(R"({"a":1,"b":2,"a":3})").Dump(), R"({"a":3,"b":2})");
+
+  // 200,000 members: a search of the members read so far for each new one takes minutes.
+  std::string text = "{";
+  constexpr int kKeys = 200000;
+  for (int i = 0; i < kKeys; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+  text += "}";
+  auto start = std::chrono::steady_clock::now();
+  Json many = Json::Parse(text);
+  std::string printed = many.Dump();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(many.size(), static_cast<size_t>(kKeys));
+  EXPECT_EQ(many.Members().back().second.AsInteger(), kKeys - 1);
+  EXPECT_EQ(printed, text);
+  EXPECT_LT(seconds, 20.0) << "read and printed in " << seconds << " s";
 }
 
 TEST(Json, MalformedTextsAndWrongKindsFailSayingWhy) {

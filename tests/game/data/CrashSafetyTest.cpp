@@ -28,14 +28,18 @@ std::ostream& operator<<(std::ostream& os, const Progress& p) {
 // The level of the next completion after `rows` saved ones: 1 to 100 over and over.
 int64_t NextLevel(int64_t rows) { return rows % 100 + 1; }
 
-// Write number j of the sequence the child performs, one row each: coins and score, a level
-// row, gold and score, a power level.
+// The power raised by the next purchase from `level`: 1 to 20 over and over, within the range
+// a power's level is read in.
+int64_t NextPower(int64_t level) { return level % 20 + 1; }
+
+// Write number j of the sequence the child performs: a level completion banks coins and
+// score, then appends its level row; a purchase spends gold, then raises a power.
 Progress Apply(Progress p, int j) {
   switch (j % 4) {
     case 0: p.gold += 10; p.score += 100; break;
     case 1: p.lastLevel = NextLevel(p.levels); p.levels += 1; break;
     case 2: p.gold -= 5; p.score += 5; break;
-    default: p.power += 1; break;
+    default: p.power = NextPower(p.power); break;
   }
   return p;
 }
@@ -70,7 +74,7 @@ Progress Apply(Progress p, int j) {
         done = users.Update(user);
         break;
       default:
-        power.PowerLevel += 1;
+        power.PowerLevel = static_cast<int>(NextPower(power.PowerLevel));
         done = powers.Update(power);
         break;
     }

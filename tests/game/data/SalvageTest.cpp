@@ -2,6 +2,9 @@
 // journal of another file and copies left unfinished are dealt with at start.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -129,6 +132,52 @@ TEST_F(SalvageTest, ADamagedSaveKeepsEveryRowThatStillReads) {
   }
 }
 
+// Damage that sqlite3 still reads through: a flipped bit in a column's name, which once left
+// every level without its game type (the file looked sound, the column was added empty), and a
+// row whose key repeats another's, which was left out. Both keep every row and say so.
+TEST_F(SalvageTest, ARenamedColumnOrARepeatedKeyKeepsEveryRowAndIsReported) {
+  std::multiset<std::pair<std::string, std::string>> saved;
+  for (const auto& [id, values] : originalLevels) saved.insert(values);
+  auto levelsNow = [&] {
+    std::multiset<std::pair<std::string, std::string>> out;
+    for (const auto& [id, values] : Levels(dbPath)) out.insert(values);
+    return out;
+  };
+  {
+    SCOPED_TRACE("a column name");
+    Bytes damaged = good;
+    const std::string name = "\"GameTypeId\"";
+    auto at = std::search(damaged.begin(), damaged.begin() + kPage, name.begin(), name.end());
+    ASSERT_NE(at, damaged.begin() + kPage);
+    at[10] ^= 0x08;  // d -> l
+    Restart(damaged);
+    ASSERT_EQ(ErrorCount(), 1);
+    const std::string& line = log->Lines().back().text;
+    EXPECT_NE(line.find("table GameLevel has no column GameTypeId but one the game does not know: GameTypeIl"),
+              std::string::npos) << line;
+    EXPECT_NE(line.find("columns: GameLevel.GameTypeIl read as GameTypeId"), std::string::npos) << line;
+    EXPECT_EQ(Levels(dbPath), originalLevels);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM GameLevel WHERE GameTypeId = 1"), std::to_string(kLevelRows));
+  }
+  {
+    SCOPED_TRACE("a repeated key");
+    Bytes damaged = good;
+    // The second cell of the first leaf of levels: its row id, 2, becomes 1.
+    size_t page = (levelLeaves[0] - 1) * kPage;
+    ASSERT_EQ(damaged[page], 0x0d);
+    size_t cell = page + ((size_t{damaged[page + 10]} << 8) | damaged[page + 11]);
+    ASSERT_LT(damaged[cell], 0x80) << "a one-byte payload size";
+    ASSERT_EQ(damaged[cell + 1], 2);
+    damaged[cell + 1] = 1;
+    Restart(damaged);
+    ASSERT_EQ(ErrorCount(), 1);
+    const std::string& line = log->Lines().back().text;
+    EXPECT_NE(line.find("1 rows repeating another row's Id were kept under new Ids"), std::string::npos) << line;
+    EXPECT_EQ(levelsNow(), saved);
+    EXPECT_EQ(Scalar("SELECT Level || ' ' || LastScore FROM GameLevel WHERE Id = " + std::to_string(kLevelRows + 1)), "2 7");
+  }
+}
+
 TEST_F(SalvageTest, AJournalOfAnotherFileIsSetAsideInsteadOfPlayedBack) {
   // Another save's journal, taken while its write of 5 gold was under way and past its first
   // sync (its pages overflowed the cache): played back, it would put that save's pages into
@@ -226,28 +275,39 @@ struct LockHolder {
 };
 
 TEST_F(SalvageTest, ASaveLockedByAnotherProgramIsReportedOnceAndUsedOnceFree) {
-  for (const char* sql : {"BEGIN EXCLUSIVE", "BEGIN IMMEDIATE"}) {
-    SCOPED_TRACE(sql);
+  struct Case {
+    const char* sql;
+    bool readable;  // a write lock leaves the rows readable
+  };
+  for (const Case& c : {Case{"BEGIN EXCLUSIVE", false}, Case{"BEGIN IMMEDIATE", true}}) {
+    SCOPED_TRACE(c.sql);
     StartEngine();
-    LockHolder holder(dbPath, sql);
+    LockHolder holder(dbPath, c.sql);
     ASSERT_GT(holder.pid, 0);
     game::GameManager::Reset();
     game::RepositoryManager::StartUp(engine.get());
-    // The menu's reads and a level's write meet the lock without a line each.
+    // The menu's reads meet the lock without a line each; under a write lock they read the rows.
     for (int i = 0; i < 10; ++i) game::GameLevelService(engine.get()).List({}).ToVector();
+    std::optional<game::UserInfo> user = game::UserInfoService(engine.get()).Get(0);
+    EXPECT_EQ(user.has_value(), c.readable);
+    if (user) {
+      EXPECT_EQ(user->Gold, 777);
+    }
+    EXPECT_TRUE(engine->Module<game::DatabaseFile>().HeldByAnotherProgram());
+    // A level's write waits out the busy time and fails.
     game::GameLevel level{0, game::EnumGameType::Standart, 0, 1, 0};
     EXPECT_EQ(game::GameLevelService(engine.get()).Create(level), 0);
-    EXPECT_EQ(log->CountLevel(LogLevel::Error), 1);
-    EXPECT_TRUE(log->Contains(LogLevel::Error, "Database " + dbPath +
-                                                   " is locked by another program; progress is neither read nor "
-                                                   "saved until it is released"));
+    EXPECT_TRUE(log->Contains(LogLevel::Error, "Database " + dbPath + " is locked by another program; progress is " +
+                                                   (c.readable ? "read but not saved" : "neither read nor saved") +
+                                                   " until it is released"));
+    EXPECT_EQ(log->CountLevel(LogLevel::Error), c.readable ? 2 : 1) << "the lock, and the write that met it";
     EXPECT_EQ(Aside(), std::vector<std::string>{});  // a locked file is not a damaged one
 
     holder.Release();
     EXPECT_EQ(game::GameLevelService(engine.get()).Create(level), 1);
     EXPECT_TRUE(log->Contains(LogLevel::Info, "Database " + dbPath + " is no longer locked"));
     EXPECT_EQ(game::UserInfoService(engine.get()).Get(0)->Gold, 777);
-    EXPECT_EQ(log->CountLevel(LogLevel::Error), 1);
+    EXPECT_EQ(log->CountLevel(LogLevel::Error), c.readable ? 2 : 1);
   }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 #include "game/data/CharacterPowerLevelService.h"
 #include "game/data/CharacterService.h"
 #include "game/data/GameLevelService.h"
@@ -229,6 +232,62 @@ TEST_F(ServicesTest, LevelsOutOfRangeAreDamagedDataLeftOutOfReadsAndReportedOnce
   EXPECT_EQ(log->Lines()[0].text,
             "Saved GameLevel rows hold levels outside 1 to 100 (record 4 level 2147483647, record 5 level 0, record 6 "
             "level -5, record 7 level 101); they are damaged, kept as stored and left out of every read");
+}
+
+// Numbers a save may hold that no game wrote: each is read within its column's range, with one
+// error line for the run however often it is read, and sums from there saturate.
+TEST_F(ServicesTest, NumbersOutOfRangeAreReadWithinTheirRangeOnceAndSumsSaturate) {
+  ASSERT_EQ(Query("INSERT INTO CharacterPowerLevel (PowerType, CharacterId, PowerLevel) VALUES (1, 1, 1), (4, 1, 1)").size(), 0u);
+  AddLevel(1, 10);
+  auto user = [&] { return *game::UserInfoService(engine.get()).Get(0); };
+  auto power = [&](int type) {
+    for (const auto& p : game::CharacterPowerLevelService(engine.get()).List({}))
+      if (static_cast<int>(p.PowerType) == type) return static_cast<int64_t>(p.PowerLevel);
+    return int64_t{-1};
+  };
+  auto level = [&] { return static_cast<int64_t>(game::GameLevelService(engine.get()).List({}).ToVector().at(0).LastScore); };
+  auto stars = [&] { return static_cast<int64_t>(game::GameLevelService(engine.get()).List({}).ToVector().at(0).StarCount); };
+  const struct {
+    const char* column;
+    const char* stored;  // SQL for the value
+    std::function<int64_t()> read;
+    int64_t expected;
+  } cases[] = {
+      {"UserInfo.Gold", "2147483648", [&] { return int64_t{user().Gold}; }, 2147483647},
+      {"UserInfo.Gold", "9223372036854775807", [&] { return int64_t{user().Gold}; }, 2147483647},
+      {"UserInfo.Gold", "-5", [&] { return int64_t{user().Gold}; }, 0},
+      {"UserInfo.Gold", "'-99999999999'", [&] { return int64_t{user().Gold}; }, 0},
+      {"UserInfo.TotalScore", "-1", [&] { return user().TotalScore; }, 0},
+      {"GameLevel.LastScore", "4294967296", level, 2147483647},
+      {"GameLevel.StarCount", "7", stars, 3},
+      {"CharacterPowerLevel.PowerLevel", "1000000", [&] { return power(1); }, 20},
+      {"CharacterPowerLevel.PowerLevel", "0", [&] { return power(1); }, 1},
+      {"CharacterPowerLevel.PowerLevel", "11", [&] { return power(4); }, 10},  // Gold sells 10 levels
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.column) + " = " + c.stored);
+    std::string table(c.column, std::strchr(c.column, '.'));
+    std::string where = std::string(c.column) == "CharacterPowerLevel.PowerLevel"
+                            ? (c.expected == 10 ? " WHERE PowerType = 4" : " WHERE PowerType = 1")
+                            : "";
+    Query("UPDATE " + table + " SET " + (std::strchr(c.column, '.') + 1) + " = " + c.stored + where);
+    StartEngine();
+    EXPECT_EQ(c.read(), c.expected);
+    EXPECT_EQ(c.read(), c.expected);
+    ASSERT_EQ(ErrorCount(), 1) << "one line, however often it is read";
+    EXPECT_NE(log->Lines()[0].text.find("Saved " + table + " values out of range: "), std::string::npos)
+        << log->Lines()[0].text;
+    EXPECT_NE(log->Lines()[0].text.find(std::string(std::strchr(c.column, '.') + 1) + " of row "), std::string::npos);
+    Query("UPDATE " + table + " SET " + (std::strchr(c.column, '.') + 1) + " = 1" + where);
+  }
+
+  // Sums from the ends of the ranges stay there: no wrap, no overflow (the sanitizers stop one).
+  Query("UPDATE UserInfo SET Gold = 2147483647, TotalScore = 9223372036854775807");
+  StartEngine();
+  game::LevelResult won{50, 1000, true, game::GameLevelService(engine.get()).GetLevel(EnumGameType::Standart, 2)};
+  EXPECT_EQ(game::SaveLevelResult(*engine, won), game::LevelResultSave::Saved);
+  EXPECT_EQ(Scalar("SELECT Gold || ' ' || TotalScore FROM UserInfo"), "2147483647 9223372036854775807");
+  EXPECT_EQ(ErrorCount(), 0);
 }
 
 }  // namespace

@@ -160,6 +160,8 @@ TEST(ColorTableReader, BadTablesNameTheFileAndTheRow) {
       {R"({"colorMappings": {}})", "", "no \"colorMappings\" array"},
       {R"([1, 2])", "", "no \"colorMappings\" array"},
       {Table({kGoodRow, "7"}), "row 1", "is not an object"},
+      {Table(std::vector<std::string>(content::kMaxColorTableRows + 1, kGoodRow)), "",
+       "1025 rows in \"colorMappings\", more than the allowed 1024"},
       {Table({RowWith(R"("#000000")", R"("000000")")}), "row 0 (\"Ground\")", "\"color\" must be written \"#RRGGBB\""},
       {Table({RowWith(R"("#000000")", R"("#00zz00")")}), "row 0 (\"Ground\")", "not \"#00zz00\""},
       {Table({RowWith(R"("#000000")", R"("#0000000")")}), "row 0 (\"Ground\")", "#RRGGBB"},

@@ -197,6 +197,30 @@ TEST_F(GeneratorTest, AMapThatCannotBePlayedIsRefusedWithWhatItLacks) {
   }
 }
 
+// A map of 1024 x 128 walkers once took half a minute of wall time for half a second of play:
+// over the caps, it is refused before anything is spawned, and its error line says why.
+TEST_F(GeneratorTest, AMapOverTheSpawnCapsIsRefusedBeforeAnythingIsSpawned) {
+  constexpr Color kStart = Color::Hex(0x38b764), kFinish = Color::Hex(0x3b5dc9);
+  Row("Ground", kGround, Named("Ground"));
+  Row("Start", kStart, Named("PlayerStart"));
+  Row("Finish", kFinish, Named("FinishPoint"));
+  Row("Walker", kEnemy, Named("Enemy_1", "Enemy"));
+  gen->requiredTemplates = {{"player start", "PlayerStart"}, {"finish point", "FinishPoint"}};
+  Map(1024, 128);
+  for (int x = 0; x < 1024; ++x)
+    for (int y = 0; y < 128; ++y) Put(x, y, kEnemy);
+  Put(0, 1, kStart);
+  Put(5, 1, kFinish);
+  engine::LogCapture log(engine.log);
+  EXPECT_EQ(gen->MissingFromMap(3), (std::vector<std::string>{
+                                         "131070 Enemy_1 cells, more than the 500 allowed of one kind",
+                                         "131072 objects besides the ground and walls, more than the 2000 allowed",
+                                         "131072 cells that spawn something, more than the 50000 allowed"}));
+  EXPECT_FALSE(gen->Build(3));
+  EXPECT_TRUE(Spawned().empty());
+  EXPECT_TRUE(log.ContainsPart(engine::LogLevel::Error, "cannot be played: 131070 Enemy_1 cells"));
+}
+
 namespace {
 
 // Enemies on every column of one row; returns the columns that became bosses.

@@ -93,6 +93,10 @@ TEST(InputOverride, ADamagedFileFallsBackToTheBuiltInKeysWithOneErrorLine) {
       // The first binding applies before the second fails: none of it may stay.
       {"an id the map lacks", "{\"bindings\": [{\"id\": \"" + jump +
                                   "\", \"path\": \"<Keyboard>/k\"}, {\"id\": \"nope\", \"path\": \"<Keyboard>/j\"}]}"},
+      // Nesting deep enough to take a recursive reader down the stack.
+      {"a whole file of nested lists", std::string(20000, '[') + std::string(20000, ']')},
+      {"nested lists as its bindings", "{\"bindings\": " + std::string(20000, '[') + std::string(20000, ']') + "}"},
+      {"larger than its cap", "{\"bindings\": []}" + std::string(engine::InputBindingOverrides::kMaxFileBytes, ' ')},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

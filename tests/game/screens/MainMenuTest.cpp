@@ -17,6 +17,14 @@
 
 namespace {
 
+// Error lines that contain `part`.
+int ErrorsWith(const engine::LogCapture& log, const std::string& part) {
+  int n = 0;
+  for (const auto& line : log.Lines())
+    if (line.level == engine::LogLevel::Error && line.text.find(part) != std::string::npos) ++n;
+  return n;
+}
+
 using game::EnumPowerType;
 
 class MainMenuTest : public testing_support::MenuFixture {
@@ -106,16 +114,20 @@ TEST_F(MainMenuTest, TheLastLevelHidesTheButtonAndALevelAboveTheMaximumKeepsIt) 
   EXPECT_FLOAT_EQ(gold.ProgresLevel->fillAmount, 1.0f);
   EXPECT_EQ(gold.TxtPowerLevel->text, "Level :10");
 
-  // Content lowered the maximum below a saved level: priced as stored, and reported once.
+  // A saved level past the highest is read as the highest (one error line for the run): the
+  // panel shows the power complete and sells nothing more.
   Sql("UPDATE CharacterPowerLevel SET PowerLevel = 14 WHERE PowerType = 4");
+  log->Clear();
   Open(game::EnumScene::MENU);
   game::EnergyManager& again = PanelOf(EnumPowerType::Gold);
-  EXPECT_TRUE(again.UpgrateButton->ActiveSelf());
-  EXPECT_EQ(again.TxtPrice->text, "420");
-  EXPECT_FLOAT_EQ(again.ProgresLevel->fillAmount, 1.4f);
+  EXPECT_FALSE(again.UpgrateButton->ActiveSelf());
+  EXPECT_FLOAT_EQ(again.ProgresLevel->fillAmount, 1.0f);
+  EXPECT_EQ(again.TxtPowerLevel->text, "Level :10");
   Frames(30);
   again.Get();
-  EXPECT_EQ(Warnings("The saved level 14 of power 4"), 1);
+  EXPECT_EQ(ErrorsWith(*log, "PowerLevel of row 4 holds 14, read as 10"), 1);
+  // The record layer's highest levels are the shop's.
+  for (const content::menus::ShopPower& p : content::menus::ShopPowers()) EXPECT_EQ(game::MaxPowerLevel(p.type), p.maxLevel);
 }
 
 TEST_F(MainMenuTest, GatedPanelsFollowTheirSkillsUnlockLevel) {
@@ -254,21 +266,22 @@ TEST_F(MainMenuTest, AnUpgradeHiddenUnderTheFocusHandsItToAHarmlessNeighbour) {
   EXPECT_TRUE(focus->fallbackFocus);
 }
 
-TEST_F(MainMenuTest, DamagedGoldIsShownAsStoredLoggedOnceAndNeverWraps) {
+TEST_F(MainMenuTest, DamagedGoldIsReadWithinItsRangeLoggedOnceAndNeverWraps) {
   struct Case {
     std::string stored;
+    std::string shown;
     bool buys;  // a purchase of 50 goes through
     std::string after;
   };
-  for (const Case& c : {Case{"-50", false, "-50"}, Case{"3000000000", true, "2147483647"}}) {
+  for (const Case& c : {Case{"-50", "0", false, "-50"}, Case{"3000000000", "2147483647", true, "2147483597"}}) {
     SCOPED_TRACE(c.stored);
     SetUp();
     SetGold(c.stored);
     Open(game::EnumScene::MENU);
-    EXPECT_EQ(TextOf("Coin Text"), c.stored);
+    EXPECT_EQ(TextOf("Coin Text"), c.shown);
     Frames(30);
-    EXPECT_EQ(Warnings("The saved gold " + c.stored), 1);
-    EXPECT_EQ(log->CountLevel(engine::LogLevel::Warning), 1);
+    EXPECT_EQ(ErrorsWith(*log, "Gold of row 1 holds " + c.stored + ", read as " + c.shown), 1);
+    EXPECT_EQ(log->CountLevel(engine::LogLevel::Warning), 0);
     for (const content::menus::ShopPower& p : content::menus::ShopPowers())
       EXPECT_GT(std::stoi(PanelOf(p.type).TxtPrice->text), 0);
     EXPECT_EQ(Menu().Buy(50), c.buys);
