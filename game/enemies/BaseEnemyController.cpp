@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/CharConv.h"
+#include "game/combat/HealManager.h"
 #include "game/data/DefaultSettings.h"
 #include "game/data/GameManager.h"
 #include "game/enemies/EnemyDropObjects.h"
@@ -116,6 +117,13 @@ float BaseEnemyController::DistanceToPlayer() const {
   return std::isfinite(dist) ? dist : std::numeric_limits<float>::max();
 }
 
+bool BaseEnemyController::PlayerOutOfPlay() const {
+  auto* p = player.Get();
+  if (LevelRunState::Of(engine()).won) return true;
+  auto* heal = p ? p->GetBehaviour<HealManager>() : nullptr;
+  return heal && heal->Finished();
+}
+
 void BaseEnemyController::FaceToPlayer() {
   if (inert_ || isDead) return;
   auto* p = player.Get();
@@ -196,7 +204,7 @@ void BaseEnemyController::Move() {
 engine::Routine BaseEnemyController::StartAttack(float waitForSecond) {
   co_await engine::Wait{waitForSecond};
   // The wind-up does not look at isDead: the animation delay does.
-  if (!inert_ && DistanceToPlayer() <= EnemyAttackDistance && !isHurt && !IsStun) {
+  if (!inert_ && !PlayerOutOfPlay() && DistanceToPlayer() <= EnemyAttackDistance && !isHurt && !IsStun) {
     if (auto* a = animator.Get()) a->SetTrigger(ANIMATION_ATTACK);
     StartRoutine(AttackAnimationDelay());
   }
@@ -206,7 +214,7 @@ engine::Routine BaseEnemyController::StartAttack(float waitForSecond) {
 engine::Routine BaseEnemyController::AttackAnimationDelay() {
   co_await engine::Wait{AttackDelaySecondByAnimation};
   // A stun begun meanwhile does not cancel the hit; a hurt window does.
-  if (!isDead && !isHurt) Attack();
+  if (!isDead && !isHurt && !PlayerOutOfPlay()) Attack();
 }
 
 bool BaseEnemyController::GetDamage(float damage, engine::Vec2 positon, bool hasCritic) {

@@ -112,6 +112,8 @@ class BaseEnemyController : public engine::Behaviour {
   float ClearMove(engine::Bounds box, int axis, float move);
   // Distance to the player in the plane; a very large number when there is no player.
   float DistanceToPlayer() const;
+  // The player is dead or the level won: no attack starts or lands any more.
+  bool PlayerOutOfPlay() const;
   // True when the enemy lacks one of its parts (an error line named it on the first frame): it
   // then neither moves, attacks, is stunned nor takes blows.
   bool IsInert() const { return inert_; }

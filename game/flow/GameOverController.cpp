@@ -1,5 +1,9 @@
 #include "game/flow/GameOverController.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "game/data/GameManager.h"
 #include "game/flow/LevelRunState.h"
 
@@ -19,6 +23,7 @@ void GameOverController::OnCreate() {
   state.won = false;
   state.lost = false;
   state.endedAt = 0.0;
+  state.startedAt = engine().time.time;
   state.kills = 0;
 }
 
@@ -95,8 +100,21 @@ engine::Routine GameOverController::EndSequence() {
   OpenGameOverPanel();
 }
 
+std::string GameOverController::RunTimeText(double seconds) {
+  if (!std::isfinite(seconds) || seconds < 0.0) seconds = 0.0;
+  // Tenths, truncated, so the time shown is never more than the time played.
+  long long tenths = static_cast<long long>(std::min(seconds, 359999.0) * 10.0);
+  long long minutes = tenths / 600, rest = tenths % 600;
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld.%lld", minutes, rest / 10, rest % 10);
+  return text;
+}
+
 void GameOverController::OpenGameOverPanel() {
   if (!GameManager::GameLevel) return;
+  if (engine::UIText* t = Title.Get()) t->text = wonEnding ? kWonTitle : kLostTitle;
+  const LevelRunState& state = LevelRunState::Of(engine());
+  if (engine::UIText* t = RunTime.Get()) t->text = RunTimeText(state.endedAt - state.startedAt);
   if (engine::UIText* t = Level.Get()) t->text = std::to_string(GameManager::GameLevel->Level);
   if (engine::UIText* t = Score.Get()) t->text = std::to_string(GameManager::GameLevel->LastScore);
   if (engine::UIText* t = Gold.Get()) t->text = std::to_string(ResultCoins());

@@ -417,12 +417,16 @@ void CharacterController2D::JumpDown() {
 void CharacterController2D::Dash(Vec2 direction) {
   if (!cData || !Ready()) return;
   const CharacterData& data = *cData;
-  if (IsDown || IsDead || !collisions.onGround || Stunned() || Immobile || !data.canDash || dashCooldown > 0.0f)
-    return;
+  if (IsDown || IsDead || Stunned() || Immobile || !data.canDash || dashCooldown > 0.0f) return;
+  // Off the ground (a ladder included) a dash spends one of the air dashes, which only a
+  // power-up grants; landing gives them back.
+  bool inAir = !collisions.onGround;
+  if (inAir && airDashes <= 0) return;
   if (OnLadder) {
     if (EdgeInside(collisionMask)) return;
     OnLadder = false;
   }
+  if (inAir) --airDashes;
 
   Dashing = true;
   if (Attack_6* strike = attack_6.Get()) strike->Attack();
