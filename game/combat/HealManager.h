@@ -42,7 +42,7 @@ class HealManager : public engine::Behaviour {
   // Seconds after a blow in which the character is invulnerable: further blows do not land,
   // so a crowd takes one blow at a time rather than the whole bar in a few frames. The
   // sprite blinks meanwhile.
-  static constexpr float kGraceSeconds = 0.5f;
+  static constexpr float kGraceSeconds = 0.3f;
   // The knock-back of a blow, in units/s of the character's external force: away from where
   // the blow came from and a little up; the character cannot steer for kKnockStunSeconds.
   static constexpr float kKnockSpeedX = 5.0f;

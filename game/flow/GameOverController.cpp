@@ -102,8 +102,9 @@ engine::Routine GameOverController::EndSequence() {
 
 std::string GameOverController::RunTimeText(double seconds) {
   if (!std::isfinite(seconds) || seconds < 0.0) seconds = 0.0;
-  // Tenths, truncated, so the time shown is never more than the time played.
-  long long tenths = static_cast<long long>(std::min(seconds, 359999.0) * 10.0);
+  // Tenths, truncated (past a rounding error's worth), so the time shown is not more than the
+  // time played; capped at 5999:59.9, which no run reaches.
+  long long tenths = std::min(static_cast<long long>(std::min(seconds, 1e7) * 10.0 + 1e-6), 3599999LL);
   long long minutes = tenths / 600, rest = tenths % 600;
   char text[32];
   std::snprintf(text, sizeof text, "%lld:%02lld.%lld", minutes, rest / 10, rest % 10);

@@ -1,6 +1,7 @@
 // A level run that ends in the player's death: an enemy of the test's own, with the health
 // parts content gives enemies, strikes the player standing still until the player's health
-// drops below 0; the run then ends lost, once, and a finish reached afterwards does not win it.
+// drops below 0; the run then ends lost, once, the enemy strikes no more, and a finish reached
+// afterwards does not win it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -140,15 +141,17 @@ TEST_F(DeathRun, StrikesBelowZeroHealthEndTheRunLostOnce) {
   EXPECT_TRUE(player->GetBehaviour<game::CharacterController2D>()->IsDead);
   EXPECT_TRUE(health->gameOverController->hasGameOver);
 
-  // The enemy keeps striking the dead player; the run stays lost, and the finish, carried to
-  // the player, does not win it.
+  // No strike is started on the dead player, so the health stays the killing blow's; the run
+  // stays lost, and the finish, carried to the player, does not win it.
   double endedAt = state.endedAt;
+  const float killed = health->CurrentHeal;
   game::FinishPointController* finish = e.FindOfType<game::FinishPointController>();
   ASSERT_NE(finish, nullptr);
   finish->transform().SetPosition(player->transform().Position());
   for (int frame = 0; frame < 120; ++frame) e.RunFrame(1.0f / 60.0f);
   EXPECT_TRUE(finish->IsOpen());
-  EXPECT_GT(striker.strikes, 3);
+  EXPECT_EQ(striker.strikes, 3);
+  EXPECT_FLOAT_EQ(health->CurrentHeal, killed);
   EXPECT_FALSE(state.won);
   EXPECT_EQ(state.endedAt, endedAt);
 }
