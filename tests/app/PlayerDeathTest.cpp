@@ -136,7 +136,9 @@ TEST_F(DeathRun, StrikesBelowZeroHealthEndTheRunLostOnce) {
   for (int frame = 0; frame < 60 * 10 && !state.lost; ++frame) e.RunFrame(1.0f / 60.0f);
   ASSERT_TRUE(state.lost);
   EXPECT_FALSE(state.won);
-  EXPECT_EQ(striker.strikes, 3);
+  // Three blows land (a strike in the grace after one lands nothing).
+  const int strikesAtDeath = striker.strikes;
+  EXPECT_GE(strikesAtDeath, 3);
   EXPECT_NEAR(health->CurrentHeal, 70.0f - 3 * 24.25f, 1e-3f);
   EXPECT_TRUE(player->GetBehaviour<game::CharacterController2D>()->IsDead);
   EXPECT_TRUE(health->gameOverController->hasGameOver);
@@ -147,10 +149,13 @@ TEST_F(DeathRun, StrikesBelowZeroHealthEndTheRunLostOnce) {
   const float killed = health->CurrentHeal;
   game::FinishPointController* finish = e.FindOfType<game::FinishPointController>();
   ASSERT_NE(finish, nullptr);
+  // A blow's knock-back may have left the body in the air: the cage comes once it has landed.
+  auto* body = player->GetBehaviour<game::CharacterController2D>();
+  for (int frame = 0; frame < 60 && !body->collisions.onGround; ++frame) e.RunFrame(1.0f / 60.0f);
   finish->transform().SetPosition(player->transform().Position());
   for (int frame = 0; frame < 120; ++frame) e.RunFrame(1.0f / 60.0f);
   EXPECT_TRUE(finish->IsOpen());
-  EXPECT_EQ(striker.strikes, 3);
+  EXPECT_EQ(striker.strikes, strikesAtDeath);
   EXPECT_FLOAT_EQ(health->CurrentHeal, killed);
   EXPECT_FALSE(state.won);
   EXPECT_EQ(state.endedAt, endedAt);

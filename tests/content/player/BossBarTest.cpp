@@ -42,7 +42,8 @@ struct BossWorld : ::testing::Test {
   }
   ~BossWorld() override { game::GameManager::Reset(); }
 
-  // An enemy of kind `kind` at `at`, promoted to boss level 3 unless `boss` is false.
+  // An enemy of kind `kind` at `at`, promoted (the last boss of level 60: boss level 4) unless
+  // `boss` is false.
   StillEnemy& Enemy(int kind, Vec2 at, bool boss = true) {
     engine::Template t = engine.CreateTemplate(content::EnemyName(kind));
     t->AddBehaviourWith<engine::BoxCollider2D>([](engine::BoxCollider2D& c) { c.size = {0.8f, 0.8f}; });
@@ -74,7 +75,7 @@ TEST_F(BossWorld, TheNearestLivingBossInViewIsShownWithItsNameAndHealth) {
   Frame(content::BossBar::kScanFrames + 1);
   ASSERT_TRUE(Shown());
   EXPECT_EQ(bar->Shown(), &near);
-  EXPECT_EQ(bar->name->text, "Brute - boss level 3");
+  EXPECT_EQ(bar->name->text, "Brute - boss level 4");
   EXPECT_FLOAT_EQ(bar->fill->fillAmount, 1.0f);
   near.GetDamage(near.enemyHealManager->StartHeal / 4, {-6, 1}, false);
   Frame();
@@ -84,7 +85,7 @@ TEST_F(BossWorld, TheNearestLivingBossInViewIsShownWithItsNameAndHealth) {
   near.GetDamage(1e6f, {-6, 1}, false);
   Frame();
   EXPECT_EQ(bar->Shown(), &other);
-  EXPECT_EQ(bar->name->text, "Archer - boss level 3");
+  EXPECT_EQ(bar->name->text, "Archer - boss level 4");
   player->transform().SetPosition({40, 30});
   engine::Camera::Main(engine)->transform().SetPosition({40, 30});
   Frame();
