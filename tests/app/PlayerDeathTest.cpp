@@ -144,15 +144,13 @@ TEST_F(DeathRun, StrikesBelowZeroHealthEndTheRunLostOnce) {
   EXPECT_TRUE(health->gameOverController->hasGameOver);
 
   // No strike is started on the dead player, so the health stays the killing blow's; the run
-  // stays lost, and the finish, carried to the player, does not win it.
+  // stays lost, and the finish, the body carried into it, does not win it.
   double endedAt = state.endedAt;
   const float killed = health->CurrentHeal;
   game::FinishPointController* finish = e.FindOfType<game::FinishPointController>();
   ASSERT_NE(finish, nullptr);
-  // A blow's knock-back may have left the body in the air: the cage comes once it has landed.
-  auto* body = player->GetBehaviour<game::CharacterController2D>();
-  for (int frame = 0; frame < 60 && !body->collisions.onGround; ++frame) e.RunFrame(1.0f / 60.0f);
-  finish->transform().SetPosition(player->transform().Position());
+  // The body is carried into the cage, which holds its place.
+  player->transform().SetPosition({finish->transform().Position().x, player->transform().Position().y});
   for (int frame = 0; frame < 120; ++frame) e.RunFrame(1.0f / 60.0f);
   EXPECT_TRUE(finish->IsOpen());
   EXPECT_EQ(striker.strikes, strikesAtDeath);
