@@ -65,14 +65,15 @@ bool HealManager::Land(float damage, const engine::Vec2* from) {
     if (body) body->Dead();
     if (auto* g = gameOverController.Get()) g->GameOverAgain();
   } else if (body) {
-    // Knocked away from the blow: a blow from straight above or below, or from nowhere
-    // known, pushes against the facing.
-    float away = body->FacingRight ? -1.0f : 1.0f;
+    // Knocked away from the blow (one from straight above or below pushes against the
+    // facing). A blow from no source (a hazard) knocks nothing: a hop off fire or spikes would
+    // only land the body in them again.
     if (from) {
+      float away = body->FacingRight ? -1.0f : 1.0f;
       float dx = body->transform().Position().x - from->x;
       if (std::isfinite(dx) && dx != 0.0f) away = dx > 0.0f ? 1.0f : -1.0f;
+      body->Knockback({away * kKnockSpeedX, kKnockSpeedY}, kKnockStunSeconds);
     }
-    body->Knockback({away * kKnockSpeedX, kKnockSpeedY}, kKnockStunSeconds);
     body->setInvunerable(kGraceSeconds);
   }
   if (auto* sound = GetBehaviour<CharacterSoundManager>()) sound->PlayHurtSound();

@@ -50,10 +50,12 @@ class HealManager : public engine::Behaviour {
   static constexpr float kKnockStunSeconds = 0.12f;
 
   // One blow: the shield removes its percentage, the rest is taken from health; a blow that
-  // leaves the player alive knocks the character away from `from` and starts the grace time.
+  // leaves the player alive knocks the character away from `from` (an enemy or its shot) and
+  // starts the grace time.
   // Returns whether it landed: not after the death or the win, nor while invulnerable.
   bool Damage(float damage, engine::Vec2 from);
-  // A blow from nowhere in particular: the knock-back goes against the facing.
+  // A blow with no source to be knocked away from (fire, spikes): no knock-back, the rest as
+  // above.
   bool Damage(float damage);
   // No further blow can land: the player is dead or the level won.
   bool Finished() const;

@@ -108,8 +108,8 @@ TEST_P(NaiveBotChapter, WinsFewLevelsAfterTheFirstChapter) {
               won.c_str());
   RecordProperty("naive_wins", wins);
   // Each chapter's curve starts low again, so its first levels may let the bot through; it
-  // wins at most half of any chapter after the first (on the committed maps 8, 0, 0 and 0 of
-  // 20, so 8 of the 80 levels after the first chapter).
+  // wins at most half of any chapter after the first (on the committed maps 10, 1, 0 and 0 of
+  // 20, so 11 of the 80 levels after the first chapter).
   if (chapter > 1) {
     EXPECT_LE(2 * wins, levels) << "won:" << won;
   }

@@ -188,7 +188,7 @@ TEST_F(PlayerHealth, ABlowKnocksTheCharacterAwayAndStartsTheGrace) {
     // During the grace no blow lands, from any source; the body was moved away meanwhile.
     w.Frame(5);
     EXPECT_FALSE(w.health->Damage(10, before));
-    EXPECT_FALSE(w.health->Damage(10));
+    EXPECT_FALSE(w.health->Damage(10));  // nor a hazard's
     EXPECT_FLOAT_EQ(w.health->CurrentHeal, 60.0f);
     const float moved = w.player->transform().Position().x - before.x;
     EXPECT_GT(moved * c.pushX, 0.0f) << moved;
@@ -197,6 +197,16 @@ TEST_F(PlayerHealth, ABlowKnocksTheCharacterAwayAndStartsTheGrace) {
     EXPECT_TRUE(w.health->Damage(10, before));
     EXPECT_FLOAT_EQ(w.health->CurrentHeal, 50.0f);
   }
+}
+
+TEST_F(PlayerHealth, AHazardsBlowKnocksNothingButStartsTheGrace) {
+  PlayLevel(1, 0);
+  PlayerWorld w;
+  w.Frame(10);
+  ASSERT_TRUE(w.health->Damage(10));
+  EXPECT_EQ(w.Character().externalForce, (Vec2{0, 0}));
+  EXPECT_FALSE(w.Character().Stunned());
+  EXPECT_TRUE(w.Character().Invulnerable());
 }
 
 TEST_F(PlayerHealth, TheSpriteBlinksThroughTheGraceAndEndsWhite) {
