@@ -189,13 +189,14 @@ LevelFlowScreens AddLevelFlowScreens(engine::Scene& scene, game::GameController&
   auto& resultsCanvas = Canvas(scene, "Game Over Canvas", kResultsOrder);
   Rect(scene, resultsCanvas, "Dim", {640, 360}, Color{0.04f, 0.06f, 0.1f, 0.6f});
   auto& panel = Panel(scene, resultsCanvas, "Game Over Panel", {0, 0}, {340, 300});
-  Text(scene, panel, "Title", "Results", {0, 126}, {300, 28}, 24, kHighlight);
-  const float columns[3] = {-100, 0, 100};
-  const char* captions[3] = {"Level", "Score", "Coins"};
-  engine::UIText* totals[3];
-  for (int i = 0; i < 3; ++i) {
-    Text(scene, panel, std::string(captions[i]) + " Caption", captions[i], {columns[i], 98}, {96, 16}, 12, kMuted);
-    totals[i] = &Text(scene, panel, std::string(captions[i]) + " Text", "", {columns[i], 78}, {96, 24}, 16, kHighlight);
+  // The title says how the level ended ("Level complete" or "Level failed") once the panel opens.
+  engine::UIText& title = Text(scene, panel, "Title", "Results", {0, 126}, {300, 28}, 24, kHighlight);
+  const float columns[4] = {-120, -40, 40, 120};
+  const char* captions[4] = {"Level", "Score", "Coins", "Time"};
+  engine::UIText* totals[4];
+  for (int i = 0; i < 4; ++i) {
+    Text(scene, panel, std::string(captions[i]) + " Caption", captions[i], {columns[i], 98}, {78, 16}, 12, kMuted);
+    totals[i] = &Text(scene, panel, std::string(captions[i]) + " Text", "", {columns[i], 78}, {78, 24}, 16, kHighlight);
   }
   auto& powers = Panel(scene, panel, "Powers", {0, 10}, {300, 84});
   std::vector<game::PowerTypeLevelDto> rows;
@@ -233,6 +234,8 @@ LevelFlowScreens AddLevelFlowScreens(engine::Scene& scene, game::GameController&
   over.Level = engine::MakeRef(totals[0]);
   over.Score = engine::MakeRef(totals[1]);
   over.Gold = engine::MakeRef(totals[2]);
+  over.RunTime = engine::MakeRef(totals[3]);
+  over.Title = engine::MakeRef(&title);
   over.powerTypeLevelDtos = std::move(rows);
   over.RestartButton = restart.gameObject().SelfRef();
   over.NextLevelButton = next.gameObject().SelfRef();

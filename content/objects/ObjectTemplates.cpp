@@ -23,6 +23,7 @@
 #include "game/objects/JumpPad.h"
 #include "game/objects/ManaGameObject.h"
 #include "game/objects/PickUpObject.h"
+#include "content/objects/MapPowerUps.h"
 #include "game/objects/PowerUp.h"
 #include "game/objects/SpikeController.h"
 #include "game/objects/TriggerObject.h"
@@ -464,18 +465,18 @@ void DoorLeaf::Follow() {
 void MapPowerUpKind::OnCreate() {
   auto* p = GetBehaviour<game::PowerUp>();
   if (!p) return;
-  switch (static_cast<int>(std::lround(transform().Position().x)) % 3) {
-    case 0:
+  switch (MapPowerUpAt(static_cast<int>(std::lround(transform().Position().x)))) {
+    case MapPowerUp::MoveSpeed:
       p->type = game::PowerUpType::MoveSpeed;
       p->value = 1.5f;
       p->color = engine::Color::Hex(0xffcd75);
       break;
-    case 1:
+    case MapPowerUp::ExtraJump:
       p->type = game::PowerUpType::ExtraJump;
       p->value = 2.0f;
       p->color = engine::Color::Hex(0xa7f070);
       break;
-    default:
+    case MapPowerUp::AirDash:
       p->type = game::PowerUpType::AirDash;
       p->value = 1.0f;
       p->color = engine::Color::Hex(0x41a6f6);

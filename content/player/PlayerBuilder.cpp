@@ -56,7 +56,8 @@ void PlayerTuning(game::CharacterData& d) {
   d.dashSpeed = 25.0f;
   d.dashStagger = 0.08f;
   d.maxDashCooldown = 0.4f;
-  d.maxAirDashes = 1;
+  // No air dash of its own: the air-dash power-up grants them for the rest of the level.
+  d.maxAirDashes = 0;
   d.ladderSpeed = 4.0f;
   d.ladderAccelerationTime = 0.1f;
   d.ladderDecelerationTime = 0.05f;
@@ -245,7 +246,10 @@ engine::GameObject& AddPlayerCharacter(engine::Scene& scene, Vec2 feet) {
   g.AddBehaviour<engine::Animator>();
   g.AddBehaviourWith<engine::AudioSource>([](engine::AudioSource& s) { s.playOnAwake = false; });
   g.AddBehaviourWith<game::CharacterSoundManager>(
-      [&](game::CharacterSoundManager& m) { m.jumpSound = GameSound(scene.engine(), "jump"); });
+      [&](game::CharacterSoundManager& m) {
+        m.jumpSound = GameSound(scene.engine(), "jump");
+        m.hurtSound = GameSound(scene.engine(), "player_hurt");
+      });
   g.AddBehaviourWith<game::CharacterController2D>([](game::CharacterController2D& c) { c.extraJumps = 1; });
   return g;
 }

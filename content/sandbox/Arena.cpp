@@ -288,16 +288,25 @@ std::string_view ArenaDemoScript() {
 60.56 release <Keyboard>/1
 61.18 press <Keyboard>/1
 61.26 release <Keyboard>/1
+# Each blow of the brute knocks the player back a little: a step forward after it.
+61.45 press <Keyboard>/rightArrow
+61.49 release <Keyboard>/rightArrow
 61.88 press <Keyboard>/3
 61.96 release <Keyboard>/3
 62.58 press <Keyboard>/1
+62.65 press <Keyboard>/rightArrow
+62.69 release <Keyboard>/rightArrow
 62.66 release <Keyboard>/1
 63.28 press <Keyboard>/1
 63.36 release <Keyboard>/1
+63.65 press <Keyboard>/rightArrow
+63.69 release <Keyboard>/rightArrow
 63.98 press <Keyboard>/1
 64.06 release <Keyboard>/1
 64.68 press <Keyboard>/1
 64.76 release <Keyboard>/1
+64.95 press <Keyboard>/rightArrow
+64.99 release <Keyboard>/rightArrow
 65.38 press <Keyboard>/1
 65.46 release <Keyboard>/1
 66.08 press <Keyboard>/1

@@ -13,6 +13,7 @@
 #include "content/level/PlayerLook.h"
 #include "content/menus/Menus.h"
 #include "content/objects/ObjectTemplates.h"
+#include "content/player/BossBar.h"
 #include "content/player/PlayerBuilder.h"
 #include "content/ui/Palette.h"
 #include "content/player/PlayerHealth.h"
@@ -122,6 +123,7 @@ engine::GameObject& BuildLevelPlayer(engine::Scene& scene) {
   PlayerHud hud = AddPlayerHud(scene);
   game::GameOverController& over = AddGameOverController(scene, hud);
   AddLevelFlowScreens(scene, *hud.game, over);
+  AddBossBar(scene);
   AddCameraFader(scene);
   engine::GameObject& player = AddPlayer(scene, {2, 2}, hud);
   AddPlayerLook(player);

@@ -64,11 +64,11 @@ void Graphics::BuildFrame(DrawList& out) {
 
 void Graphics::DrawSprites(DrawList& out, const FrameView& view) {
   items_.clear();
-  // Glows reach a pixel past the outline.
-  const float margin = 2.0f;
+  // Glows reach a pixel past the picture, outlines up to four.
+  const float margin = 5.0f;
   Vec2 halfView{(view.width * 0.5f + margin) / view.pixelsPerUnit, (view.height * 0.5f + margin) / view.pixelsPerUnit};
   for (const SpriteRenderer* r : renderers_.Items()) {
-    if (r->color.a <= 0.0f && r->glowColor.a <= 0.0f) continue;
+    if (r->color.a <= 0.0f && r->glowColor.a <= 0.0f && r->outlineColor.a <= 0.0f) continue;
     if (!r->sprite || !r->sprite->texture) continue;
     // A level holds thousands of cells: a cheap test first keeps the full placement for the
     // few on screen.
@@ -100,6 +100,21 @@ void Graphics::DrawSprites(DrawList& out, const FrameView& view) {
     DrawQuad q;
     q.uvMin = {s.rect.x / w, 1.0f - (s.rect.y + s.rect.height) / h};
     q.uvMax = {(s.rect.x + s.rect.width) / w, 1.0f - s.rect.y / h};
+    if (r.outlineColor.a > 0.0f && r.outlineWidth > 0) {
+      // The silhouette in the outline colour, shifted every way by up to the width: a solid
+      // rim that reads over any background, whatever the picture's own colours.
+      q.texture = tex.Silhouette();
+      q.blend = BlendMode::Alpha;
+      q.color = r.outlineColor;
+      const int width = std::min(r.outlineWidth, 4);
+      for (int dx = -width; dx <= width; ++dx)
+        for (int dy = -width; dy <= width; ++dy) {
+          if ((dx == 0 && dy == 0) || dx * dx + dy * dy > width * width + 1) continue;
+          Vec2 off{static_cast<float>(dx), static_cast<float>(dy)};
+          for (int i = 0; i < 4; ++i) q.corners[i] = item.corners[i] + off;
+          out.AddQuad(q);
+        }
+    }
     if (r.glowColor.a > 0.0f) {
       // The white silhouette, added in the glow colour one pixel off in each direction:
       // a thin bright outline around the picture.

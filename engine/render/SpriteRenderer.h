@@ -21,6 +21,10 @@ class SpriteRenderer : public Behaviour {
   int sortingOrder = 0;
   // An additive glow drawn around the sprite's outline; zero alpha draws none.
   Color glowColor = Color::Clear();
+  // A solid outline of outlineWidth logical pixels drawn around the picture, behind it; zero
+  // alpha or width draws none.
+  Color outlineColor = Color::Clear();
+  int outlineWidth = 0;
 
   SpriteRenderer() = default;
   SpriteRenderer(const SpriteRenderer&) = default;

@@ -1,6 +1,7 @@
 #include "game/combat/HealManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "game/data/DefaultSettings.h"
@@ -44,19 +45,40 @@ void HealManager::OnFirstFrame() {
   HealBarUpdate();
 }
 
-void HealManager::Damage(float damage) {
-  // Once the level is won, blows no longer land: the enemies still about cannot take health
-  // from a player who has freed the captives and is watching the results.
-  if (LevelRunState::Of(engine()).won) return;
+bool HealManager::Finished() const { return HasDeadAnimation || LevelRunState::Of(engine()).won; }
+
+bool HealManager::Damage(float damage, engine::Vec2 from) { return Land(damage, &from); }
+
+bool HealManager::Damage(float damage) { return Land(damage, nullptr); }
+
+bool HealManager::Land(float damage, const engine::Vec2* from) {
+  // Once the player is dead or the level won, blows no longer land: the enemies still about
+  // cannot take health from a body or from a player watching the results.
+  if (Finished()) return false;
+  CharacterController2D* body = character.Get();
+  if (body && body->Invulnerable()) return false;
   // A shield of 100 % or more turns the blow into a gain, uncapped.
   float taken = damage - Shield * damage / 100.0f;
   CurrentHeal -= taken;
-  if (CurrentHeal < 0.0f && !HasDeadAnimation) {
+  if (CurrentHeal < 0.0f) {
     HasDeadAnimation = true;
-    if (auto* c = character.Get()) c->Dead();
+    if (body) body->Dead();
     if (auto* g = gameOverController.Get()) g->GameOverAgain();
+  } else if (body) {
+    // Knocked away from the blow (one from straight above or below pushes against the
+    // facing). A blow from no source (a hazard) knocks nothing: a hop off fire or spikes would
+    // only land the body in them again.
+    if (from) {
+      float away = body->FacingRight ? -1.0f : 1.0f;
+      float dx = body->transform().Position().x - from->x;
+      if (std::isfinite(dx) && dx != 0.0f) away = dx > 0.0f ? 1.0f : -1.0f;
+      body->Knockback({away * kKnockSpeedX, kKnockSpeedY}, kKnockStunSeconds);
+    }
+    body->setInvunerable(kGraceSeconds);
   }
+  if (auto* sound = GetBehaviour<CharacterSoundManager>()) sound->PlayHurtSound();
   HealBarUpdate();
+  return true;
 }
 
 void HealManager::DamageEffect(engine::Vec2 position, engine::Template effect) {
@@ -83,10 +105,20 @@ void HealManager::HealBarUpdate() {
 }
 
 engine::Routine HealManager::HurtFlash() {
-  // Overlapping flashes are not prevented: the last to finish leaves the sprite white.
+  int mine = ++flashes_;
   if (auto* r = spriteRenderer.Get()) r->color = engine::Color{1, 0, 0, 1};
   co_await engine::Wait{kFlashSeconds};
-  if (auto* r = spriteRenderer.Get()) r->color = engine::Color::White();
+  // Then the sprite blinks while the grace time lasts, and is left white.
+  for (float t = kFlashSeconds; mine == flashes_; t += kFlashSeconds) {
+    CharacterController2D* body = character.Get();
+    bool blinking = body && body->Invulnerable() && !Finished();
+    if (auto* r = spriteRenderer.Get()) {
+      r->color = engine::Color::White();
+      if (blinking && static_cast<int>(t / kFlashSeconds) % 2 == 1) r->color.a = 0.35f;
+    }
+    if (!blinking) break;
+    co_await engine::Wait{kFlashSeconds};
+  }
 }
 
 }  // namespace game

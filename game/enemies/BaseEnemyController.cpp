@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/CharConv.h"
+#include "game/combat/HealManager.h"
 #include "game/data/DefaultSettings.h"
 #include "game/data/GameManager.h"
 #include "game/enemies/EnemyDropObjects.h"
@@ -24,7 +25,8 @@ struct BossRow {
   float attackDelay;
 };
 
-// Boss levels 1 to 5.
+// Boss levels 1 to 5. The tint is the boss level's colour; BossLook applies it so that the
+// kind's own picture stays readable.
 constexpr BossRow kBossRows[] = {
     {1.5f, {0.3773585f, 0.3773585f, 0.3773585f, 1.0f}, 1.5f, 1.0f, 1.0f},
     {1.0f, {0.6037736f, 0.2819509f, 0.2850407f, 1.0f}, 2.0f, 1.1f, 1.0f},
@@ -40,6 +42,24 @@ std::string FloatText(float v) {
 }
 
 }  // namespace
+
+BaseEnemyController::BossLook BaseEnemyController::BossLookFor(engine::Color tint) {
+  auto mix = [](float a, float b, float t) { return a + (b - a) * t; };
+  BossLook look;
+  // The body: the picture's own colours with a share of the tint, so even a black tint leaves
+  // the kind recognisable.
+  look.body = {mix(1.0f, tint.r, kBossTintShare), mix(1.0f, tint.g, kBossTintShare),
+               mix(1.0f, tint.b, kBossTintShare), 1.0f};
+  // The mark: the tint's hue at full brightness; a tint without a hue (grey, black) is marked
+  // in gold.
+  float hi = std::max({tint.r, tint.g, tint.b}), lo = std::min({tint.r, tint.g, tint.b});
+  if (!(hi - lo > 0.1f)) {
+    look.outline = {1.0f, 0.804f, 0.459f, 1.0f};
+  } else {
+    look.outline = {tint.r / hi, tint.g / hi, tint.b / hi, 1.0f};
+  }
+  return look;
+}
 
 int BaseEnemyController::BossLevelFor(int level, int bosscount, int maxbossCount) {
   bool last = bosscount == maxbossCount;
@@ -60,7 +80,12 @@ void BaseEnemyController::SetBoss(int level, int bosscount, int maxbossCount) {
   StunSecond = row.stunSecond;
   enemyHealManager = gameObject().RefTo(GetBehaviour<EnemyHealManager>());
   renderer = gameObject().RefTo(GetBehaviour<engine::SpriteRenderer>());
-  if (auto* r = renderer.Get()) r->color = row.tint;
+  if (auto* r = renderer.Get()) {
+    BossLook look = BossLookFor(row.tint);
+    r->color = look.body;
+    r->outlineColor = look.outline;
+    r->outlineWidth = kBossOutlinePixels;
+  }
   // Only StartHeal: the first frame sets CurrentHeal from it.
   if (auto* h = enemyHealManager.Get()) h->StartHeal *= row.healAndDamage;
   Damage *= row.healAndDamage;
@@ -114,6 +139,13 @@ float BaseEnemyController::DistanceToPlayer() const {
   engine::Vec2 d = p->transform().Position() - transform().Position();
   float dist = std::sqrt(d.x * d.x + d.y * d.y);
   return std::isfinite(dist) ? dist : std::numeric_limits<float>::max();
+}
+
+bool BaseEnemyController::PlayerOutOfPlay() const {
+  auto* p = player.Get();
+  if (LevelRunState::Of(engine()).won) return true;
+  auto* heal = p ? p->GetBehaviour<HealManager>() : nullptr;
+  return heal && heal->Finished();
 }
 
 void BaseEnemyController::FaceToPlayer() {
@@ -196,7 +228,7 @@ void BaseEnemyController::Move() {
 engine::Routine BaseEnemyController::StartAttack(float waitForSecond) {
   co_await engine::Wait{waitForSecond};
   // The wind-up does not look at isDead: the animation delay does.
-  if (!inert_ && DistanceToPlayer() <= EnemyAttackDistance && !isHurt && !IsStun) {
+  if (!inert_ && !PlayerOutOfPlay() && DistanceToPlayer() <= EnemyAttackDistance && !isHurt && !IsStun) {
     if (auto* a = animator.Get()) a->SetTrigger(ANIMATION_ATTACK);
     StartRoutine(AttackAnimationDelay());
   }
@@ -206,7 +238,7 @@ engine::Routine BaseEnemyController::StartAttack(float waitForSecond) {
 engine::Routine BaseEnemyController::AttackAnimationDelay() {
   co_await engine::Wait{AttackDelaySecondByAnimation};
   // A stun begun meanwhile does not cancel the hit; a hurt window does.
-  if (!isDead && !isHurt) Attack();
+  if (!isDead && !isHurt && !PlayerOutOfPlay()) Attack();
 }
 
 bool BaseEnemyController::GetDamage(float damage, engine::Vec2 positon, bool hasCritic) {

@@ -80,6 +80,14 @@ class BaseEnemyController : public engine::Behaviour {
   virtual void SetBoss(int level, int bosscount, int maxbossCount);
   // The boss level a promotion gives: the last boss of a level is stronger than the others.
   static int BossLevelFor(int level, int bosscount, int maxbossCount);
+  // How a boss is drawn from its boss level's tint: its body keeps kBossTintShare of the tint
+  // over its own colours, and a solid outline of kBossOutlinePixels marks it.
+  struct BossLook {
+    engine::Color body, outline;
+  };
+  static constexpr float kBossTintShare = 0.35f;
+  static constexpr int kBossOutlinePixels = 2;
+  static BossLook BossLookFor(engine::Color tint);
 
   // One blow landing at `positon`; true when the enemy is dead afterwards (killed now or
   // already dead).
@@ -112,6 +120,8 @@ class BaseEnemyController : public engine::Behaviour {
   float ClearMove(engine::Bounds box, int axis, float move);
   // Distance to the player in the plane; a very large number when there is no player.
   float DistanceToPlayer() const;
+  // The player is dead or the level won: no attack starts or lands any more.
+  bool PlayerOutOfPlay() const;
   // True when the enemy lacks one of its parts (an error line named it on the first frame): it
   // then neither moves, attacks, is stunned nor takes blows.
   bool IsInert() const { return inert_; }

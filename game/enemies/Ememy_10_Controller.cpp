@@ -20,7 +20,7 @@ void Ememy_10_Controller::Attack() {
   isEscape = true;
   // The player's local position: its world position, the player being a top-level object.
   engine::Vec2 at = target->transform().LocalPosition();
-  heal->Damage(Damage);
+  if (!heal->Damage(Damage, transform().Position())) return;
   heal->DamageEffect(at);
   if (AttackParticleEffect) engine().Spawn(AttackParticleEffect, at, 0.0f);
 }

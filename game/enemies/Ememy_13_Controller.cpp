@@ -11,7 +11,7 @@ void Ememy_13_Controller::EnemyAtttack() { Strike(MeleAttackOffset); }
 
 engine::Routine Ememy_13_Controller::DoubleAttack() {
   co_await engine::Wait{kSecondStrikeDelay};
-  if (!isHurt && !isDead) EnemyAtttack();
+  if (!isHurt && !isDead && !PlayerOutOfPlay()) EnemyAtttack();
 }
 
 }  // namespace game

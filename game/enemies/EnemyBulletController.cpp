@@ -19,8 +19,7 @@ void EnemyBulletController::OnCollisionEnter(const engine::Collision2D& collisio
   engine::Vec2 at = transform().Position();
   if (engine::GameObject* other = collision.gameObject())
     if (auto* heal = other->GetBehaviour<HealManager>()) {
-      heal->Damage(Damage);
-      heal->DamageEffect(at);
+      if (heal->Damage(Damage, at)) heal->DamageEffect(at);
     }
   if (DestroyEffect) {
     engine::GameObject& effect = engine().Spawn(DestroyEffect, at, transform().Rotation());

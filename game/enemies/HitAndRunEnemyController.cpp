@@ -63,8 +63,8 @@ void HitAndRunEnemyController::Attack() {
     if (!c) continue;
     engine().log.Info("RaycastHit2D" + c->gameObject().name);
     if (auto* heal = c->gameObject().GetBehaviour<HealManager>()) {
+      if (!heal->Damage(Damage, transform().Position())) continue;
       isEscape = true;
-      heal->Damage(Damage);
       engine::Vec2 at = c->transform().Position();
       heal->DamageEffect({at.x, at.y + 2.0f}, AttackParticleEffect);
       StartRoutine(Escape());

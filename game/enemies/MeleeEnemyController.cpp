@@ -32,8 +32,7 @@ void MeleeEnemyController::Strike(float pointX) {
     engine::Collider2D* c = ref.Get();
     if (!c) continue;
     if (auto* heal = c->gameObject().GetBehaviour<HealManager>()) {
-      heal->Damage(Damage);
-      heal->DamageEffect(c->transform().LocalPosition());
+      if (heal->Damage(Damage, transform().Position())) heal->DamageEffect(c->transform().LocalPosition());
     }
     engine().log.Info("hit");
   }

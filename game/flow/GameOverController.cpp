@@ -1,5 +1,9 @@
 #include "game/flow/GameOverController.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "game/data/GameManager.h"
 #include "game/flow/LevelRunState.h"
 
@@ -19,6 +23,7 @@ void GameOverController::OnCreate() {
   state.won = false;
   state.lost = false;
   state.endedAt = 0.0;
+  state.startedAt = engine().time.time;
   state.kills = 0;
 }
 
@@ -96,8 +101,22 @@ engine::Routine GameOverController::EndSequence() {
   OpenGameOverPanel();
 }
 
+std::string GameOverController::RunTimeText(double seconds) {
+  if (!std::isfinite(seconds) || seconds < 0.0) seconds = 0.0;
+  // Tenths, truncated (past a rounding error's worth), so the time shown is not more than the
+  // time played; capped at 5999:59.9, which no run reaches.
+  long long tenths = std::min(static_cast<long long>(std::min(seconds, 1e7) * 10.0 + 1e-6), 3599999LL);
+  long long minutes = tenths / 600, rest = tenths % 600;
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld.%lld", minutes, rest / 10, rest % 10);
+  return text;
+}
+
 void GameOverController::OpenGameOverPanel() {
   if (!GameManager::GameLevel) return;
+  if (engine::UIText* t = Title.Get()) t->text = wonEnding ? kWonTitle : kLostTitle;
+  const LevelRunState& state = LevelRunState::Of(engine());
+  if (engine::UIText* t = RunTime.Get()) t->text = RunTimeText(state.endedAt - state.startedAt);
   if (engine::UIText* t = Level.Get()) t->text = std::to_string(GameManager::GameLevel->Level);
   if (engine::UIText* t = Score.Get()) t->text = std::to_string(GameManager::GameLevel->LastScore);
   if (engine::UIText* t = Gold.Get()) t->text = std::to_string(ResultCoins());

@@ -36,6 +36,9 @@ class GameOverController : public engine::Behaviour {
   static constexpr const char* kLevelFormat = "Level:{0}";
   static constexpr const char* kPracticeNote = "Practice: not saved";
   static constexpr const char* kFailedNote = "Not saved: the result could not be written";
+  // The results panel's title after a won and after a lost level.
+  static constexpr const char* kWonTitle = "Level complete";
+  static constexpr const char* kLostTitle = "Level failed";
 
   // Authored: the results panel's level number, level score and coins gained.
   engine::Ref<engine::UIText> Level, Score, Gold;
@@ -54,6 +57,9 @@ class GameOverController : public engine::Behaviour {
   // Authored: says on the results panel when the result was not stored (practice, a failed
   // write); empty otherwise.
   engine::Ref<engine::UIText> ResultNote;
+  // Authored: the results panel's title (won or lost) and the run's game time, pauses
+  // excluded, as "m:ss.t".
+  engine::Ref<engine::UIText> Title, RunTime;
   // True once an ending has run.
   bool hasGameOver = false;
 
@@ -70,13 +76,15 @@ class GameOverController : public engine::Behaviour {
   bool Won() const { return wonEnding; }
   // The coins and the score the results panel shows: those taken for the bank.
   int ResultCoins() const;
+  // A run's game time as the results panel shows it: minutes, seconds and tenths ("1:07.3").
+  static std::string RunTimeText(double seconds);
 
   void OnCreate() override;
   void OnFirstFrame() override;
   void OnFrameStep() override;
   void VisitRefs(engine::RefVisitor& v) override {
     v(Level, Score, Gold, gameController, RestartButton, NextLevelButton, LoadingScreen, interstitial, GameOverPanel,
-      ResultNote);
+      ResultNote, Title, RunTime);
     v.Each(powerTypeLevelDtos, &PowerTypeLevelDto::level);
   }
 

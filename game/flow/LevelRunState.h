@@ -12,6 +12,9 @@ class LevelRunState : public engine::EngineModule {
   bool won = false;
   bool lost = false;
   double endedAt = 0.0;
+  // Game time when the level scene came up; endedAt − startedAt is the run's game time, which
+  // pauses (time scale 0) do not add to.
+  double startedAt = 0.0;
   bool levelBuilt = false;
   // Enemies killed in the run.
   int kills = 0;

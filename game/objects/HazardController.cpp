@@ -22,8 +22,7 @@ void HazardController::OnTriggerEnter(engine::Collider2D& other) {
   }
   if (!softRespawn) return;
   if (auto* heal = toucher.GetBehaviour<HealManager>()) {
-    heal->Damage(Amount());
-    heal->DamageEffect(toucher.transform().LocalPosition());
+    if (heal->Damage(Amount())) heal->DamageEffect(toucher.transform().LocalPosition());
   }
 }
 

@@ -1,9 +1,11 @@
 #include "game/objects/PowerUp.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/physics/CharacterController2D.h"
 #include "game/physics/CharacterData.h"
 #include "game/player/PlayerController.h"
 
@@ -38,6 +40,9 @@ void PowerUp::OnTriggerEnter(engine::Collider2D& other) {
       case PowerUpType::AirDash:
         data->canDash = true;
         data->maxAirDashes += RoundToEven(value);
+        // Taken in the air, the new dashes are in hand at once rather than after a landing.
+        if (auto* ch = toucher.GetBehaviour<CharacterController2D>())
+          ch->airDashes = std::max(0, ch->airDashes + RoundToEven(value));
         break;
       case PowerUpType::WallJump:
         data->canWallSlide = true;

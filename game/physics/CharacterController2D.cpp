@@ -35,6 +35,7 @@ void CharacterController2D::OnPhysicsStep() {
   if (ignorePlatformsTime > 0.0f) ignorePlatformsTime -= dt;
   if (ignoreLaddersTime > 0.0f) ignoreLaddersTime -= dt;
   if (stunTime > 0.0f) stunTime -= dt;
+  if (knockbackHold > 0.0f) knockbackHold -= dt;
   if (invulnerableTime > 0.0f) invulnerableTime -= dt;
   UpdateDash();
 
@@ -204,9 +205,12 @@ void CharacterController2D::MirrorVisual() {
 }
 
 void CharacterController2D::UpdateAnimations() {
+  // The facing follows the movement; while a knock-back carries the body, only its own
+  // walking turns it, so a character pushed back by a blow still faces what struck it.
   Vec2 total = TotalSpeed();
-  if (total.x != 0.0f) {
-    FacingRight = total.x > 0.0f;
+  float heading = knockbackHold > 0.0f ? speed.x : total.x;
+  if (heading != 0.0f) {
+    FacingRight = heading > 0.0f;
     MirrorVisual();
   }
   engine::Animator* a = Anim();
@@ -417,12 +421,16 @@ void CharacterController2D::JumpDown() {
 void CharacterController2D::Dash(Vec2 direction) {
   if (!cData || !Ready()) return;
   const CharacterData& data = *cData;
-  if (IsDown || IsDead || !collisions.onGround || Stunned() || Immobile || !data.canDash || dashCooldown > 0.0f)
-    return;
+  if (IsDown || IsDead || Stunned() || Immobile || !data.canDash || dashCooldown > 0.0f) return;
+  // Off the ground (a ladder included) a dash spends one of the air dashes, which only a
+  // power-up grants; landing gives them back.
+  bool inAir = !collisions.onGround;
+  if (inAir && airDashes <= 0) return;
   if (OnLadder) {
     if (EdgeInside(collisionMask)) return;
     OnLadder = false;
   }
+  if (inAir) --airDashes;
 
   Dashing = true;
   if (Attack_6* strike = attack_6.Get()) strike->Attack();
@@ -500,6 +508,7 @@ void CharacterController2D::Knockback(Vec2 force, float stunDuration) {
   externalForce = Vec2{};
   speed = Vec2{};
   stunTime = stunDuration;
+  knockbackHold = stunDuration + kKnockbackFacingSeconds;
   externalForce += force;
 }
 

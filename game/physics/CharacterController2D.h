@@ -51,6 +51,9 @@ class CharacterController2D : public ObjectController2D {
   float airStaggerTime = 0.0f;
   float stunTime = 0.0f;
   float invulnerableTime = 0.0f;
+  // Seconds left in which a knock-back's push does not turn the character.
+  float knockbackHold = 0.0f;
+  static constexpr float kKnockbackFacingSeconds = 0.3f;
   float ladderX = 0.0f;
   bool IsDown = false;
   bool OnLadder = false;

@@ -10,4 +10,9 @@ void CharacterSoundManager::PlayJumpSound(float /*volume*/) {
   if (engine::AudioSource* s = source.Get()) s->PlayOneShot(jumpSound);
 }
 
+void CharacterSoundManager::PlayHurtSound() {
+  if (!source) source = engine::MakeRef(GetBehaviour<engine::AudioSource>());
+  if (engine::AudioSource* s = source.Get()) s->PlayOneShot(hurtSound);
+}
+
 }  // namespace game

@@ -37,6 +37,7 @@
 #include "game/flow/GameController.h"
 #include "game/flow/LevelRunSetUp.h"
 #include "tools/common/Png.h"
+#include "tools/pilot/Pilot.h"
 
 namespace fs = std::filesystem;
 
@@ -230,6 +231,58 @@ TEST(LevelRunBinary, SkillsOfCompletedLevelsAreOnInTheLevel) {
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_EQ(run.trace.find("\"dashing\":true") != std::string::npos, c.dashes) << "level " << c.level;
   }
+}
+
+// Whether any trace line with `t` in [from, to] has the player dashing while off the ground.
+bool DashedInTheAir(const std::vector<engine::Json>& lines, double from, double to) {
+  for (const engine::Json& l : lines) {
+    double t = l["t"].AsDouble();
+    if (t >= from && t <= to && l["dashing"].AsBool() && !l["onGround"].AsBool()) return true;
+  }
+  return false;
+}
+
+TEST(LevelRunBinary, TheAirDashPowerUpGivesOneDashInTheAirUntilTheLanding) {
+  testing_support::TestFolder folder;
+  std::string error;
+  ASSERT_TRUE(pilot::SeedProgress(folder / "data", 18, error)) << error;
+  const std::string script = ReadFile(std::string(QM_SOURCE_ASSETS) + "/../tests/app/scripts/air-dash-level-18.txt");
+  ASSERT_FALSE(script.empty());
+  BinaryRun run = RunGame(folder, 18, script, "--seed 1 --max-seconds 13.5");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  auto lines = TraceLines(run.trace);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_FALSE(DashedInTheAir(lines, 9.7, 10.5)) << "without the power-up there is no air dash";
+  EXPECT_TRUE(DashedInTheAir(lines, 11.08, 11.3)) << "the power-up's dash, in the air";
+  EXPECT_FALSE(DashedInTheAir(lines, 11.55, 12.3)) << "one granted: a second in the same flight is refused";
+  bool landed = false;
+  for (const engine::Json& l : lines)
+    if (double t = l["t"].AsDouble(); t > 11.7 && t < 12.6 && l["onGround"].AsBool()) landed = true;
+  EXPECT_TRUE(landed);
+  EXPECT_TRUE(DashedInTheAir(lines, 12.8, 13.05)) << "the landing gives the air dash back";
+}
+
+TEST(LevelRunBinary, ADeathEndsWithTheKillingBlowsHealth) {
+  // Level 5 held right from the save a player has on reaching it: the enemies at x = 27 strike
+  // until the player dies; nothing lands afterwards, through the end sequence.
+  testing_support::TestFolder folder;
+  std::string error;
+  ASSERT_TRUE(pilot::SeedProgress(folder / "data", 5, error)) << error;
+  BinaryRun run = RunGame(folder, 5, "0.50 press <Keyboard>/rightArrow\n", "--max-seconds 60");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  engine::Json outcome = engine::Json::Parse(run.out);
+  ASSERT_EQ(outcome["result"].AsString(), "lost") << run.out;
+  auto lines = TraceLines(run.trace);
+  size_t killing = lines.size();
+  for (size_t i = 0; i < lines.size() && killing == lines.size(); ++i)
+    if (lines[i]["health"].AsDouble() < 0.0) killing = i;
+  ASSERT_LT(killing, lines.size());
+  const double killed = lines[killing]["health"].AsDouble();
+  EXPECT_GT(killed, -40.0) << "one blow's worth below 0";
+  EXPECT_NEAR(outcome["health"].AsDouble(), killed, 1e-4) << run.out;
+  EXPECT_GT(lines.size() - killing, 200u) << "the trace runs on through the end sequence";
+  for (size_t i = killing; i < lines.size(); ++i)
+    ASSERT_EQ(lines[i]["health"].AsDouble(), killed) << "a blow landed at t = " << lines[i]["t"].AsDouble();
 }
 
 TEST(LevelRunBinary, TheOutcomeLineWritesNumbersWithFourDecimals) {

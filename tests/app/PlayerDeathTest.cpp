@@ -1,6 +1,7 @@
 // A level run that ends in the player's death: an enemy of the test's own, with the health
 // parts content gives enemies, strikes the player standing still until the player's health
-// drops below 0; the run then ends lost, once, and a finish reached afterwards does not win it.
+// drops below 0; the run then ends lost, once, the enemy strikes no more, and a finish reached
+// afterwards does not win it.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -135,20 +136,25 @@ TEST_F(DeathRun, StrikesBelowZeroHealthEndTheRunLostOnce) {
   for (int frame = 0; frame < 60 * 10 && !state.lost; ++frame) e.RunFrame(1.0f / 60.0f);
   ASSERT_TRUE(state.lost);
   EXPECT_FALSE(state.won);
-  EXPECT_EQ(striker.strikes, 3);
+  // Three blows land (a strike in the grace after one lands nothing).
+  const int strikesAtDeath = striker.strikes;
+  EXPECT_GE(strikesAtDeath, 3);
   EXPECT_NEAR(health->CurrentHeal, 70.0f - 3 * 24.25f, 1e-3f);
   EXPECT_TRUE(player->GetBehaviour<game::CharacterController2D>()->IsDead);
   EXPECT_TRUE(health->gameOverController->hasGameOver);
 
-  // The enemy keeps striking the dead player; the run stays lost, and the finish, carried to
-  // the player, does not win it.
+  // No strike is started on the dead player, so the health stays the killing blow's; the run
+  // stays lost, and the finish, the body carried into it, does not win it.
   double endedAt = state.endedAt;
+  const float killed = health->CurrentHeal;
   game::FinishPointController* finish = e.FindOfType<game::FinishPointController>();
   ASSERT_NE(finish, nullptr);
-  finish->transform().SetPosition(player->transform().Position());
+  // The body is carried into the cage, which holds its place.
+  player->transform().SetPosition({finish->transform().Position().x, player->transform().Position().y});
   for (int frame = 0; frame < 120; ++frame) e.RunFrame(1.0f / 60.0f);
   EXPECT_TRUE(finish->IsOpen());
-  EXPECT_GT(striker.strikes, 3);
+  EXPECT_EQ(striker.strikes, strikesAtDeath);
+  EXPECT_FLOAT_EQ(health->CurrentHeal, killed);
   EXPECT_FALSE(state.won);
   EXPECT_EQ(state.endedAt, endedAt);
 }

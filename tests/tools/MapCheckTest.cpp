@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "engine/platform/TestFolder.h"
+#include "content/objects/MapPowerUps.h"
 #include "tools/common/Png.h"
 #include "tools/mapcheck/Reach.h"
 #include "tools/mapcheck/Route.h"
@@ -53,7 +54,7 @@ Image Draw(const std::vector<std::string>& lines) {
       {'/', t::kSlopeUpRight}, {'\\', t::kSlopeDownRight}, {'S', t::kPlayerStart},    {'F', t::kFinishPoint},
       {'o', t::kCoin},         {'B', t::kBarrel},         {'e', "Enemy_1"},          {'m', t::kMovingPlatform},
       {'b', "Enemy_10"},       {'w', t::kPlatformWaypoint}, {'x', t::kHazard},         {'^', t::kSpikes},
-      {'D', t::kDoor},         {'s', t::kSwitch}};
+      {'D', t::kDoor},         {'s', t::kSwitch},         {'p', t::kPowerUp}};
   Image image(static_cast<int>(lines[0].size()), static_cast<int>(lines.size()));
   for (int row = 0; row < image.height; ++row)
     for (int x = 0; x < image.width; ++x) {
@@ -189,6 +190,41 @@ TEST(MapCheck, WalkTestFollowsLaddersPlatformsAndWalls) {
     EXPECT_TRUE(report.reachTested);
     EXPECT_EQ(report.reachable, c.reachable);
     EXPECT_EQ(report.Ok(), c.reachable) << testing::PrintToString(report.Problems());
+  }
+}
+
+TEST(MapCheck, TheAirDashCountsOnlyPastAnAirDashPowerUp) {
+  const tools::Reach& r = tools::MeasuredReach();
+  int airGap = 0, airDashGap = 0;
+  while (r.Trusted(tools::MoveKind::AirJump, 0, airGap + 1)) ++airGap;
+  while (r.Trusted(tools::MoveKind::AirDash, 0, airDashGap + 1)) ++airDashGap;
+  ASSERT_GT(airDashGap, airGap + 1) << "the dash at the top reaches further";
+  // A gap a cell wider than the air jump and the dash jump reach, with a power-up on the near
+  // floor; a power-up's column picks its kind (the game's own rule).
+  struct Case {
+    const char* name;
+    int gap, powerUpColumn;  // -1: none
+    bool reachable;
+  } cases[] = {
+      {"no power-up", airGap + 1, -1, false},
+      {"an air-dash power-up before the gap", airGap + 1, 2, true},
+      {"a speed power-up there", airGap + 1, 3, false},
+      {"the widest air dash", airDashGap, 2, true},
+      {"a cell more is too far even so", airDashGap + 1, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.powerUpColumn >= 0) {
+      ASSERT_EQ(content::MapPowerUpAt(c.powerUpColumn) == content::MapPowerUp::AirDash, c.powerUpColumn == 2);
+    }
+    std::vector<std::string> m = Gap(c.gap, 0);
+    if (c.powerUpColumn >= 0) m[m.size() - 2][static_cast<size_t>(c.powerUpColumn)] = 'p';
+    tools::Route route;
+    MapReport report = Check(Draw(m), {}, Table(), &route);
+    EXPECT_EQ(report.reachable, c.reachable);
+    if (c.reachable) {
+      EXPECT_EQ(route.hardestKind, tools::MoveKind::AirDash) << route.hardestText;
+    }
   }
 }
 

@@ -26,12 +26,13 @@ struct CellGrid {
   std::vector<CellKind> kinds;
   std::vector<GridDoor> doors;
   std::vector<Cell> pads;
+  std::vector<Cell> airDashes;  // power-ups that grant an air dash
   std::vector<GridRide> rides;
   Cell start, finish;
 };
 
 // The main path from the start to within one cell of the finish (doors open once their switch
-// is stood on): the least hardest move first, then the fewest cells travelled. `farthest` gets
+// is stood on; an air dash is in hand once an air-dash power-up is passed): the least hardest move first, then the fewest cells travelled. `farthest` gets
 // the rightmost column any path reaches and `reached` (when given) marks every standing cell
 // any path reaches.
 Route SearchRoute(const CellGrid& grid, const MapCheckOptions& options, int& farthest,

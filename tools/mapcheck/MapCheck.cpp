@@ -1,5 +1,7 @@
 #include "tools/mapcheck/MapCheck.h"
 
+#include "content/objects/MapPowerUps.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
@@ -192,6 +194,8 @@ MapReport CheckMap(const Image& map, const ColorTable& table, const MapCheckOpti
   for (int x = 0; x < map.width; ++x)
     for (int y = 0; y < map.height; ++y) {
       if (nameAt(x, y) == t::kJumpPad) grid.pads.push_back({x, y});
+      if (nameAt(x, y) == t::kPowerUp && content::MapPowerUpAt(x) == content::MapPowerUp::AirDash)
+        grid.airDashes.push_back({x, y});
       if (nameAt(x, y) != t::kMovingPlatform) continue;
       bool routed = false;
       for (int d = 1; d <= PlatformRouteReach() && !routed; ++d) {

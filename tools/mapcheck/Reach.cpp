@@ -62,6 +62,12 @@ float Reach::Across(MoveKind kind, int rise) const {
     }
     case MoveKind::DashJump:
       return static_cast<float>(rise) > apex ? 0.0f : dashDistance + run(static_cast<float>(rise));
+    case MoveKind::AirDash: {
+      // The air jump's arc with the dash at its top, which carries the body level across its
+      // length before the fall.
+      float w = Across(MoveKind::AirJump, rise);
+      return w <= 0.0f || dashDistance <= 0.0f ? 0.0f : w + dashDistance;
+    }
     default: return 0.0f;
   }
 }
@@ -73,7 +79,8 @@ float Reach::Use(MoveKind kind, int rise, int gap) const {
     case MoveKind::StepJump:
     case MoveKind::RunJump:
     case MoveKind::DashJump: up = apex > 0.0f ? static_cast<float>(rise) / apex : 2.0f; break;
-    case MoveKind::AirJump: up = airApex > 0.0f ? static_cast<float>(rise) / airApex : 2.0f; break;
+    case MoveKind::AirJump:
+    case MoveKind::AirDash: up = airApex > 0.0f ? static_cast<float>(rise) / airApex : 2.0f; break;
     default: break;
   }
   float across = 0.0f;
@@ -83,6 +90,8 @@ float Reach::Use(MoveKind kind, int rise, int gap) const {
   }
   return std::max({up, across, 0.0f});
 }
+
+int Reach::AirDashGap() const { return Floor(margin * Across(MoveKind::AirDash, 0)); }
 
 int Reach::MaxGap() const {
   float widest = 0.0f;

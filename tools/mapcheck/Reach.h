@@ -37,15 +37,17 @@ struct Reach {
   int LadderJumpRise() const;
   int PadRise() const;
   // Measured width of gap (units) crossed by a move that lands `rise` cells higher (negative:
-  // lower); 0 when the move cannot reach that height. Walk-offs (Fall), run jumps, air jumps and
-  // dash jumps.
+  // lower); 0 when the move cannot reach that height. Walk-offs (Fall), run jumps, air jumps,
+  // dash jumps and air dashes.
   float Across(MoveKind kind, int rise) const;
   // How much of the measured reach a move of `gap` cells across and `rise` cells up uses
   // (the larger of the two shares); above `margin` the move is not trusted.
   float Use(MoveKind kind, int rise, int gap) const;
   bool Trusted(MoveKind kind, int rise, int gap) const { return Use(kind, rise, gap) <= margin; }
-  // The widest gap any move may span, for the search's window.
+  // The widest gap any move may span, for the search's window; the air dash (which only a
+  // power-up gives) reaches further.
   int MaxGap() const;
+  int AirDashGap() const;
 };
 
 // The reach of the game's own player, measured once per process.

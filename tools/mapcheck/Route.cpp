@@ -20,6 +20,7 @@ const char* MoveName(MoveKind kind) {
     case MoveKind::AirJump: return "air jump";
     case MoveKind::WallJump: return "wall jump";
     case MoveKind::DashJump: return "dash jump";
+    case MoveKind::AirDash: return "air dash";
     case MoveKind::Ladder: return "ladder";
     case MoveKind::DropThrough: return "drop through";
     case MoveKind::JumpPad: return "jump pad";
@@ -47,11 +48,17 @@ int Rank(MoveKind kind) {
     case MoveKind::Ride: return 3;
     case MoveKind::WallJump: return 4;
     case MoveKind::DashJump: return 5;
+    case MoveKind::AirDash: return 6;
   }
   return 0;
 }
 
 float Difficulty(MoveKind kind, float use) { return 10.0f * static_cast<float>(Rank(kind)) + 10.0f * use; }
+
+// The bit of a search state that says the air dash is open (an air-dash power-up was taken);
+// the bits below it are the doors opened.
+constexpr uint32_t kAirDashBit = 1u << 31;
+constexpr size_t kMaxDoors = 31;
 
 struct Edge {
   int to = 0;
@@ -67,13 +74,19 @@ class Graph {
       : g_(grid), reach_(reach), dash_(dash), edges_(static_cast<size_t>(grid.width) * grid.height),
         built_(edges_.size(), 0), doorOf_(edges_.size(), -1), switchOf_(edges_.size(), 0), pad_(edges_.size(), 0),
         rideFoot_(edges_.size(), 0), rideTo_(edges_.size(), -1) {
-    for (size_t i = 0; i < g_.doors.size() && i < 32; ++i) {
+    for (size_t i = 0; i < g_.doors.size() && i < kMaxDoors; ++i) {
       const GridDoor& d = g_.doors[i];
       for (int y = d.at.y; y < d.at.y + DoorHeight() && y < g_.height; ++y)
         if (Kind(d.at.x, y) == CellKind::Door) doorOf_[Index(d.at.x, y)] = static_cast<int>(i);
       switchOf_[Index(d.switchAt.x, d.switchAt.y)] |= 1u << i;
     }
     for (const Cell& p : g_.pads) pad_[Index(p.x, p.y)] = 1;
+    // A power-up is taken by the body passing its cell: standing in it or just under it.
+    for (const Cell& p : g_.airDashes) {
+      switchOf_[Index(p.x, p.y)] |= kAirDashBit;
+      if (p.y > 0) switchOf_[Index(p.x, p.y - 1)] |= kAirDashBit;
+    }
+    airDash_ = !g_.airDashes.empty();
     for (const GridRide& r : g_.rides) {
       rideFoot_[Index(r.a.x, r.a.y)] = rideFoot_[Index(r.b.x, r.b.y)] = 1;
       if (r.a.y + 1 < g_.height && r.b.y + 1 < g_.height) {
@@ -181,7 +194,7 @@ class Graph {
     }
 
     // Walks, walk-offs and jumps to every standing place within reach.
-    const int wide = reach_.MaxGap() + 1;
+    const int wide = (airDash_ ? std::max(reach_.MaxGap(), reach_.AirDashGap()) : reach_.MaxGap()) + 1;
     const int up = onLadder ? reach_.LadderJumpRise() : reach_.AirJumpRise();
     for (int x1 = std::max(0, x0 - wide); x1 <= std::min(g_.width - 1, x0 + wide); ++x1) {
       for (int y1 = std::min(g_.height - 1, y0 + up); y1 >= 0; --y1) {
@@ -210,9 +223,11 @@ class Graph {
         } tries[] = {{MoveKind::Fall, 0},
                      {dx <= 1 ? MoveKind::StepJump : MoveKind::RunJump, reach_.JumpRise()},
                      {MoveKind::AirJump, reach_.AirJumpRise()},
-                     {MoveKind::DashJump, reach_.JumpRise()}};
+                     {MoveKind::DashJump, reach_.JumpRise()},
+                     {MoveKind::AirDash, reach_.AirJumpRise()}};
         for (const Try& t : tries) {
           if (t.kind == MoveKind::DashJump && !dash_) continue;
+          if (t.kind == MoveKind::AirDash && !airDash_) continue;
           if (t.kind == MoveKind::Fall && rise >= 0) continue;
           if (rise > t.rise) continue;
           float use = reach_.Use(t.kind == MoveKind::StepJump ? MoveKind::RunJump : t.kind, rise, gap);
@@ -262,6 +277,7 @@ class Graph {
   const CellGrid& g_;
   const Reach& reach_;
   bool dash_;
+  bool airDash_ = false;  // the level has an air-dash power-up
   std::vector<std::vector<Edge>> edges_;
   std::vector<uint8_t> built_;
   std::vector<int> doorOf_;
@@ -339,6 +355,9 @@ Route SearchRoute(const CellGrid& grid, const MapCheckOptions& options, int& far
       const Cell here = graph.At(cell);
       for (const Edge& e : graph.EdgesOf(cell)) {
         if ((e.doors & ~mask) != 0 || e.difficulty > limit) continue;
+        // An air dash only once the power-up is taken: it lasts the rest of the level (every
+        // landing gives the dash back).
+        if (e.kind == MoveKind::AirDash && !(mask & kAirDashBit)) continue;
         Cell there = graph.At(e.to);
         // The length is the cells travelled; among equally long ways the easier moves win
         // (two steps rather than a hop over a floor cell).
@@ -369,7 +388,8 @@ Route SearchRoute(const CellGrid& grid, const MapCheckOptions& options, int& far
     m.to = graph.At(CellOf(key));
     m.dir = m.to.x > m.from.x ? 1 : m.to.x < m.from.x ? -1 : 0;
     m.difficulty = r.by.difficulty;
-    if (MaskOf(key) != MaskOf(r.from)) moves.push_back({MoveKind::Switch, m.to, m.to, 0, 0.0f});
+    // A door opened on arriving (a power-up taken is no switch).
+    if ((MaskOf(key) & ~kAirDashBit & ~MaskOf(r.from)) != 0) moves.push_back({MoveKind::Switch, m.to, m.to, 0, 0.0f});
     moves.push_back(m);
   }
   std::reverse(moves.begin(), moves.end());

@@ -25,6 +25,7 @@ enum class MoveKind {
   AirJump,      // a jump with the air jump at its top
   WallJump,     // up a shaft or a wall by jumps off its sides
   DashJump,     // a dash that runs into a jump (the dash skill)
+  AirDash,      // a run jump with a dash at its top (only with an air-dash power-up taken)
   Ladder,       // up or down a ladder
   DropThrough,  // down through a one-way platform
   JumpPad,      // launched by a jump pad

@@ -115,6 +115,7 @@ void RoutePilot::StartMove(int index, const View& v) {
   lastProgressAt_ = v.time;
   bestDistance_ = 1e9f;
   airJumped_ = false;
+  airDashed_ = false;
   jumped_ = false;
   downPressed_ = false;
   boarded_ = false;
@@ -366,7 +367,7 @@ void RoutePilot::Air(const View& v, Keys& k, const tools::Move& m) {
     airJumped_ = false;
   }
   // The air jump: at its figure on the moves that ask for it, or to save a jump that falls short.
-  const bool asked = m.kind == MoveKind::AirJump || m.kind == MoveKind::DashJump;
+  const bool asked = m.kind == MoveKind::AirJump || m.kind == MoveKind::DashJump || m.kind == MoveKind::AirDash;
   // (Not in the first moments off an edge: a walk that steps off a floor is not a jump gone short.)
   const bool short_ = v.speed.y < 0.0f && below && std::fabs(dx) > 0.4f && !downward && !v.grounded &&
                       v.time - airSince_ > 0.15;
@@ -376,6 +377,12 @@ void RoutePilot::Air(const View& v, Keys& k, const tools::Move& m) {
     airJumped_ = true;
   }
 
+  // An air dash: after the air jump, at the top of its rise, the dash toward the landing.
+  if (m.kind == MoveKind::AirDash && airJumped_ && !airDashed_ && v.speed.y <= 0.0f && v.dashReady && !v.dashing &&
+      below) {
+    k.dash = true;
+    airDashed_ = true;
+  }
   // Steering: to the landing cell; while climbing by wall jumps, to the next wall.
   if (m.kind == MoveKind::WallJump && below && v.time - lastWallJump_ < 1.0 && wallSide_ != 0) {
     bool shaft = false;

@@ -79,6 +79,7 @@ class RoutePilot : public Driver {
   int wallSide_ = 0;
   int hazardAim_ = -1, hazardY_ = 0;  // a jump over spikes: the first safe cell past them
   bool airJumped_ = false;
+  bool airDashed_ = false;
   bool jumped_ = false;
   bool downPressed_ = false;
   bool dashStarted_ = false;

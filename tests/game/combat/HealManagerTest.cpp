@@ -10,6 +10,7 @@
 #include "content/player/PlayerBuilder.h"
 #include "content/player/PlayerHealth.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/SpriteRenderer.h"
@@ -116,31 +117,112 @@ TEST_F(PlayerHealth, WithoutALevelOrWithAMissingRecordTheAuthoredValuesStay) {
   EXPECT_TRUE(w.log.ContainsPart(engine::LogLevel::Error, "HealManager: expected one saved level of power 3"));
 }
 
-TEST_F(PlayerHealth, ExactlyZeroIsAliveAndTheNextBlowDiesOnce) {
+TEST_F(PlayerHealth, ExactlyZeroIsAliveAndTheKillingBlowIsTheLast) {
   PlayLevel(1, 0);  // 70 health, no shield
   PlayerWorld w;
-  w.health->Damage(70);
+  EXPECT_TRUE(w.health->Damage(70));
   EXPECT_FLOAT_EQ(w.health->CurrentHeal, 0.0f);
   EXPECT_FALSE(w.health->IsDead());
   EXPECT_FALSE(w.Character().IsDead);
   EXPECT_FALSE(w.Lost());
+  w.Frame(30);  // past the grace time
 
-  // Two blows in one frame, both below 0: one death, one lost ending.
+  // The blow that takes health below 0 kills; every later one, in the same frame or after,
+  // lands no more: the health shown stays the killing blow's.
   auto& animator = *w.player->GetBehaviour<engine::Animator>();
-  w.health->Damage(0.01f);
-  w.health->Damage(5);
+  EXPECT_TRUE(w.health->Damage(0.01f));
+  EXPECT_FALSE(w.health->Damage(5));
   EXPECT_TRUE(w.health->IsDead());
   EXPECT_TRUE(w.Character().IsDead);
   EXPECT_EQ(animator.TriggerCount("dead"), 1);
   EXPECT_TRUE(w.hud.gameOver->hasGameOver);
   EXPECT_TRUE(w.Lost());
   double endedAt = game::LevelRunState::Of(w.engine).endedAt;
-  w.Frame(5);
-  w.health->Damage(5);  // later blows keep lowering health, with no second death
-  EXPECT_NEAR(w.health->CurrentHeal, -10.01f, 1e-4f);
+  w.Frame(40);
+  EXPECT_FALSE(w.health->Damage(5, {1, 0}));
+  EXPECT_NEAR(w.health->CurrentHeal, -0.01f, 1e-5f);
   EXPECT_EQ(animator.TriggerCount("dead"), 1);
   EXPECT_EQ(game::LevelRunState::Of(w.engine).endedAt, endedAt);
   EXPECT_FLOAT_EQ(w.hud.healBar->fillAmount, 0.0f);
+}
+
+TEST_F(PlayerHealth, AfterTheWinNoBlowLands) {
+  PlayLevel(1, 0);
+  PlayerWorld w;
+  game::LevelRunState::Of(w.engine).won = true;
+  EXPECT_FALSE(w.health->Damage(100, {1, 0}));
+  EXPECT_FLOAT_EQ(w.health->CurrentHeal, 70.0f);
+  EXPECT_FALSE(w.Character().Stunned());
+}
+
+TEST_F(PlayerHealth, ABlowKnocksTheCharacterAwayAndStartsTheGrace) {
+  struct Case {
+    Vec2 from;
+    bool facingRight;
+    float pushX;
+    const char* label;
+  } cases[] = {{{-2, 0}, true, HealManager::kKnockSpeedX, "from the left: pushed right"},
+               {{3, 1}, true, -HealManager::kKnockSpeedX, "from the right: pushed left"},
+               {{0, 3}, true, -HealManager::kKnockSpeedX, "from straight above: against the facing"},
+               {{0, 3}, false, HealManager::kKnockSpeedX, "from straight above, facing left"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    PlayLevel(1, 0);
+    PlayerWorld w;
+    w.Frame(10);  // standing on the floor
+    auto& ch = w.Character();
+    ch.FacingRight = c.facingRight;
+    const Vec2 before = w.player->transform().Position();
+    ASSERT_TRUE(w.health->Damage(10, Vec2{before.x + c.from.x, before.y + c.from.y}));
+    EXPECT_FLOAT_EQ(w.health->CurrentHeal, 60.0f);
+    EXPECT_EQ(ch.externalForce, (Vec2{c.pushX, HealManager::kKnockSpeedY}));
+    EXPECT_TRUE(ch.Stunned());
+    EXPECT_TRUE(ch.Invulnerable());
+    auto* sound = w.player->GetBehaviour<game::CharacterSoundManager>();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_NE(sound->hurtSound, nullptr) << "the hurt sound is content's";
+    if (auto* rec = engine::AudioSystem::Of(w.engine).Recorder()) {
+      EXPECT_EQ(rec->Count("player_hurt"), 1);
+    }
+
+    // During the grace no blow lands, from any source; the body was moved away meanwhile.
+    w.Frame(5);
+    EXPECT_FALSE(w.health->Damage(10, before));
+    EXPECT_FALSE(w.health->Damage(10));  // nor a hazard's
+    EXPECT_FLOAT_EQ(w.health->CurrentHeal, 60.0f);
+    const float moved = w.player->transform().Position().x - before.x;
+    EXPECT_GT(moved * c.pushX, 0.0f) << moved;
+    w.Frame(static_cast<int>(HealManager::kGraceSeconds / engine::Time::kFixedDeltaTime) - 4);
+    EXPECT_FALSE(ch.Invulnerable());
+    EXPECT_TRUE(w.health->Damage(10, before));
+    EXPECT_FLOAT_EQ(w.health->CurrentHeal, 50.0f);
+  }
+}
+
+TEST_F(PlayerHealth, AHazardsBlowKnocksNothingButStartsTheGrace) {
+  PlayLevel(1, 0);
+  PlayerWorld w;
+  w.Frame(10);
+  ASSERT_TRUE(w.health->Damage(10));
+  EXPECT_EQ(w.Character().externalForce, (Vec2{0, 0}));
+  EXPECT_FALSE(w.Character().Stunned());
+  EXPECT_TRUE(w.Character().Invulnerable());
+}
+
+TEST_F(PlayerHealth, TheSpriteBlinksThroughTheGraceAndEndsWhite) {
+  PlayLevel(1, 0);
+  PlayerWorld w;
+  ASSERT_TRUE(w.health->Damage(10, {1, 0}));
+  w.health->DamageEffect({0, 0});
+  EXPECT_EQ(w.Look().color, (engine::Color{1, 0, 0, 1}));
+  int dimmed = 0;
+  for (int i = 0; i < 24; ++i) {
+    w.Frame();
+    if (w.Look().color.a < 1.0f) ++dimmed;
+  }
+  EXPECT_GT(dimmed, 4) << "the picture blinks while the grace lasts";
+  w.Frame(10);
+  EXPECT_EQ(w.Look().color, engine::Color::White());
 }
 
 TEST_F(PlayerHealth, AShieldOfAHundredPercentOrMoreHealsPastFullHealth) {

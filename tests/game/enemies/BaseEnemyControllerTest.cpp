@@ -3,6 +3,7 @@
 // parts content gives every enemy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "engine/ui/UIText.h"
 #include "game/combat/CriticEffectController.h"
 #include "game/combat/EnemyHealManager.h"
+#include "game/combat/HealManager.h"
+#include "game/flow/LevelRunState.h"
 #include "game/data/GameManager.h"
 #include "game/enemies/BaseEnemyController.h"
 #include "game/enemies/EnemyDropObjects.h"
@@ -136,8 +139,33 @@ TEST(EnemyScaling, BossPromotionThenLevelScalingInThatOrder) {
     EXPECT_FLOAT_EQ(k.MoveSpeed, c.speed);
     EXPECT_FLOAT_EQ(k.AttackDelaySecondByAnimation, c.delay);
     EXPECT_FLOAT_EQ(k.StunSecond, c.stun);
-    EXPECT_EQ(k.GetBehaviour<engine::SpriteRenderer>()->color, c.tint);
+    // The boss level's tint is applied over the kind's own colours, with the boss mark.
+    const auto& look = *k.GetBehaviour<engine::SpriteRenderer>();
+    EXPECT_EQ(look.color, c.boss ? BaseEnemyController::BossLookFor(c.tint).body : engine::Color::White());
+    EXPECT_EQ(look.outlineWidth, c.boss ? BaseEnemyController::kBossOutlinePixels : 0);
   }
+}
+
+TEST(EnemyScaling, EveryBossTintLeavesTheKindReadableWithABrightMark) {
+  // The boss levels' tints, the darkest last.
+  const engine::Color tints[] = {{0.3773585f, 0.3773585f, 0.3773585f, 1},
+                                 {0.6037736f, 0.2819509f, 0.2850407f, 1},
+                                 {0.4335443f, 0.6039216f, 0.282353f, 1},
+                                 {0.509434f, 0.04085084f, 0.3360802f, 1},
+                                 {0, 0, 0, 1}};
+  for (const engine::Color& t : tints) {
+    SCOPED_TRACE(std::to_string(t.r) + " " + std::to_string(t.g) + " " + std::to_string(t.b));
+    BaseEnemyController::BossLook look = BaseEnemyController::BossLookFor(t);
+    // No channel of the picture is darkened below two thirds: the kind's own colours show.
+    for (float ch : {look.body.r, look.body.g, look.body.b}) EXPECT_GE(ch, 1.0f - BaseEnemyController::kBossTintShare - 1e-6f);
+    EXPECT_FLOAT_EQ(look.body.a, 1.0f);
+    EXPECT_FLOAT_EQ(std::max({look.outline.r, look.outline.g, look.outline.b}), 1.0f) << "a bright mark";
+    EXPECT_FLOAT_EQ(look.outline.a, 1.0f);
+  }
+  // A tint without a hue (grey, black) is marked in gold; a coloured one in its own hue.
+  EXPECT_EQ(BaseEnemyController::BossLookFor({0, 0, 0, 1}).outline, (engine::Color{1.0f, 0.804f, 0.459f, 1.0f}));
+  engine::Color red = BaseEnemyController::BossLookFor(tints[1]).outline;
+  EXPECT_GT(red.r, red.g + 0.3f);
 }
 
 TEST(EnemyScaling, WithoutALevelRecordTheEnemyIsScaledAsOnLevelOne) {
@@ -324,22 +352,33 @@ TEST_F(EnemyScene, AConfirmedAttackHitsAfterTheAnimationDelay) {
 }
 
 TEST_F(EnemyScene, WhatDropsOrCancelsAnAttack) {
-  // During the wind-up: the player leaving reach, a stun or a hurt window drops the attack.
-  // During the animation delay: a hurt window cancels the hit, a stun does not.
+  // During the wind-up: the player leaving reach, a stun, a hurt window, the player's death or
+  // the win drops the attack. During the animation delay: a hurt window, the death or the win
+  // cancels the hit, a stun does not.
   struct Case {
     const char* name;
     float at;  // seconds after the decision
-    int what;  // 0 leave reach, 1 stun, 2 blow
+    int what;  // 0 leave reach, 1 stun, 2 blow, 3 the level won, 4 the player killed
     bool trigger, hit;
   } cases[] = {
       {"leaves reach in the wind-up", 0.2f, 0, false, false},
       {"stunned in the wind-up", 0.2f, 1, false, false},
       {"hurt in the wind-up", 0.2f, 2, false, false},
+      {"won in the wind-up", 0.2f, 3, false, false},
+      {"player killed in the wind-up", 0.2f, 4, false, false},
       {"stunned in the delay", 0.6f, 1, true, true},
       {"hurt in the delay", 0.6f, 2, true, false},
+      {"won in the delay", 0.6f, 3, true, false},
+      {"player killed in the delay", 0.6f, 4, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    game::LevelRunState::Of(engine).won = false;
+    // A fresh player each time, with its health (a killed one stays dead).
+    engine.RemoveNow(*player);
+    player = &scene.CreateObject("Player");
+    player->tag = "Player";
+    auto& health = player->AddBehaviour<game::HealManager>();
     player->transform().SetPosition({1.5f, 0});
     engine::GameObject& o = engine.Spawn(Template(), {0, 0});
     Frame();
@@ -349,6 +388,12 @@ TEST_F(EnemyScene, WhatDropsOrCancelsAnAttack) {
     if (c.what == 0) player->transform().SetPosition({2.1f, 0});
     if (c.what == 1) k.GetStun(nullptr);
     if (c.what == 2) k.GetDamage(1, {0, 0}, false);
+    if (c.what == 3) game::LevelRunState::Of(engine).won = true;
+    if (c.what == 4) {
+      health.CurrentHeal = 1.0f;
+      ASSERT_TRUE(health.Damage(5.0f));
+      ASSERT_TRUE(health.IsDead());
+    }
     For(1.0f);
     EXPECT_FALSE(k.hasAttack);
     EXPECT_EQ(Anim(k).TriggerCount("attack") > 0, c.trigger);

@@ -60,6 +60,8 @@ struct BulletWorld : ::testing::Test {
     target->AddBehaviour<game::HealManager>();
     Frame();
     Health().Shield = 0.0f;
+    // Health enough for every blow of a test: the first below 0 would be the last to land.
+    Health().StartHeal = Health().CurrentHeal = 100.0f;
   }
   ~BulletWorld() override {
     game::GameManager::Reset();
@@ -113,6 +115,7 @@ TEST_F(BulletWorld, AProjectileReachingThePlayerDealsItsLaunchedDamageAndEndsAtO
   } cases[] = {{&shots.arrow, "Arrow Stuck"}, {&shots.bolt, "Bolt Burst"}};
   for (const Case& c : cases) {
     SCOPED_TRACE((*c.bullet)->name);
+    For(game::HealManager::kGraceSeconds + 0.1f);  // past the grace of the blow before
     float before = Health().CurrentHeal;
     engine::Ref<engine::GameObject> shot = Launch(*c.bullet, {6, 3}, {10, 0}, 1.75f).gameObject().SelfRef();
     int frames = 0;

@@ -2,6 +2,7 @@
 // what they bank, the end sequence and the results panel.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "content/menus/Menus.h"
@@ -139,6 +140,43 @@ TEST_F(LevelRunTest, EndSequenceOnGameTimeThenResults) {
   EXPECT_TRUE(over->ResultNote->text.empty());
   for (const game::PowerTypeLevelDto& row : over->powerTypeLevelDtos)
     EXPECT_EQ(row.level->text, row.PowerType == game::EnumPowerType::Shield ? "Level:3" : "Level:1");
+}
+
+TEST_F(LevelRunTest, TheResultsSayWonOrLostAndTheGameTimeWithoutThePauses) {
+  struct Case {
+    bool won;
+    const char* title;
+  } cases[] = {{true, GameOverController::kWonTitle}, {false, GameOverController::kLostTitle}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    StartLevel(1);
+    RunSeconds(2.0f);
+    // Four seconds paused add nothing to the run's time.
+    run->PauseResumeToogle();
+    ASSERT_EQ(engine->time.timeScale, 0.0f);
+    RunSeconds(4.0f);
+    run->PauseResumeToogle();
+    RunSeconds(1.5f);
+    if (c.won)
+      over->GameOverNextLevel();
+    else
+      over->GameOverAgain();
+    RunSeconds(4.6f);
+    ASSERT_TRUE(Shown(screens.resultsPanel));
+    EXPECT_EQ(over->Title->text, c.title);
+    // 3.5 s of play, give or take the frame the run started on.
+    const std::string shown = over->RunTime->text;
+    EXPECT_TRUE(shown == "0:03.5" || shown == "0:03.4") << shown;
+  }
+}
+
+TEST(RunTimeText, MinutesSecondsAndTenthsNeverMoreThanPlayed) {
+  struct Case {
+    double seconds;
+    const char* shown;
+  } cases[] = {{0.0, "0:00.0"},   {3.49, "0:03.4"},  {59.99, "0:59.9"},          {67.3, "1:07.3"},
+               {3600.0, "60:00.0"}, {-2.0, "0:00.0"}, {std::nan(""), "0:00.0"}, {1e12, "5999:59.9"}};
+  for (const Case& c : cases) EXPECT_EQ(GameOverController::RunTimeText(c.seconds), c.shown) << c.seconds;
 }
 
 TEST_F(LevelRunTest, NextLevelOpensTheLevelAfterTheOneWon) {

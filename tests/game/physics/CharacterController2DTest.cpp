@@ -185,6 +185,27 @@ TEST_F(CharacterTest, WalkingAgainstAKnockbackReducesTheForce) {
   EXPECT_NEAR(ch->stunTime, 0.5f, 1e-6f);
 }
 
+TEST_F(CharacterTest, AKnockedBackCharacterKeepsFacingWhatStruckIt) {
+  OnFloor();
+  ch->FacingRight = true;
+  ch->Knockback({-5.0f, 2.0f}, 0.1f);
+  for (int i = 0; i < 8; ++i) Step();
+  EXPECT_TRUE(ch->FacingRight) << "pushed left, still facing right";
+  // Its own walking turns it at once, and once the push is over it turns as it moves again.
+  ch->Walk(-1.0f);
+  Step();
+  EXPECT_FALSE(ch->FacingRight);
+  for (int i = 0; i < 30; ++i) Step();
+  ch->Knockback({5.0f, 0.0f}, 0.0f);
+  for (int i = 0; i < 2; ++i) Step();
+  EXPECT_FALSE(ch->FacingRight);
+  for (int i = 0; i < 30; ++i) {
+    ch->Walk(1.0f);
+    Step();
+  }
+  EXPECT_TRUE(ch->FacingRight);
+}
+
 struct GateCase {
   const char* name;
   std::function<void(CharacterController2D&)> set;
