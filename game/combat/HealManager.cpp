@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "game/data/AssistSettings.h"
 #include "game/data/DefaultSettings.h"
 #include "game/data/GameManager.h"
 #include "game/flow/LevelRunState.h"
@@ -45,6 +46,8 @@ void HealManager::OnFirstFrame() {
 }
 
 void HealManager::Damage(float damage) {
+  // The invincibility assist: no blow of an enemy, hazard or spike takes health.
+  if (AssistSettings::Invincible) return;
   // Once the level is won, blows no longer land: the enemies still about cannot take health
   // from a player who has freed the captives and is watching the results.
   if (LevelRunState::Of(engine()).won) return;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/CharConv.h"
+#include "game/data/AssistSettings.h"
 #include "game/data/DefaultSettings.h"
 #include "game/data/GameManager.h"
 #include "game/enemies/EnemyDropObjects.h"
@@ -154,7 +155,8 @@ float BaseEnemyController::ClearMove(engine::Bounds box, int axis, float move) {
 
 void BaseEnemyController::MoveTowards(engine::Vec2 target) {
   if (inert_) return;
-  float s = MoveSpeed * engine().time.deltaTime;
+  // Slower enemies (an assist) scale the step; at 100 % the factor is exactly 1.
+  float s = MoveSpeed * AssistSettings::EnemyPace() * engine().time.deltaTime;
   engine::Vec2 pos = transform().Position();
   float dx = target.x - pos.x, dy = target.y - pos.y;
   float d2 = dx * dx + dy * dy;
@@ -194,7 +196,7 @@ void BaseEnemyController::Move() {
 }
 
 engine::Routine BaseEnemyController::StartAttack(float waitForSecond) {
-  co_await engine::Wait{waitForSecond};
+  co_await engine::Wait{waitForSecond / AssistSettings::EnemyPace()};
   // The wind-up does not look at isDead: the animation delay does.
   if (!inert_ && DistanceToPlayer() <= EnemyAttackDistance && !isHurt && !IsStun) {
     if (auto* a = animator.Get()) a->SetTrigger(ANIMATION_ATTACK);
@@ -204,7 +206,7 @@ engine::Routine BaseEnemyController::StartAttack(float waitForSecond) {
 }
 
 engine::Routine BaseEnemyController::AttackAnimationDelay() {
-  co_await engine::Wait{AttackDelaySecondByAnimation};
+  co_await engine::Wait{AttackDelaySecondByAnimation / AssistSettings::EnemyPace()};
   // A stun begun meanwhile does not cancel the hit; a hurt window does.
   if (!isDead && !isHurt) Attack();
 }
