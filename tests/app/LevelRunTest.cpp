@@ -470,6 +470,59 @@ TEST(AssistBinary, ThePauseStopsTheSlowedGameAndResumesAtTheChosenSpeed) {
     ASSERT_FALSE(lines.empty());
     EXPECT_NEAR(lines.back()["t"].AsDouble(), 3.0 * percent / 100.0, 0.05) << percent << " %";
   }
+  // Chosen over the pause: Escape at 3 s, then Options, Assist, five presses on the game speed
+  // (90 % down to 50 %), Back, Close and Resume at 6.2 s. The level then plays at half speed and
+  // the choice is stored.
+  testing_support::TestFolder folder;
+  std::string script = "3.00 press <Keyboard>/escape\n3.10 release <Keyboard>/escape\n"
+                       "3.50 click 320 228\n"  // Options
+                       "4.00 click 210 280\n";  // Assist
+  for (int i = 0; i < 5; ++i) script += std::to_string(4.3 + 0.2 * i) + " click 320 136\n";  // Game speed
+  script += "5.50 click 320 276\n"  // Back
+            "5.80 click 320 280\n"  // Close
+            "6.20 click 320 160\n";  // Resume
+  BinaryRun run = RunGame(folder, 1, script, "--max-seconds 8.2");
+  ASSERT_EQ(run.exitCode, 0);
+  auto lines = TraceLines(run.trace);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NEAR(lines.back()["t"].AsDouble(), 3.0 + 2.0 * 0.5, 0.05);
+  EXPECT_NE(ReadFile((folder / "data") + "/preferences.json").find("\"AssistGameSpeed\": 50"), std::string::npos);
+}
+
+TEST(AssistBinary, SlowerEnemiesMoveAtTheChosenShareOfTheirSpeed) {
+  // Level 5: a few steps right with a jump, then a wait, over and over, never attacking. The
+  // walkers that chase the player move at half their speed at 50 %, and the player who dies
+  // among them at full speed is still alive after the same 20 s.
+  std::string script;
+  for (double t = 0.5; t < 20.0; t += 1.6) {
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "%.2f press <Keyboard>/rightArrow\n%.2f press <Keyboard>/space\n"
+                  "%.2f release <Keyboard>/space\n%.2f release <Keyboard>/rightArrow\n",
+                  t, t, t + 0.4, t + 0.4);
+    script += line;
+  }
+  double fastest[2] = {0, 0};
+  std::string result[2];
+  for (int slow : {0, 1}) {
+    testing_support::TestFolder folder;
+    SaveCompletedLevels(folder, {1, 2, 3, 4});
+    StoreAssists(folder, slow ? "\"AssistEnemySpeed\":50" : "\"AssistEnemySpeed\":100");
+    BinaryRun run = RunGame(folder, 5, script, "--seed 1 --max-seconds 20");
+    ASSERT_EQ(run.exitCode, 0);
+    result[slow] = engine::Json::Parse(run.out)["result"].AsString();
+    auto lines = TraceLines(run.trace);
+    for (size_t i = 1; i < lines.size(); ++i) {
+      const auto &before = lines[i - 1]["enemies"], &after = lines[i]["enemies"];
+      const double dt = lines[i]["t"].AsDouble() - lines[i - 1]["t"].AsDouble();
+      for (size_t k = 0; k < before.size() && k < after.size(); ++k)
+        fastest[slow] = std::max(fastest[slow], std::abs(after[k]["pos"][0].AsDouble() - before[k]["pos"][0].AsDouble()) / dt);
+    }
+  }
+  EXPECT_EQ(result[0], "lost");
+  EXPECT_EQ(result[1], "timeout");
+  ASSERT_GT(fastest[0], 1.0);
+  EXPECT_NEAR(fastest[1] / fastest[0], 0.5, 0.01) << fastest[1] << " against " << fastest[0];
 }
 
 TEST(AssistBinary, InvincibilityCarriesAPlayerWhoNeverAttacksThroughLevel6) {
