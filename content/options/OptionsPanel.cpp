@@ -149,21 +149,22 @@ engine::GameObject& AddKeysPanel(engine::Scene& scene, engine::GameObject& panel
   return keysPanel;
 }
 
-// The assists over the options: a short note, one button per assist and Back.
+// The assists over the options: a short note, one button per assist (the comfort options
+// last) and Back.
 engine::GameObject& AddAssistPanel(engine::Scene& scene, engine::GameObject& panel) {
   auto& assistPanel = Child(scene, panel, "Assist Panel", {0, 0}, {640, 360});
   Image(scene, assistPanel, "Shade", {0, 0}, {640, 360}, Color::Hex(0x0b0f1a, 0.6f));
-  Image(scene, assistPanel, "Outline", {0, 0}, {324, 244}, kOutline);
-  auto& body = Image(scene, assistPanel, "Body", {0, 0}, {320, 240}, kPanel).gameObject();
-  Text(scene, body, "Title", "Assist", {0, 98}, {200, 24}, 16, kHighlight, engine::TextAlign::MiddleCenter);
-  Text(scene, body, "Note", "Each assist makes play easier. Use any of them, at any time.", {0, 74}, {300, 16}, 10,
+  Image(scene, assistPanel, "Outline", {0, 0}, {324, 304}, kOutline);
+  auto& body = Image(scene, assistPanel, "Body", {0, 0}, {320, 300}, kPanel).gameObject();
+  Text(scene, body, "Title", "Assist", {0, 128}, {200, 24}, 16, kHighlight, engine::TextAlign::MiddleCenter);
+  Text(scene, body, "Note", "Each assist makes play easier. Use any of them, at any time.", {0, 104}, {300, 16}, 10,
        kText, engine::TextAlign::MiddleCenter);
   std::vector<engine::Ref<engine::UIText>> captions;
   std::vector<engine::UIButton*> rows;
   for (int i = 0; i < game::AssistSettings::kOptionCount; ++i) {
     const std::string label = game::AssistSettings::Label(static_cast<game::AssistSettings::Option>(i));
     engine::UIText* caption = nullptr;
-    rows.push_back(&PanelButton(scene, body, label, label, {0, 44.0f - 30.0f * static_cast<float>(i)}, {220, 24},
+    rows.push_back(&PanelButton(scene, body, label, label, {0, 74.0f - 30.0f * static_cast<float>(i)}, {220, 24},
                                 &caption));
     captions.push_back(engine::MakeRef(caption));
   }
@@ -176,7 +177,7 @@ engine::GameObject& AddAssistPanel(engine::Scene& scene, engine::GameObject& pan
   auto close = [a = assistPanel.SelfRef()] {
     if (engine::GameObject* o = a.Get()) o->SetActive(false);
   };
-  PanelButton(scene, body, "Back", "Back", {0, -96}, {100, 24}).onClick.AddListener(close);
+  PanelButton(scene, body, "Back", "Back", {0, -124}, {100, 24}).onClick.AddListener(close);
   assistPanel.AddBehaviour<engine::UIBackHandler>().onBack.AddListener(close);
   assistPanel.SetActive(false);
   return assistPanel;

@@ -87,7 +87,9 @@ void HealManager::HealBarUpdate() {
 
 engine::Routine HealManager::HurtFlash() {
   // Overlapping flashes are not prevented: the last to finish leaves the sprite white.
-  if (auto* r = spriteRenderer.Get()) r->color = engine::Color{1, 0, 0, 1};
+  // Reduce flashes: a pale red in place of the full red.
+  const engine::Color hurt = AssistSettings::ReduceFlashes ? engine::Color{1, 0.6f, 0.6f, 1} : engine::Color{1, 0, 0, 1};
+  if (auto* r = spriteRenderer.Get()) r->color = hurt;
   co_await engine::Wait{kFlashSeconds};
   if (auto* r = spriteRenderer.Get()) r->color = engine::Color::White();
 }

@@ -16,6 +16,8 @@ void AssistSettings::Load(engine::Preferences& prefs) {
   Invincible = prefs.GetInt(kInvincibleKey, 0) != 0;
   ExtraAirJumps = std::clamp(prefs.GetInt(kAirJumpsKey, 0), 0, kUnlimitedAirJumps);
   EnemySpeedPercent = ValidPercent(prefs.GetInt(kEnemySpeedKey, 100));
+  ReduceMotion = prefs.GetInt(kReduceMotionKey, 0) != 0;
+  ReduceFlashes = prefs.GetInt(kReduceFlashesKey, 0) != 0;
 }
 
 void AssistSettings::Save(engine::Preferences& prefs) {
@@ -23,6 +25,8 @@ void AssistSettings::Save(engine::Preferences& prefs) {
   prefs.SetInt(kInvincibleKey, Invincible ? 1 : 0);
   prefs.SetInt(kAirJumpsKey, ExtraAirJumps);
   prefs.SetInt(kEnemySpeedKey, EnemySpeedPercent);
+  prefs.SetInt(kReduceMotionKey, ReduceMotion ? 1 : 0);
+  prefs.SetInt(kReduceFlashesKey, ReduceFlashes ? 1 : 0);
   prefs.Save();
 }
 
@@ -31,6 +35,8 @@ void AssistSettings::Reset() {
   Invincible = false;
   ExtraAirJumps = 0;
   EnemySpeedPercent = 100;
+  ReduceMotion = false;
+  ReduceFlashes = false;
 }
 
 namespace {
@@ -45,6 +51,8 @@ void AssistSettings::Cycle(Option option) {
     case Option::Invincible: Invincible = !Invincible; break;
     case Option::AirJumps: ExtraAirJumps = (ExtraAirJumps + 1) % (kUnlimitedAirJumps + 1); break;
     case Option::EnemySpeed: EnemySpeedPercent = NextPercent(EnemySpeedPercent); break;
+    case Option::ReduceMotion: ReduceMotion = !ReduceMotion; break;
+    case Option::ReduceFlashes: ReduceFlashes = !ReduceFlashes; break;
   }
 }
 
@@ -54,6 +62,8 @@ const char* AssistSettings::Label(Option option) {
     case Option::Invincible: return "Invincibility";
     case Option::AirJumps: return "Extra air jumps";
     case Option::EnemySpeed: return "Enemy speed";
+    case Option::ReduceMotion: return "Reduce motion";
+    case Option::ReduceFlashes: return "Reduce flashes";
   }
   return "";
 }
@@ -66,6 +76,8 @@ std::string AssistSettings::ValueText(Option option) {
       if (UnlimitedAirJumps()) return "unlimited";
       return ExtraAirJumps == 0 ? "none" : "+" + std::to_string(ExtraAirJumps);
     case Option::EnemySpeed: return std::to_string(EnemySpeedPercent) + "%";
+    case Option::ReduceMotion: return ReduceMotion ? "on" : "off";
+    case Option::ReduceFlashes: return ReduceFlashes ? "on" : "off";
   }
   return "";
 }

@@ -477,8 +477,8 @@ TEST(AssistBinary, ThePauseStopsTheSlowedGameAndResumesAtTheChosenSpeed) {
   std::string script = "3.00 press <Keyboard>/escape\n3.10 release <Keyboard>/escape\n"
                        "3.50 click 320 228\n"  // Options
                        "4.00 click 210 280\n";  // Assist
-  for (int i = 0; i < 5; ++i) script += std::to_string(4.3 + 0.2 * i) + " click 320 136\n";  // Game speed
-  script += "5.50 click 320 276\n"  // Back
+  for (int i = 0; i < 5; ++i) script += std::to_string(4.3 + 0.2 * i) + " click 320 106\n";  // Game speed
+  script += "5.50 click 320 304\n"  // Back
             "5.80 click 320 280\n"  // Close
             "6.20 click 320 160\n";  // Resume
   BinaryRun run = RunGame(folder, 1, script, "--max-seconds 8.2");
@@ -587,4 +587,43 @@ TEST(AssistBinary, UnlimitedAirJumpsRiseToTheTopEdgeOfTheLevel) {
   // The feel table's highest jump with the air jump is 6 units at most.
   EXPECT_LT(rise[0], 6.0);
   EXPECT_GT(rise[1], 3 * 6.0);
+}
+
+TEST(AssistBinary, ReduceMotionTakesTheShakeOutOfTheViewAndNothingElse) {
+  // Level 5, lingering among the walkers: each blow on the player shakes the camera. With
+  // reduce motion the run plays the same, step for step, and its view differs from the shaken
+  // one only in the moments after a blow, by the shake.
+  std::string script;
+  for (double t = 0.5; t < 12.0; t += 1.6) {
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "%.2f press <Keyboard>/rightArrow\n%.2f press <Keyboard>/space\n"
+                  "%.2f release <Keyboard>/space\n%.2f release <Keyboard>/rightArrow\n",
+                  t, t, t + 0.4, t + 0.4);
+    script += line;
+  }
+  std::vector<engine::Json> runs[2];
+  for (int reduced : {0, 1}) {
+    testing_support::TestFolder folder;
+    SaveCompletedLevels(folder, {1, 2, 3, 4});
+    StoreAssists(folder, reduced ? "\"ReduceMotion\":1" : "\"ReduceMotion\":0");
+    BinaryRun run = RunGame(folder, 5, script, "--seed 1 --max-seconds 12");
+    ASSERT_EQ(run.exitCode, 0);
+    runs[reduced] = TraceLines(run.trace);
+  }
+  const auto &shaken = runs[0], &still = runs[1];
+  ASSERT_EQ(shaken.size(), still.size());
+  double lastBlow = -1e9;
+  int differing = 0, blows = 0;
+  for (size_t i = 0; i < shaken.size(); ++i) {
+    ASSERT_EQ(shaken[i]["pos"].Dump(), still[i]["pos"].Dump()) << "step " << i;
+    const double t = shaken[i]["t"].AsDouble();
+    if (i > 0 && shaken[i]["health"].AsDouble() < shaken[i - 1]["health"].AsDouble()) lastBlow = t, ++blows;
+    if (shaken[i]["view"].Dump() != still[i]["view"].Dump()) {
+      ++differing;
+      EXPECT_LT(t - lastBlow, 0.5) << "a view apart from a shake at " << t;
+    }
+  }
+  EXPECT_GT(blows, 0);
+  EXPECT_GT(differing, 0) << "without the option a blow shakes the view";
 }
