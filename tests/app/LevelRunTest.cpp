@@ -405,6 +405,21 @@ std::string Stretched(const std::vector<std::pair<double, std::string>>& events,
   return s;
 }
 
+// A player who lingers: a few steps right with a jump, then a wait, every 1.6 s until `until`,
+// and never an attack.
+std::string Lingering(double until) {
+  std::string script;
+  for (double t = 0.5; t < until; t += 1.6) {
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "%.2f press <Keyboard>/rightArrow\n%.2f press <Keyboard>/space\n"
+                  "%.2f release <Keyboard>/space\n%.2f release <Keyboard>/rightArrow\n",
+                  t, t, t + 0.4, t + 0.4);
+    script += line;
+  }
+  return script;
+}
+
 double HighestFeet(const std::vector<engine::Json>& lines) {
   double highest = -1e9;
   for (const auto& l : lines) highest = std::max(highest, l["pos"][1].AsDouble() - content::kPlayerSize.y / 2);
@@ -493,15 +508,7 @@ TEST(AssistBinary, SlowerEnemiesMoveAtTheChosenShareOfTheirSpeed) {
   // Level 5: a few steps right with a jump, then a wait, over and over, never attacking. The
   // walkers that chase the player move at half their speed at 50 %, and the player who dies
   // among them at full speed is still alive after the same 20 s.
-  std::string script;
-  for (double t = 0.5; t < 20.0; t += 1.6) {
-    char line[200];
-    std::snprintf(line, sizeof line,
-                  "%.2f press <Keyboard>/rightArrow\n%.2f press <Keyboard>/space\n"
-                  "%.2f release <Keyboard>/space\n%.2f release <Keyboard>/rightArrow\n",
-                  t, t, t + 0.4, t + 0.4);
-    script += line;
-  }
+  const std::string script = Lingering(20.0);
   double fastest[2] = {0, 0};
   std::string result[2];
   for (int slow : {0, 1}) {
@@ -529,15 +536,7 @@ TEST(AssistBinary, InvincibilityCarriesAPlayerWhoNeverAttacksThroughLevel6) {
   // Level 6 (spikes, fire and walkers, no boss): a few steps right with a jump, then a wait,
   // over and over, and never an attack. Lingering among the enemies and hazards kills the
   // player; with invincibility the same script reaches the cage with its health untouched.
-  std::string script;
-  for (double t = 0.5; t < 44.0; t += 1.6) {
-    char line[200];
-    std::snprintf(line, sizeof line,
-                  "%.2f press <Keyboard>/rightArrow\n%.2f press <Keyboard>/space\n"
-                  "%.2f release <Keyboard>/space\n%.2f release <Keyboard>/rightArrow\n",
-                  t, t, t + 0.4, t + 0.4);
-    script += line;
-  }
+  const std::string script = Lingering(44.0);
   for (bool invincible : {false, true}) {
     testing_support::TestFolder folder;
     SaveCompletedLevels(folder, {1, 2, 3, 4, 5});
@@ -593,15 +592,7 @@ TEST(AssistBinary, ReduceMotionTakesTheShakeOutOfTheViewAndNothingElse) {
   // Level 5, lingering among the walkers: each blow on the player shakes the camera. With
   // reduce motion the run plays the same, step for step, and its view differs from the shaken
   // one only in the moments after a blow, by the shake.
-  std::string script;
-  for (double t = 0.5; t < 12.0; t += 1.6) {
-    char line[200];
-    std::snprintf(line, sizeof line,
-                  "%.2f press <Keyboard>/rightArrow\n%.2f press <Keyboard>/space\n"
-                  "%.2f release <Keyboard>/space\n%.2f release <Keyboard>/rightArrow\n",
-                  t, t, t + 0.4, t + 0.4);
-    script += line;
-  }
+  const std::string script = Lingering(12.0);
   std::vector<engine::Json> runs[2];
   for (int reduced : {0, 1}) {
     testing_support::TestFolder folder;
