@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "content/ui/Palette.h"
 #include "engine/audio/AudioSource.h"
@@ -11,8 +12,10 @@
 #include "engine/ui/UIRect.h"
 #include "engine/ui/UISlider.h"
 #include "engine/ui/UIText.h"
+#include "content/options/AssistOptionList.h"
 #include "content/options/FullscreenToggle.h"
 #include "content/options/KeyRebindList.h"
+#include "game/data/AssistSettings.h"
 #include "game/screens/ButtonSoundController.h"
 
 namespace content {
@@ -146,6 +149,40 @@ engine::GameObject& AddKeysPanel(engine::Scene& scene, engine::GameObject& panel
   return keysPanel;
 }
 
+// The assists over the options: a short note, one button per assist (the comfort options
+// last) and Back.
+engine::GameObject& AddAssistPanel(engine::Scene& scene, engine::GameObject& panel) {
+  auto& assistPanel = Child(scene, panel, "Assist Panel", {0, 0}, {640, 360});
+  Image(scene, assistPanel, "Shade", {0, 0}, {640, 360}, Color::Hex(0x0b0f1a, 0.6f));
+  Image(scene, assistPanel, "Outline", {0, 0}, {324, 304}, kOutline);
+  auto& body = Image(scene, assistPanel, "Body", {0, 0}, {320, 300}, kPanel).gameObject();
+  Text(scene, body, "Title", "Assist", {0, 128}, {200, 24}, 16, kHighlight, engine::TextAlign::MiddleCenter);
+  Text(scene, body, "Note", "Each assist makes play easier. Use any of them, at any time.", {0, 104}, {300, 16}, 10,
+       kText, engine::TextAlign::MiddleCenter);
+  std::vector<engine::Ref<engine::UIText>> captions;
+  std::vector<engine::UIButton*> rows;
+  for (int i = 0; i < game::AssistSettings::kOptionCount; ++i) {
+    const std::string label = game::AssistSettings::Label(static_cast<game::AssistSettings::Option>(i));
+    engine::UIText* caption = nullptr;
+    rows.push_back(&PanelButton(scene, body, label, label, {0, 74.0f - 30.0f * static_cast<float>(i)}, {220, 24},
+                                &caption));
+    captions.push_back(engine::MakeRef(caption));
+  }
+  auto& list = body.AddBehaviourWith<AssistOptionList>([&](AssistOptionList& l) { l.captions = captions; });
+  auto ref = engine::MakeRef(&list);
+  for (size_t i = 0; i < rows.size(); ++i)
+    rows[i]->onClick.AddListener([ref, i] {
+      if (auto* l = ref.Get()) l->Press(static_cast<int>(i));
+    });
+  auto close = [a = assistPanel.SelfRef()] {
+    if (engine::GameObject* o = a.Get()) o->SetActive(false);
+  };
+  PanelButton(scene, body, "Back", "Back", {0, -124}, {100, 24}).onClick.AddListener(close);
+  assistPanel.AddBehaviour<engine::UIBackHandler>().onBack.AddListener(close);
+  assistPanel.SetActive(false);
+  return assistPanel;
+}
+
 }  // namespace
 
 OptionsPanel AddOptionsPanel(engine::Scene& scene, engine::GameObject& canvas) {
@@ -184,6 +221,12 @@ OptionsPanel AddOptionsPanel(engine::Scene& scene, engine::GameObject& canvas) {
   });
 
   engine::UIButton& closeButton = PanelButton(scene, body, "Close", "Close", {0, -100}, {90, 24});
+
+  // The assists, a list of their own beside Close.
+  engine::GameObject& assistPanel = AddAssistPanel(scene, panel);
+  PanelButton(scene, body, "Assist", "Assist", {-110, -100}, {90, 24}).onClick.AddListener([a = assistPanel.SelfRef()] {
+    if (engine::GameObject* o = a.Get()) o->SetActive(true);
+  });
 
   auto& controller = root.AddBehaviourWith<game::OptionsController>([&](game::OptionsController& c) {
     c.SliderChangeMusicLevel = engine::MakeRef(&music);

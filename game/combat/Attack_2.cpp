@@ -1,5 +1,6 @@
 #include "game/combat/Attack_2.h"
 
+#include "game/data/AssistSettings.h"
 #include "game/enemies/BaseEnemyController.h"
 
 namespace game {
@@ -41,7 +42,8 @@ engine::Routine Attack_2::Strike() {
     }
     engine().log.Info(kHitLine);
   }
-  if (hasEnemy)
+  // The blast's shake; none with reduce motion.
+  if (hasEnemy && !AssistSettings::ReduceMotion)
     if (auto* source = cameraImpulseSource.Get()) source->GenerateImpulse();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/data/AssistSettings.h"
 #include "game/data/DefaultSettings.h"
 #include "game/data/GameManager.h"
 #include "game/flow/LevelRunState.h"
@@ -55,6 +56,8 @@ bool HealManager::Land(float damage, const engine::Vec2* from) {
   // Once the player is dead or the level won, blows no longer land: the enemies still about
   // cannot take health from a body or from a player watching the results.
   if (Finished()) return false;
+  // The invincibility assist: no blow of an enemy, hazard or spike takes health.
+  if (AssistSettings::Invincible) return false;
   CharacterController2D* body = character.Get();
   if (body && body->Invulnerable()) return false;
   // A shield of 100 % or more turns the blow into a gain, uncapped.
@@ -106,7 +109,9 @@ void HealManager::HealBarUpdate() {
 
 engine::Routine HealManager::HurtFlash() {
   int mine = ++flashes_;
-  if (auto* r = spriteRenderer.Get()) r->color = engine::Color{1, 0, 0, 1};
+  // Reduce flashes: a pale red in place of the full red.
+  const engine::Color hurt = AssistSettings::ReduceFlashes ? engine::Color{1, 0.6f, 0.6f, 1} : engine::Color{1, 0, 0, 1};
+  if (auto* r = spriteRenderer.Get()) r->color = hurt;
   co_await engine::Wait{kFlashSeconds};
   // Then the sprite blinks while the grace time lasts, and is left white.
   for (float t = kFlashSeconds; mine == flashes_; t += kFlashSeconds) {

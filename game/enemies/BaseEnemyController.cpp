@@ -8,6 +8,7 @@
 
 #include "engine/core/CharConv.h"
 #include "game/combat/HealManager.h"
+#include "game/data/AssistSettings.h"
 #include "game/data/DefaultSettings.h"
 #include "game/data/GameManager.h"
 #include "game/enemies/EnemyDropObjects.h"
@@ -186,7 +187,8 @@ float BaseEnemyController::ClearMove(engine::Bounds box, int axis, float move) {
 
 void BaseEnemyController::MoveTowards(engine::Vec2 target) {
   if (inert_) return;
-  float s = MoveSpeed * engine().time.deltaTime;
+  // Slower enemies (an assist) scale the step; at 100 % the factor is exactly 1.
+  float s = MoveSpeed * AssistSettings::EnemyPace() * engine().time.deltaTime;
   engine::Vec2 pos = transform().Position();
   float dx = target.x - pos.x, dy = target.y - pos.y;
   float d2 = dx * dx + dy * dy;
@@ -226,7 +228,7 @@ void BaseEnemyController::Move() {
 }
 
 engine::Routine BaseEnemyController::StartAttack(float waitForSecond) {
-  co_await engine::Wait{waitForSecond};
+  co_await engine::Wait{waitForSecond / AssistSettings::EnemyPace()};
   // The wind-up does not look at isDead: the animation delay does.
   if (!inert_ && !PlayerOutOfPlay() && DistanceToPlayer() <= EnemyAttackDistance && !isHurt && !IsStun) {
     if (auto* a = animator.Get()) a->SetTrigger(ANIMATION_ATTACK);
@@ -236,7 +238,7 @@ engine::Routine BaseEnemyController::StartAttack(float waitForSecond) {
 }
 
 engine::Routine BaseEnemyController::AttackAnimationDelay() {
-  co_await engine::Wait{AttackDelaySecondByAnimation};
+  co_await engine::Wait{AttackDelaySecondByAnimation / AssistSettings::EnemyPace()};
   // A stun begun meanwhile does not cancel the hit; a hurt window does.
   if (!isDead && !isHurt && !PlayerOutOfPlay()) Attack();
 }

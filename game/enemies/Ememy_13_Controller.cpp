@@ -1,5 +1,7 @@
 #include "game/enemies/Ememy_13_Controller.h"
 
+#include "game/data/AssistSettings.h"
+
 namespace game {
 
 void Ememy_13_Controller::Attack() {
@@ -10,7 +12,7 @@ void Ememy_13_Controller::Attack() {
 void Ememy_13_Controller::EnemyAtttack() { Strike(MeleAttackOffset); }
 
 engine::Routine Ememy_13_Controller::DoubleAttack() {
-  co_await engine::Wait{kSecondStrikeDelay};
+  co_await engine::Wait{kSecondStrikeDelay / AssistSettings::EnemyPace()};
   if (!isHurt && !isDead && !PlayerOutOfPlay()) EnemyAtttack();
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/physics/Physics.h"
 #include "game/combat/HealManager.h"
+#include "game/data/AssistSettings.h"
 
 namespace game {
 
@@ -74,7 +75,7 @@ void HitAndRunEnemyController::Attack() {
 }
 
 engine::Routine HitAndRunEnemyController::Escape() {
-  co_await engine::Wait{EscapeSecond};
+  co_await engine::Wait{EscapeSecond / AssistSettings::EnemyPace()};
   isEscape = false;
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/platform/Preferences.h"
+#include "game/data/AssistSettings.h"
 #include "game/data/GameManager.h"
 #include "game/flow/LevelRunState.h"
 
@@ -10,6 +12,14 @@ namespace game {
 void GameController::OnCreate() {
   controls = std::make_unique<InputMaster>(engine());
   controls->Player().Pause().started.Add([this](const InputMaster::CallbackContext&) { PauseResumeToogle(); }, this);
+  // The level plays at the chosen game speed from its first step.
+  AssistSettings::Load(engine().Module<engine::Preferences>());
+  engine().SetTimeScale(AssistSettings::GameSpeed());
+}
+
+void GameController::OnFrameStep() {
+  // A game speed changed in the options (over the menu or the pause) applies at once.
+  if (!paused && engine().time.timeScale != AssistSettings::GameSpeed()) engine().SetTimeScale(AssistSettings::GameSpeed());
 }
 
 void GameController::OnEnable() {
@@ -33,11 +43,12 @@ void GameController::AddCoin(int coin) {
 
 int GameController::GetTotalScore() const { return GameManager::GameLevel ? GameManager::GameLevel->LastScore : 0; }
 
-bool GameController::IsPaused() const { return engine().time.timeScale != 1.0f; }
+bool GameController::IsPaused() const { return paused; }
 
 void GameController::PauseResumeToogle() {
   if (IsPaused()) {
-    engine().SetTimeScale(1);
+    paused = false;
+    engine().SetTimeScale(AssistSettings::GameSpeed());
     if (engine::GameObject* overlay = PauseCanvas.Get()) overlay->SetActive(false);
     return;
   }
@@ -50,6 +61,7 @@ void GameController::PauseResumeToogle() {
     if (engine::UIText* t = LevelText.Get()) t->text = std::to_string(GameManager::GameLevel->Level);
   }
   if (engine::GameObject* overlay = PauseCanvas.Get()) overlay->SetActive(true);
+  paused = true;
   engine().SetTimeScale(0);
 }
 

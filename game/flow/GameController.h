@@ -1,6 +1,7 @@
 #pragma once
 // One level run: its coin count and display, the pause overlay with the time scale, and read
-// access to the level score. The player controller credits every coin picked up and the finish
+// access to the level score. While the run is not paused its time scale is the assist game
+// speed (1 by default), applied again whenever the option changes. The player controller credits every coin picked up and the finish
 // bonus here; the endings read TotalCoin to bank it. The "Pause" action (Escape, gamepad
 // Start) toggles the pause while the run is on; once an ending has run it does nothing.
 #include <memory>
@@ -29,7 +30,8 @@ class GameController : public engine::Behaviour {
   // The level score: LastScore of the level being played (0 without one).
   int GetTotalScore() const;
 
-  // Pauses (overlay shown, time stopped) or resumes (overlay hidden, time scale 1).
+  // Pauses (overlay shown, time stopped) or resumes (overlay hidden, time scale back to the
+  // game speed). The pause is its own flag: a time scale below 1 is the game speed, not a pause.
   void PauseResumeToogle();
   void Resume() { PauseResumeToogle(); }
   // Bound to the overlay's restart button, which reopens the level through content: nothing here.
@@ -41,10 +43,12 @@ class GameController : public engine::Behaviour {
   void OnEnable() override;
   void OnDisable() override;
   void OnFirstFrame() override;
+  void OnFrameStep() override;
   void VisitRefs(engine::RefVisitor& v) override { v(PauseCanvas, CoinText, ScoreText, LevelText); }
 
  private:
   void ShowCoins();
+  bool paused = false;
   // The run's own input actions, for the "Pause" action.
   engine::NotCloned<std::unique_ptr<InputMaster>> controls;
 };

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "game/data/AssistSettings.h"
+
 namespace game {
 
 using engine::Bounds;
@@ -126,7 +128,7 @@ Vec2 CharacterController2D::Move(Vec2 d) {
   float vy = TotalSpeed().y;
   if (ci.vHit && ((ci.below && vy < 0.0f) || (ci.above && vy > 0.0f))) {
     if (ci.below) {
-      extraJumps = data.maxExtraJumps;
+      extraJumps = data.maxExtraJumps + AssistSettings::ExtraAirJumps;
       airDashes = data.maxAirDashes;
     }
     if (!ci.onSlope() || ci.groundAngle < minWallAngle) {
@@ -357,7 +359,8 @@ void CharacterController2D::Jump() {
   if (!collisions.onGround) {
     if (extraJumps <= 0 && !(data.canWallJump && TouchingWall())) return;
     if (!OnLadder) {
-      extraJumps -= 1;  // a wall jump refills it below
+      // A wall jump refills it below; with unlimited air jumps (an assist) none is used up.
+      if (!AssistSettings::UnlimitedAirJumps()) extraJumps -= 1;
       externalForce = Vec2{};
       if (Attack_5* strike = attack_5.Get()) strike->Attack();
       engine().log.Info(kAirJumpLine);
@@ -514,7 +517,7 @@ void CharacterController2D::Knockback(Vec2 force, float stunDuration) {
 
 void CharacterController2D::ResetJumpsAndDashes() {
   if (!cData) return;
-  extraJumps = cData->maxExtraJumps;
+  extraJumps = cData->maxExtraJumps + AssistSettings::ExtraAirJumps;
   airDashes = cData->maxAirDashes;
 }
 

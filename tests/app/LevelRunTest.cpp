@@ -436,3 +436,238 @@ TEST(LevelRunBinary, TouchAloneWinsLevelOne) {
   const engine::Vec2 knob = thumb + engine::Vec2{layout::kStickRadius, 0};
   EXPECT_GT(brightness(knob), 180) << "the knob is drawn under the thumb";
 }
+
+// ---------------------------------------------------------------- Assists, through the binary
+
+namespace {
+
+// Stores assist options in the data folder's preference store, as the options panel would.
+void StoreAssists(const testing_support::TestFolder& folder, const std::string& keys) {
+  std::filesystem::create_directories(folder / "data");
+  std::ofstream((folder / "data") + "/preferences.json") << "{" << keys << "}";
+}
+
+// Input events ("TIME press|release KEY") with every time multiplied by `stretch`.
+std::string Stretched(const std::vector<std::pair<double, std::string>>& events, double stretch) {
+  std::string s;
+  for (const auto& [t, event] : events) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%.4f %s\n", t * stretch, event.c_str());
+    s += line;
+  }
+  return s;
+}
+
+// A player who lingers: a few steps right with a jump, then a wait, every 1.6 s until `until`,
+// and never an attack.
+std::string Lingering(double until) {
+  std::string script;
+  for (double t = 0.5; t < until; t += 1.6) {
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "%.2f press <Keyboard>/rightArrow\n%.2f press <Keyboard>/space\n"
+                  "%.2f release <Keyboard>/space\n%.2f release <Keyboard>/rightArrow\n",
+                  t, t, t + 0.4, t + 0.4);
+    script += line;
+  }
+  return script;
+}
+
+double HighestFeet(const std::vector<engine::Json>& lines) {
+  double highest = -1e9;
+  for (const auto& l : lines) highest = std::max(highest, l["pos"][1].AsDouble() - content::kPlayerSize.y / 2);
+  return highest;
+}
+
+}  // namespace
+
+TEST(AssistBinary, HalfGameSpeedTakesTwiceTheFramesAndKeepsTheMovesInGameTime) {
+  // Level 1: a standing full jump, then a run to the right. At 50 % the script's times and the
+  // run's length (frames) are doubled; what the player does, measured in game time, is the same.
+  const std::vector<std::pair<double, std::string>> events = {{0.5, "press <Keyboard>/space"},
+                                                              {1.1, "release <Keyboard>/space"},
+                                                              {1.6, "press <Keyboard>/rightArrow"},
+                                                              {2.8, "release <Keyboard>/rightArrow"}};
+  struct Measured {
+    double endTime, apex, runSpeed;
+  };
+  auto measure = [&](int percent) -> Measured {
+    testing_support::TestFolder folder;
+    StoreAssists(folder, "\"AssistGameSpeed\":" + std::to_string(percent));
+    const double stretch = 100.0 / percent;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "--max-seconds %.2f", 3.2 * stretch);
+    BinaryRun run = RunGame(folder, 1, Stretched(events, stretch), seconds);
+    EXPECT_EQ(run.exitCode, 0);
+    auto lines = TraceLines(run.trace);
+    if (lines.size() < 60) return {0, 0, 0};
+    const double ground = lines.front()["pos"][1].AsDouble() - content::kPlayerSize.y / 2;
+    // The run speed over 0.4 s of game time, from 0.2 s after the player starts to move.
+    size_t start = 0;
+    while (start + 1 < lines.size() &&
+           lines[start]["pos"][0].AsDouble() - lines.front()["pos"][0].AsDouble() < 1e-3)
+      ++start;
+    const size_t a = start + 10, b = start + 30;
+    if (b >= lines.size()) return {0, 0, 0};
+    return {lines.back()["t"].AsDouble(), HighestFeet(lines) - ground,
+            (lines[b]["pos"][0].AsDouble() - lines[a]["pos"][0].AsDouble()) /
+                (lines[b]["t"].AsDouble() - lines[a]["t"].AsDouble())};
+  };
+  const Measured full = measure(100), half = measure(50);
+  ASSERT_GT(full.apex, 2.0);
+  ASSERT_GT(full.runSpeed, 5.0);
+  // Twice the frames (6.4 s of them against 3.2 s) reach the same game time: the loading screen
+  // before the level plays at full speed, so the slow run ends a fraction of a step later.
+  EXPECT_NEAR(half.endTime, full.endTime, 0.05);
+  EXPECT_NEAR(half.apex / full.apex, 1.0, 0.01) << half.apex << " against " << full.apex;
+  EXPECT_NEAR(half.runSpeed / full.runSpeed, 1.0, 0.01) << half.runSpeed << " against " << full.runSpeed;
+}
+
+TEST(AssistBinary, ThePauseStopsTheSlowedGameAndResumesAtTheChosenSpeed) {
+  // Paused from 1 s to 3 s of a 5 s run: game time runs for the 3 s outside the pause, at the
+  // chosen speed (less the short loading screen, which always plays at full speed).
+  for (int percent : {100, 50}) {
+    testing_support::TestFolder folder;
+    StoreAssists(folder, "\"AssistGameSpeed\":" + std::to_string(percent));
+    BinaryRun run = RunGame(folder, 1,
+                            "1.00 press <Keyboard>/escape\n1.10 release <Keyboard>/escape\n"
+                            "3.00 press <Keyboard>/escape\n3.10 release <Keyboard>/escape\n",
+                            "--max-seconds 5");
+    ASSERT_EQ(run.exitCode, 0);
+    auto lines = TraceLines(run.trace);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NEAR(lines.back()["t"].AsDouble(), 3.0 * percent / 100.0, 0.05) << percent << " %";
+  }
+  // Chosen over the pause: Escape at 3 s, then Options, Assist, five presses on the game speed
+  // (90 % down to 50 %), Back, Close and Resume at 6.2 s. The level then plays at half speed and
+  // the choice is stored.
+  testing_support::TestFolder folder;
+  std::string script = "3.00 press <Keyboard>/escape\n3.10 release <Keyboard>/escape\n"
+                       "3.50 click 320 228\n"  // Options
+                       "4.00 click 210 280\n";  // Assist
+  for (int i = 0; i < 5; ++i) script += std::to_string(4.3 + 0.2 * i) + " click 320 106\n";  // Game speed
+  script += "5.50 click 320 304\n"  // Back
+            "5.80 click 320 280\n"  // Close
+            "6.20 click 320 160\n";  // Resume
+  BinaryRun run = RunGame(folder, 1, script, "--max-seconds 8.2");
+  ASSERT_EQ(run.exitCode, 0);
+  auto lines = TraceLines(run.trace);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NEAR(lines.back()["t"].AsDouble(), 3.0 + 2.0 * 0.5, 0.05);
+  EXPECT_NE(ReadFile((folder / "data") + "/preferences.json").find("\"AssistGameSpeed\": 50"), std::string::npos);
+}
+
+TEST(AssistBinary, SlowerEnemiesMoveAtTheChosenShareOfTheirSpeed) {
+  // Level 5: a few steps right with a jump, then a wait, over and over, never attacking. The
+  // walkers that chase the player move at half their speed at 50 %, and the player who dies
+  // among them at full speed is still alive after the same 20 s.
+  const std::string script = Lingering(20.0);
+  double fastest[2] = {0, 0};
+  std::string result[2];
+  for (int slow : {0, 1}) {
+    testing_support::TestFolder folder;
+    SaveCompletedLevels(folder, {1, 2, 3, 4});
+    StoreAssists(folder, slow ? "\"AssistEnemySpeed\":50" : "\"AssistEnemySpeed\":100");
+    BinaryRun run = RunGame(folder, 5, script, "--seed 1 --max-seconds 20");
+    ASSERT_EQ(run.exitCode, 0);
+    result[slow] = engine::Json::Parse(run.out)["result"].AsString();
+    auto lines = TraceLines(run.trace);
+    for (size_t i = 1; i < lines.size(); ++i) {
+      const auto &before = lines[i - 1]["enemies"], &after = lines[i]["enemies"];
+      const double dt = lines[i]["t"].AsDouble() - lines[i - 1]["t"].AsDouble();
+      for (size_t k = 0; k < before.size() && k < after.size(); ++k)
+        fastest[slow] = std::max(fastest[slow], std::abs(after[k]["pos"][0].AsDouble() - before[k]["pos"][0].AsDouble()) / dt);
+    }
+  }
+  EXPECT_EQ(result[0], "lost");
+  EXPECT_EQ(result[1], "timeout");
+  ASSERT_GT(fastest[0], 1.0);
+  EXPECT_NEAR(fastest[1] / fastest[0], 0.5, 0.01) << fastest[1] << " against " << fastest[0];
+}
+
+TEST(AssistBinary, InvincibilityCarriesAPlayerWhoNeverAttacksThroughLevel6) {
+  // Level 6 (spikes, fire and walkers, no boss): a few steps right with a jump, then a wait,
+  // over and over, and never an attack. Lingering among the enemies and hazards kills the
+  // player; with invincibility the same script reaches the cage with its health untouched.
+  const std::string script = Lingering(44.0);
+  for (bool invincible : {false, true}) {
+    testing_support::TestFolder folder;
+    SaveCompletedLevels(folder, {1, 2, 3, 4, 5});
+    StoreAssists(folder, invincible ? "\"AssistInvincible\":1" : "\"AssistInvincible\":0");
+    BinaryRun run = RunGame(folder, 6, script, "--seed 1 --max-seconds 45");
+    ASSERT_EQ(run.exitCode, 0);
+    engine::Json out = engine::Json::Parse(run.out);
+    EXPECT_EQ(out["result"].AsString(), invincible ? "won" : "lost") << run.out;
+    EXPECT_EQ(out["kills"].AsInteger(), 0);
+    if (invincible) {
+      auto lines = TraceLines(run.trace);
+      ASSERT_FALSE(lines.empty());
+      for (const auto& l : lines) ASSERT_EQ(l["health"].AsDouble(), lines.front()["health"].AsDouble());
+    }
+  }
+}
+
+TEST(AssistBinary, UnlimitedAirJumpsRiseToTheTopEdgeOfTheLevel) {
+  // Level 1, standing at the start: a jump every 0.3 s. Without the assist the player gets no
+  // higher than a jump and its one air jump; with unlimited air jumps every press rises again
+  // until the level's top edge stops the climb.
+  tools::Image map;
+  std::string error;
+  ASSERT_TRUE(tools::LoadPng(std::string(QM_SOURCE_ASSETS) + "/Levels/level_1.png", map, error)) << error;
+  const double top = map.height - 0.5;
+  std::string script;
+  for (int i = 0; i < 40; ++i) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%.2f press <Keyboard>/space\n%.2f release <Keyboard>/space\n", 0.5 + 0.3 * i,
+                  0.65 + 0.3 * i);
+    script += line;
+  }
+  double rise[2] = {0, 0};
+  for (int unlimited : {0, 1}) {
+    testing_support::TestFolder folder;
+    StoreAssists(folder, unlimited ? "\"AssistAirJumps\":3" : "\"AssistAirJumps\":0");
+    BinaryRun run = RunGame(folder, 1, script, "--max-seconds 14");
+    ASSERT_EQ(run.exitCode, 0);
+    auto lines = TraceLines(run.trace);
+    ASSERT_FALSE(lines.empty());
+    const double ground = lines.front()["pos"][1].AsDouble() - content::kPlayerSize.y / 2;
+    rise[unlimited] = HighestFeet(lines) - ground;
+    if (unlimited) {
+      EXPECT_NEAR(HighestFeet(lines) + content::kPlayerSize.y, top, 1e-3) << "held at the top edge";
+    }
+  }
+  // The feel table's highest jump with the air jump is 6 units at most.
+  EXPECT_LT(rise[0], 6.0);
+  EXPECT_GT(rise[1], 3 * 6.0);
+}
+
+TEST(AssistBinary, ReduceMotionTakesTheShakeOutOfTheViewAndNothingElse) {
+  // Level 5, lingering among the walkers: each blow on the player shakes the camera. With
+  // reduce motion the run plays the same, step for step, and its view differs from the shaken
+  // one only in the moments after a blow, by the shake.
+  const std::string script = Lingering(12.0);
+  std::vector<engine::Json> runs[2];
+  for (int reduced : {0, 1}) {
+    testing_support::TestFolder folder;
+    SaveCompletedLevels(folder, {1, 2, 3, 4});
+    StoreAssists(folder, reduced ? "\"ReduceMotion\":1" : "\"ReduceMotion\":0");
+    BinaryRun run = RunGame(folder, 5, script, "--seed 1 --max-seconds 12");
+    ASSERT_EQ(run.exitCode, 0);
+    runs[reduced] = TraceLines(run.trace);
+  }
+  const auto &shaken = runs[0], &still = runs[1];
+  ASSERT_EQ(shaken.size(), still.size());
+  double lastBlow = -1e9;
+  int differing = 0, blows = 0;
+  for (size_t i = 0; i < shaken.size(); ++i) {
+    ASSERT_EQ(shaken[i]["pos"].Dump(), still[i]["pos"].Dump()) << "step " << i;
+    const double t = shaken[i]["t"].AsDouble();
+    if (i > 0 && shaken[i]["health"].AsDouble() < shaken[i - 1]["health"].AsDouble()) lastBlow = t, ++blows;
+    if (shaken[i]["view"].Dump() != still[i]["view"].Dump()) {
+      ++differing;
+      EXPECT_LT(t - lastBlow, 0.5) << "a view apart from a shake at " << t;
+    }
+  }
+  EXPECT_GT(blows, 0);
+  EXPECT_GT(differing, 0) << "without the option a blow shakes the view";
+}

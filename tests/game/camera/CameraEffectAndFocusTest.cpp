@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
+#include "game/data/AssistSettings.h"
 
 namespace {
 
@@ -123,6 +124,16 @@ TEST_F(CameraRig, AShakeMovesTheViewAndSettlesBackToRest) {
   rig.effects->cameraImpulseSource = {};
   rig.effects->Shake();
   EXPECT_EQ(engine::CameraImpulses::Of(e).Emitted(), 1);
+}
+
+TEST_F(CameraRig, ReduceMotionKeepsTheViewStillThroughAShake) {
+  const engine::Vec2 rest = rig.camera->transform().Position();
+  game::AssistSettings::ReduceMotion = true;
+  rig.effects->Shake();
+  Frames(5);
+  game::AssistSettings::Reset();
+  EXPECT_EQ(engine::CameraImpulses::Of(e).Emitted(), 0);
+  EXPECT_EQ(rig.camera->transform().Position(), rest);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/combat/HealManager.h"
+#include "game/data/AssistSettings.h"
 #include "game/data/DefaultSettings.h"
 #include "game/data/GameManager.h"
 #include "game/flow/GameOverController.h"
@@ -269,6 +270,26 @@ TEST_F(PlayerHealth, TheHurtFlashTintsThePictureRedForATenthOfASecond) {
   w.Frame(50);  // past 1 s since the spark
   EXPECT_EQ(w.Look().color, engine::Color::White());
   EXPECT_FALSE(spawned);
+}
+
+TEST_F(PlayerHealth, InvincibilityTakesNoHealthAndReduceFlashesPalesTheFlash) {
+  PlayLevel(1, 1);
+  PlayerWorld w;
+  const float full = w.health->CurrentHeal;
+  game::AssistSettings::Invincible = true;
+  game::AssistSettings::ReduceFlashes = true;
+  w.health->Damage(full * 2);
+  w.health->DamageEffect({3, 2});
+  const engine::Color flash = w.Look().color;
+  game::AssistSettings::Reset();
+  EXPECT_EQ(w.health->CurrentHeal, full);
+  EXPECT_FALSE(w.health->IsDead());
+  EXPECT_EQ(flash, (engine::Color{1, 0.6f, 0.6f, 1}));
+  w.Frame(6);
+  EXPECT_EQ(w.Look().color, engine::Color::White());
+  // Off again, the same blow lands in full.
+  w.health->Damage(full * 2);
+  EXPECT_TRUE(w.health->IsDead());
 }
 
 }  // namespace
