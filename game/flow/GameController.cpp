@@ -14,12 +14,17 @@ void GameController::OnCreate() {
   controls->Player().Pause().started.Add([this](const InputMaster::CallbackContext&) { PauseResumeToogle(); }, this);
   // The level plays at the chosen game speed from its first step.
   AssistSettings::Load(engine().Module<engine::Preferences>());
-  engine().SetTimeScale(AssistSettings::GameSpeed());
+  ApplyGameSpeed();
+}
+
+void GameController::ApplyGameSpeed() {
+  appliedSpeed_ = AssistSettings::GameSpeed();
+  engine().SetTimeScale(appliedSpeed_);
 }
 
 void GameController::OnFrameStep() {
   // A game speed changed in the options (over the menu or the pause) applies at once.
-  if (!paused && engine().time.timeScale != AssistSettings::GameSpeed()) engine().SetTimeScale(AssistSettings::GameSpeed());
+  if (!paused && appliedSpeed_ != AssistSettings::GameSpeed()) ApplyGameSpeed();
 }
 
 void GameController::OnEnable() {
@@ -48,7 +53,7 @@ bool GameController::IsPaused() const { return paused; }
 void GameController::PauseResumeToogle() {
   if (IsPaused()) {
     paused = false;
-    engine().SetTimeScale(AssistSettings::GameSpeed());
+    ApplyGameSpeed();
     if (engine::GameObject* overlay = PauseCanvas.Get()) overlay->SetActive(false);
     return;
   }

@@ -1,8 +1,9 @@
 #pragma once
 // One level run: its coin count and display, the pause overlay with the time scale, and read
 // access to the level score. While the run is not paused its time scale is the assist game
-// speed (1 by default), applied again whenever the option changes. The player controller credits every coin picked up and the finish
-// bonus here; the endings read TotalCoin to bank it. The "Pause" action (Escape, gamepad
+// speed (1 by default), applied again when the option changes (and only then, so nothing else
+// that sets the time scale is fought every frame). The player controller credits every coin
+// picked up and the finish bonus here; the endings read TotalCoin to bank it. The "Pause" action (Escape, gamepad
 // Start) toggles the pause while the run is on; once an ending has run it does nothing.
 #include <memory>
 
@@ -48,7 +49,11 @@ class GameController : public engine::Behaviour {
 
  private:
   void ShowCoins();
+  // Sets the time scale to the chosen game speed and remembers it.
+  void ApplyGameSpeed();
   bool paused = false;
+  // The game speed this run last set as its time scale.
+  float appliedSpeed_ = 1.0f;
   // The run's own input actions, for the "Pause" action.
   engine::NotCloned<std::unique_ptr<InputMaster>> controls;
 };
