@@ -32,14 +32,8 @@ const std::vector<std::string>& Credits() {
 void BuildEnding(engine::Scene& scene) {
   scene.CreateObject("Settings").AddBehaviourWith<game::DefaultSettings>(
       [&](game::DefaultSettings& s) { AuthorAudio(scene.engine(), s); });
-  AddMenuMusic(scene);
-  scene.CreateObject("Main Camera").AddBehaviourWith<engine::Camera>([](engine::Camera& c) {
-    c.backgroundColor = kInk;
-  });
-
+  engine::GameObject& canvas = AddMenuScreen(scene);
   MakeObject make = InScene(scene);
-  engine::GameObject& canvas = scene.CreateObject("Canvas");
-  canvas.AddBehaviour<engine::UICanvas>();
   Label(make, &canvas, "Title", "The end", {0, 146}, {300, 32}, 24, kHighlight);
   Label(make, &canvas, "Words", "Every captive of the hundred levels is free. Thank you for playing!", {0, 120},
         {600, 16}, 12);

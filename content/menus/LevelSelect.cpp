@@ -134,14 +134,8 @@ void BuildLevelSelect(engine::Scene& scene) {
     s._levelUnlockSkilMaps = SkillUnlockTable();
     AuthorAudio(scene.engine(), s);
   });
-  AddMenuMusic(scene);
-  scene.CreateObject("Main Camera").AddBehaviourWith<engine::Camera>([](engine::Camera& c) {
-    c.backgroundColor = kInk;
-  });
-
+  engine::GameObject& canvas = AddMenuScreen(scene);
   MakeObject make = InScene(scene);
-  engine::GameObject& canvas = scene.CreateObject("Canvas");
-  canvas.AddBehaviour<engine::UICanvas>();
 
   Label(make, &canvas, "Title", "Select a level", {0, 150}, {300, 32}, 24, kHighlight);
   engine::UIButton& back = Button(make, &canvas, "BackButton", "Back", {-260, 150}, {90, 32});

@@ -140,14 +140,8 @@ void BuildMainMenu(engine::Scene& scene) {
     s._levelUnlockSkilMaps = SkillUnlockTable();
     AuthorAudio(e, s);
   });
-  AddMenuMusic(scene);
-  scene.CreateObject("Main Camera").AddBehaviourWith<engine::Camera>([](engine::Camera& c) {
-    c.backgroundColor = kInk;
-  });
-
+  auto& canvasObj = AddMenuScreen(scene);
   MakeObject make = InScene(scene);
-  auto& canvasObj = scene.CreateObject("Canvas");
-  canvasObj.AddBehaviour<engine::UICanvas>();
   engine::GameObject& canvas = canvasObj;
 
   Label(make, &canvas, "Title", "Quillmark", {0, 150}, {300, 32}, 24, kHighlight);

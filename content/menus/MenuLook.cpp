@@ -1,6 +1,8 @@
 #include "content/menus/MenuLook.h"
 
 #include "content/Sounds.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UICanvas.h"
 #include "engine/ui/UIRect.h"
 
 namespace content::menus {
@@ -11,6 +13,16 @@ MakeObject InScene(engine::Scene& scene) {
   return [&scene](engine::GameObject* parent, const std::string& name) -> engine::GameObject& {
     return scene.CreateObject(name, parent ? &parent->transform() : nullptr);
   };
+}
+
+engine::GameObject& AddMenuScreen(engine::Scene& scene) {
+  AddMenuMusic(scene);
+  scene.CreateObject("Main Camera").AddBehaviourWith<engine::Camera>([](engine::Camera& c) {
+    c.backgroundColor = kInk;
+  });
+  engine::GameObject& canvas = scene.CreateObject("Canvas");
+  canvas.AddBehaviour<engine::UICanvas>();
+  return canvas;
 }
 
 MakeObject InTemplate(engine::Engine& engine, engine::GameObject& root) {

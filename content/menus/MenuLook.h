@@ -25,6 +25,9 @@ constexpr engine::Color kBarBack = ui::kInk;
 // builders too, where the engine makes the object.
 using MakeObject = std::function<engine::GameObject&(engine::GameObject* parent, const std::string& name)>;
 MakeObject InScene(engine::Scene& scene);
+// What every menu screen starts with: the menu's music, a camera over the menus' dark ground
+// and the screen's canvas, which it returns.
+engine::GameObject& AddMenuScreen(engine::Scene& scene);
 MakeObject InTemplate(engine::Engine& engine, engine::GameObject& root);
 
 engine::GameObject& Node(const MakeObject& make, engine::GameObject* parent, const std::string& name, engine::Vec2 pos,

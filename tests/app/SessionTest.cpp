@@ -431,37 +431,35 @@ TEST(Session, AMenuOverASaveAnotherProgramHoldsShowsWhatItCanReadAndSaysSo) {
     const char* gold;
     const char* score;
   } cases[] = {{"BEGIN IMMEDIATE", "777", "555"}, {"BEGIN EXCLUSIVE", "-", "-"}};
+  // The menu's first second in a session of its own: its gold, score and notice lines.
+  auto menuTexts = [&](std::string& coin, std::string& scoreText, std::string& notice) {
+    app::Options options;
+    options.headless = true;
+    options.dataDir = data;
+    options.inputFile = folder / "idle.txt";
+    app::Session session(options);
+    ASSERT_TRUE(session.Start());
+    engine::Engine& e = session.engine();
+    while (e.time.unscaledTime < 1.0 && session.Frame()) {
+    }
+    coin = TextOf(e, "Coin Text");
+    scoreText = TextOf(e, "Score Text");
+    notice = TextOf(e, "Save Notice");
+  };
+  std::string coin, scoreText, notice;
   for (const auto& [lock, gold, score] : cases) {
     SCOPED_TRACE(lock);
     ASSERT_EQ(sqlite3_exec(holder, lock, nullptr, nullptr, nullptr), SQLITE_OK);
-    {
-      app::Options options;
-      options.headless = true;
-      options.dataDir = data;
-      options.inputFile = folder / "idle.txt";
-      app::Session session(options);
-      ASSERT_TRUE(session.Start());
-      engine::Engine& e = session.engine();
-      while (e.time.unscaledTime < 1.0 && session.Frame()) {
-      }
-      EXPECT_EQ(TextOf(e, "Coin Text"), gold);
-      EXPECT_EQ(TextOf(e, "Score Text"), score);
-      EXPECT_EQ(TextOf(e, "Save Notice"), game::DatabaseFile::kHeldNotice);
-    }
+    menuTexts(coin, scoreText, notice);
+    EXPECT_EQ(coin, gold);
+    EXPECT_EQ(scoreText, score);
+    EXPECT_EQ(notice, game::DatabaseFile::kHeldNotice);
     sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
   }
   // Free again: the notice is gone.
   sqlite3_close(holder);
-  app::Options options;
-  options.headless = true;
-  options.dataDir = data;
-  options.inputFile = folder / "idle.txt";
-  app::Session session(options);
-  ASSERT_TRUE(session.Start());
-  engine::Engine& e = session.engine();
-  while (e.time.unscaledTime < 1.0 && session.Frame()) {
-  }
-  EXPECT_EQ(TextOf(e, "Coin Text"), "777");
-  EXPECT_EQ(TextOf(e, "Save Notice"), "");
+  menuTexts(coin, scoreText, notice);
+  EXPECT_EQ(coin, "777");
+  EXPECT_EQ(notice, "");
 }
 
