@@ -20,6 +20,7 @@
 #include "game/flow/GameController.h"
 #include "game/flow/LevelRunState.h"
 #include "game/physics/CharacterController2D.h"
+#include "game/ObjectNames.h"
 
 namespace app {
 
@@ -112,7 +113,7 @@ int RunSandbox(const Options& o) {
     content::PrepareSandboxProgress();
     engine.LoadSceneNow(content::kSandboxScene);
   }
-  engine::GameObject* player = engine.Find("Player");
+  engine::GameObject* player = engine.Find(game::names::kPlayer);
   if (!player) {
     std::fprintf(stderr, "quillmark: the sandbox has no player\n");
     return 1;

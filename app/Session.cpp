@@ -32,6 +32,7 @@
 #include "game/flow/GameController.h"
 #include "game/flow/LevelRunState.h"
 #include "game/screens/LoadingScene.h"
+#include "game/ObjectNames.h"
 
 namespace app {
 
@@ -197,7 +198,7 @@ bool Session::Start() {
 void Session::FollowPlayer() {
   // The trace follows the player of whichever level is open, from the frame it exists.
   if (!traceFile_.is_open()) return;
-  engine::GameObject* player = engine_->Find("Player");
+  engine::GameObject* player = engine_->Find(game::names::kPlayer);
   if (player == traced_.Get()) return;
   auto& trace = engine_->Module<Trace>();
   trace.Detach();
@@ -240,7 +241,7 @@ bool Session::Frame() {
   const Options& o = options_;
   if (o.headless && e.time.time - lastReport_ >= 1.0) {
     lastReport_ = e.time.time;
-    if (engine::GameObject* p = e.Find("Player")) {
+    if (engine::GameObject* p = e.Find(game::names::kPlayer)) {
       engine::Vec2 pos = p->transform().Position();
       std::fprintf(stderr, "level %d t=%.1f player at (%.2f, %.2f)\n", level_, e.time.time, pos.x, pos.y);
     }
@@ -261,7 +262,7 @@ std::string Session::LevelOutcome(const char* result, double time) {
   auto* game = e.FindOfType<game::GameController>();
   std::string s = "{\"coins\":" + std::to_string(game ? game->GetTotalCoin() : 0);
   s += ",\"health\":";
-  engine::GameObject* player = e.Find("Player");
+  engine::GameObject* player = e.Find(game::names::kPlayer);
   if (auto* heal = player ? player->GetBehaviour<game::HealManager>() : nullptr)
     Trace::AppendNumber(s, heal->CurrentHeal);
   else

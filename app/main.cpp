@@ -18,6 +18,7 @@
 #include "game/data/GameManager.h"
 #include "game/data/UserInfoService.h"
 #include "game/flow/LevelRunState.h"
+#include "game/ObjectNames.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void ReportSave(engine::Engine& e) {
 // Once a second while a level is played, where the player is; once when the level ends.
 void ReportLevel(BrowserRun& run) {
   engine::Engine& e = run.session->engine();
-  engine::GameObject* player = e.Find("Player");
+  engine::GameObject* player = e.Find(game::names::kPlayer);
   const int level = game::GameManager::GameLevel ? game::GameManager::GameLevel->Level : 0;
   if (!player) {
     run.endReported = run.adReported = run.resultsReported = false;
@@ -67,12 +68,12 @@ void ReportLevel(BrowserRun& run) {
   }
   // The end screens as they come up: an advertisement over the results, then the results alone.
   if (run.endReported) {
-    const bool ad = e.Find("Advertisement") != nullptr;
+    const bool ad = e.Find(game::names::kAdvertisement) != nullptr;
     if (ad && !run.adReported) {
       run.adReported = true;
       std::printf("level %d advertisement shown\n", level);
     }
-    if (!ad && !run.resultsReported && e.Find("Game Over Canvas")) {
+    if (!ad && !run.resultsReported && e.Find(game::names::kGameOverCanvas)) {
       run.resultsReported = true;
       std::printf("level %d results shown\n", level);
     }

@@ -6,6 +6,7 @@
 #include "content/menus/MenuLook.h"
 #include "engine/ui/UICanvas.h"
 #include "engine/ui/UIRect.h"
+#include "game/ObjectNames.h"
 
 namespace content {
 
@@ -25,7 +26,7 @@ void ShowPanel(engine::Engine& e, engine::Ad& shown) {
 
   using namespace menus;
   MakeObject make = InScene(*scene);
-  auto& root = scene->CreateObject("Advertisement");
+  auto& root = scene->CreateObject(game::names::kAdvertisement);
   root.AddBehaviourWith<engine::UICanvas>([](engine::UICanvas& c) { c.sortingOrder = kAdOrder; });
   engine::UIRect::Of(root).size = {640, 360};
   // The backdrop takes every pointer: nothing behind the ad reacts while it is up.

@@ -7,6 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "game/combat/HealManager.h"
 #include "game/level/LevelGenerator.h"
+#include "game/ObjectNames.h"
 
 namespace content {
 
@@ -45,7 +46,7 @@ void ShakeOnHurt::OnFrameStep() {
 
 LevelCamera AddLevelCamera(engine::Scene& scene, engine::GameObject& player, engine::Color clearColour) {
   LevelCamera out;
-  auto& cameraObj = scene.CreateObject("Main Camera");
+  auto& cameraObj = scene.CreateObject(game::names::kMainCamera);
   out.camera = &cameraObj.AddBehaviourWith<engine::Camera>([&](engine::Camera& c) { c.backgroundColor = clearColour; });
   out.follow = &cameraObj.AddBehaviourWith<engine::CameraFollow>([&](engine::CameraFollow& f) {
     f.target = player.SelfRef();

@@ -17,6 +17,7 @@
 #include "game/flow/LevelRunSetUp.h"
 #include "game/flow/NextLevelCaption.h"
 #include "game/screens/LoadingScene.h"
+#include "game/ObjectNames.h"
 
 namespace content {
 
@@ -186,7 +187,7 @@ LevelFlowScreens AddLevelFlowScreens(engine::Scene& scene, game::GameController&
   out.loadingScreen = &loading;
 
   // The results panel: the level, its score and coins, the power levels, and the way on.
-  auto& resultsCanvas = Canvas(scene, "Game Over Canvas", kResultsOrder);
+  auto& resultsCanvas = Canvas(scene, game::names::kGameOverCanvas, kResultsOrder);
   Rect(scene, resultsCanvas, "Dim", {640, 360}, Color{0.04f, 0.06f, 0.1f, 0.6f});
   auto& panel = Panel(scene, resultsCanvas, "Game Over Panel", {0, 0}, {340, 300});
   // The title says how the level ended ("Level complete" or "Level failed") once the panel opens.

@@ -11,11 +11,12 @@
 #include "game/objects/CheckpointSystem.h"
 #include "game/physics/CharacterController2D.h"
 #include "game/player/PlayerController.h"
+#include "game/ObjectNames.h"
 
 namespace content {
 
 void PlayerStart::OnCreate() {
-  engine::GameObject* player = engine().Find("Player");
+  engine::GameObject* player = engine().Find(game::names::kPlayer);
   if (!player) return;
   engine::Vec2 cell = transform().Position();
   float halfHeight = 0.5f;
@@ -33,7 +34,7 @@ void PlayerStart::OnCreate() {
 }
 
 void CheckpointFlag::OnTriggerEnter(engine::Collider2D& other) {
-  if (other.gameObject().tag != "Player") return;
+  if (other.gameObject().tag != game::names::kPlayerTag) return;
   if (auto* renderer = GetBehaviour<engine::SpriteRenderer>()) renderer->sprite = raised;
 }
 

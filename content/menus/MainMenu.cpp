@@ -24,6 +24,7 @@
 #include "game/screens/SaveHeldNotice.h"
 #include "game/screens/SkilManager.h"
 #include "game/screens/WatchVideoButton.h"
+#include "game/ObjectNames.h"
 
 namespace content::menus {
 
@@ -159,7 +160,7 @@ void BuildMainMenu(engine::Scene& scene) {
   // The rewarded video, the rating panel and the menu's controller.
   auto& ads = scene.CreateObject("Rewarded Ads").AddBehaviour<game::Rewarded_Ads>();
   auto& rank = scene.CreateObject("Rank Menu").AddBehaviour<game::RankMenuController>();
-  auto& menuObj = scene.CreateObject("MainManuController");
+  auto& menuObj = scene.CreateObject(game::names::kMainManuController);
   menuObj.AddBehaviourWith<game::CoinManager>([&](game::CoinManager& c) { c.CoinText = engine::MakeRef(&coinText); });
   menuObj.AddBehaviourWith<game::ScoreManager>(
       [&](game::ScoreManager& s) { s.ScoreText = engine::MakeRef(&scoreText); });

@@ -4,6 +4,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/UICanvas.h"
 #include "engine/ui/UIRect.h"
+#include "game/ObjectNames.h"
 
 namespace content::menus {
 
@@ -17,7 +18,7 @@ MakeObject InScene(engine::Scene& scene) {
 
 engine::GameObject& AddMenuScreen(engine::Scene& scene) {
   AddMenuMusic(scene);
-  scene.CreateObject("Main Camera").AddBehaviourWith<engine::Camera>([](engine::Camera& c) {
+  scene.CreateObject(game::names::kMainCamera).AddBehaviourWith<engine::Camera>([](engine::Camera& c) {
     c.backgroundColor = kInk;
   });
   engine::GameObject& canvas = scene.CreateObject("Canvas");

@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/UICanvas.h"
 #include "engine/ui/UIRect.h"
+#include "game/ObjectNames.h"
 
 namespace content {
 
@@ -64,7 +65,7 @@ void BossBar::OnLateStep() {
   }
 
   engine::Camera* camera = engine::Camera::Main(e);
-  engine::GameObject* player = e.FindWithTag("Player");
+  engine::GameObject* player = e.FindWithTag(game::names::kPlayerTag);
   game::BaseEnemyController* best = nullptr;
   float bestDistance = std::numeric_limits<float>::max();
   if (camera) {

@@ -24,6 +24,7 @@
 #include "game/player/ButtonCoolDown.h"
 #include "game/objects/CheckpointSystem.h"
 #include "game/physics/CharacterSoundManager.h"
+#include "game/ObjectNames.h"
 
 namespace content {
 
@@ -207,7 +208,7 @@ PlayerHud AddPlayerHud(engine::Scene& scene) {
   canvas.AddBehaviourWith<AttackSlotLayout>([&](AttackSlotLayout& l) { l.slots = layoutSlots; });
   hud.touch = AddTouchControls(scene);
 
-  auto& manager = scene.CreateObject("GameManager");
+  auto& manager = scene.CreateObject(game::names::kGameManager);
   hud.gameManager = &manager;
   hud.energy = &manager.AddBehaviourWith<game::EnergyController>([&](game::EnergyController& e) {
     e.ImgPowerState = engine::MakeRef(&bar);
@@ -236,8 +237,8 @@ game::CameraController& AddCameraFader(engine::Scene& scene) {
 }
 
 engine::GameObject& AddPlayerCharacter(engine::Scene& scene, Vec2 feet) {
-  auto& g = scene.CreateObject("Player");
-  g.tag = "Player";
+  auto& g = scene.CreateObject(game::names::kPlayer);
+  g.tag = game::names::kPlayerTag;
   g.SetLayer(engine::NameToLayer("Character"));
   g.transform().SetPosition({feet.x, feet.y + kPlayerSize.y * 0.5f});
   g.AddBehaviourWith<engine::BoxCollider2D>([](engine::BoxCollider2D& c) { c.size = kPlayerSize; });

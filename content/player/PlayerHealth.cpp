@@ -4,11 +4,12 @@
 #include <string>
 
 #include "engine/render/SpriteRenderer.h"
+#include "game/ObjectNames.h"
 
 namespace content {
 
 game::GameOverController& AddGameOverController(engine::Scene& scene, PlayerHud& hud) {
-  auto& o = scene.CreateObject("GameOverController");
+  auto& o = scene.CreateObject(game::names::kGameOverController);
   auto& over = o.AddBehaviourWith<game::GameOverController>(
       [&](game::GameOverController& g) { g.gameController = engine::MakeRef(hud.game); });
   hud.gameOver = &over;
@@ -19,7 +20,7 @@ game::HealManager& AddPlayerHealth(engine::GameObject& player, const PlayerHud& 
   game::GameOverController* over = hud.gameOver;
   if (!over && player.scene())
     for (auto& o : player.scene()->Objects())
-      if (o->name == "GameOverController" && !o->IsRemoved())
+      if (o->name == game::names::kGameOverController && !o->IsRemoved())
         if ((over = o->GetBehaviour<game::GameOverController>())) break;
   auto& health = player.AddBehaviourWith<game::HealManager>([&](game::HealManager& h) {
     h.StartHeal = kAuthoredStartHeal;

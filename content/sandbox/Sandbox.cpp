@@ -18,6 +18,7 @@
 #include "game/objects/ChekpointArea.h"
 #include "game/physics/CharacterController2D.h"
 #include "game/physics/PhysicsConfig.h"
+#include "game/ObjectNames.h"
 
 namespace content {
 
@@ -43,7 +44,7 @@ void SandboxTracker::OnTriggerEnter(engine::Collider2D& other) {
 }
 
 void SandboxCoin::OnTriggerEnter(engine::Collider2D& other) {
-  if (other.gameObject().tag == "Player") engine().Remove(gameObject());
+  if (other.gameObject().tag == game::names::kPlayerTag) engine().Remove(gameObject());
 }
 
 void PrepareSandboxProgress() {
@@ -179,11 +180,11 @@ engine::GameObject& BuildSandboxWorld(engine::Scene& scene, Vec2 start) {
 }
 
 void AddSandboxCamera(engine::Scene& scene) {
-  auto& cam = scene.CreateObject("Main Camera");
+  auto& cam = scene.CreateObject(game::names::kMainCamera);
   cam.AddBehaviourWith<engine::Camera>([](engine::Camera& c) { c.backgroundColor = engine::Color::Hex(0x1a1c2c); });
   cam.AddBehaviourWith<engine::CameraFollow>([&](engine::CameraFollow& f) {
     for (auto& o : scene.Objects())
-      if (o->name == "Player") f.target = o->SelfRef();
+      if (o->name == game::names::kPlayer) f.target = o->SelfRef();
     f.offset = {0, 1.5f};
     f.deadZoneWidth = 0.3f;
     f.deadZoneHeight = 0.4f;
@@ -205,7 +206,7 @@ void ColliderDrawer::OnLateStep() {
     engine::Color col = colour(c->Layer());
     if (c->gameObject().tag == "Coin") col = engine::Color::Hex(0xffcd75);
     if (c->isTrigger) col.a = 0.6f;
-    bool body = c->gameObject().tag == "Player";
+    bool body = c->gameObject().tag == game::names::kPlayerTag;
     // The player's body is filled while it has no picture of its own.
     bool filled = body && !c->gameObject().transform().Find("Visual");
     if (c->IsCircle()) {

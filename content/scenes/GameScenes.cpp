@@ -37,6 +37,7 @@
 #include "game/physics/PhysicsConfig.h"
 #include "game/screens/BackgroundMusicController.h"
 #include "game/screens/LoadingScene.h"
+#include "game/ObjectNames.h"
 
 namespace content {
 
@@ -138,7 +139,7 @@ void BuildLevelScene(engine::Scene& scene) {
   engine::GameObject& player = BuildLevelPlayer(scene);
 
   // The settings object on "GameManager": the skill-unlock table.
-  if (engine::GameObject* manager = FindIn(scene, "GameManager"))
+  if (engine::GameObject* manager = FindIn(scene, game::names::kGameManager))
     manager->AddBehaviourWith<game::DefaultSettings>([&](game::DefaultSettings& s) {
       s._levelUnlockSkilMaps = SkillUnlockTable();
       AuthorAudio(e, s);
@@ -166,7 +167,7 @@ void BuildLevelScene(engine::Scene& scene) {
 void BuildLoadingScene(engine::Scene& scene) {
   // The loading screen's own main camera is removed when the level has loaded; its UI camera
   // keeps the screen up until the hand-over.
-  PlainCamera(scene, "Main Camera", Color::Hex(0x1a1c2c));
+  PlainCamera(scene, game::names::kMainCamera, Color::Hex(0x1a1c2c));
   auto& uiCamera = scene.CreateObject("Loading Camera");
   uiCamera.AddBehaviourWith<engine::Camera>([](engine::Camera& c) {
     c.backgroundColor = Color::Hex(0x1a1c2c);

@@ -1,9 +1,10 @@
 #include "game/combat/CriticEffectController.h"
+#include "game/ObjectNames.h"
 
 namespace game {
 
 void CriticEffectController::OnFirstFrame() {
-  engine::GameObject* camera = engine().Find("Main Camera");
+  engine::GameObject* camera = engine().Find(game::names::kMainCamera);
   MainCamera = camera ? camera->RefTo(camera->GetBehaviour<engine::Camera>()) : engine::Ref<engine::Camera>{};
   if (auto* canvas = Canvas.Get()) canvas->worldCamera = MainCamera;
 }

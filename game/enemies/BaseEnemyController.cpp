@@ -13,6 +13,7 @@
 #include "game/data/GameManager.h"
 #include "game/enemies/EnemyDropObjects.h"
 #include "game/flow/LevelRunState.h"
+#include "game/ObjectNames.h"
 
 namespace game {
 
@@ -106,7 +107,7 @@ void BaseEnemyController::OnFirstFrame() {
   animator = gameObject().RefTo(GetBehaviour<engine::Animator>());
   renderer = gameObject().RefTo(GetBehaviour<engine::SpriteRenderer>());
   groundMask_ = engine::LayerMask::FromNames({"Ground"});
-  engine::GameObject* found = engine().FindWithTag("Player");
+  engine::GameObject* found = engine().FindWithTag(game::names::kPlayerTag);
   player = found ? found->SelfRef() : engine::Ref<engine::GameObject>{};
 
   // An enemy missing one of its parts says which and stays inert: it neither moves, attacks

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/render/Screen.h"
+#include "game/ObjectNames.h"
 
 namespace game {
 
@@ -29,7 +30,7 @@ std::shared_ptr<engine::Sprite> BackgroundImagesController::GetGround(int index)
 
 void BackgroundImagesController::GenerteBg(int index) {
   if (const BackgroundImagesDto* set = Choose(index)) GenerateBackground(*set);
-  if (engine::GameObject* p = engine().Find("Player")) player = p->SelfRef();
+  if (engine::GameObject* p = engine().Find(game::names::kPlayer)) player = p->SelfRef();
   if (engine::Camera* cam = mainCamera.Get())
     screenBounds = cam->ScreenToWorldPoint(
         {static_cast<float>(engine::Screen::kWidth), static_cast<float>(engine::Screen::kHeight)});

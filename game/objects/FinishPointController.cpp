@@ -1,13 +1,14 @@
 #include "game/objects/FinishPointController.h"
+#include "game/ObjectNames.h"
 
 namespace game {
 
 void FinishPointController::OnFirstFrame() {
   body = engine::MakeRef(GetBehaviour<engine::Rigidbody2D>());
   finishPoint = engine::MakeRef(GetBehaviour<engine::SpriteRenderer>());
-  if (engine::GameObject* o = engine().Find("GameOverController"))
+  if (engine::GameObject* o = engine().Find(game::names::kGameOverController))
     overController = engine::MakeRef(o->GetBehaviour<GameOverController>());
-  if (engine::GameObject* o = engine().Find("Player"))
+  if (engine::GameObject* o = engine().Find(game::names::kPlayer))
     playerController = engine::MakeRef(o->GetBehaviour<PlayerController>());
 
   // Each place draws on its own: the same person may stand in the cage more than once.
@@ -19,7 +20,7 @@ void FinishPointController::OnFirstFrame() {
 
 void FinishPointController::OnCollisionEnter(const engine::Collision2D& collision) {
   engine::GameObject* other = collision.gameObject();
-  if (opened || !other || other->tag != "Player") return;
+  if (opened || !other || other->tag != game::names::kPlayerTag) return;
   opened = true;
   if (engine::SpriteRenderer* r = finishPoint.Get()) r->sprite = OpenCageSprite;
   if (engine::Rigidbody2D* b = body.Get()) b->SetBodyType(engine::BodyType::Static);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/combat/HealManager.h"
+#include "game/ObjectNames.h"
 
 namespace game {
 
@@ -10,7 +11,7 @@ void HealFeatureController::OnTriggerEnter(engine::Collider2D& other) {
   engine::GameObject& toucher = other.gameObject();
   // The object goes at the end of the frame: a second collider of the player touching in the
   // same step must not heal twice.
-  if (taken_ || toucher.tag != "Player") return;
+  if (taken_ || toucher.tag != game::names::kPlayerTag) return;
   taken_ = true;
   engine().Remove(gameObject());
   if (DestroyEffect) engine().Spawn(DestroyEffect, transform().Position(), 0.0f);

@@ -9,6 +9,7 @@
 #include "game/data/DefaultSettings.h"
 #include "game/data/GameLevelService.h"
 #include "game/data/GameManager.h"
+#include "game/ObjectNames.h"
 
 namespace game {
 
@@ -21,7 +22,7 @@ std::string LevelText(int level) { return "Level :" + std::to_string(level); }
 void EnergyManager::OnFirstFrame() {
   if (PowerType == EnumPowerType::Shield) UnlockCheck(EnmSkil::Shield);
   if (PowerType == EnumPowerType::Critic) UnlockCheck(EnmSkil::Critic);
-  if (engine::GameObject* menu = engine().Find("MainManuController"))
+  if (engine::GameObject* menu = engine().Find(game::names::kMainManuController))
     menuController = engine::MakeRef(menu->GetBehaviour<MainMenuController>());
   Get();
 }

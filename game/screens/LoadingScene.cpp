@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/data/GameManager.h"
+#include "game/ObjectNames.h"
 
 namespace game {
 
@@ -13,7 +14,7 @@ void LoadingScene::VisitRefs(engine::RefVisitor& v) {
 }
 
 void LoadingScene::OnFirstFrame() {
-  if (engine::GameObject* cam = engine().Find("Main Camera")) _camera = cam->SelfRef();
+  if (engine::GameObject* cam = engine().Find(game::names::kMainCamera)) _camera = cam->SelfRef();
   asyncOperation = engine().LoadSceneOnTop(GameManager::SceneId);
   StartRoutine(LoadingScenes());
   isFinish = false;
