@@ -4,10 +4,10 @@
 // as a handler that silently does nothing.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/HeadlessLevel.h"
 #include "app/Session.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/TestFolder.h"
@@ -30,14 +30,7 @@ std::vector<engine::GameObject*> Named(engine::Engine& e, const std::string& nam
 
 TEST(ObjectNames, EverySceneHoldsTheObjectsItsCodeLooksUpByName) {
   testing_support::TestFolder folder;
-  app::Options options;
-  options.headless = true;
-  options.level = 1;
-  options.dataDir = folder / "data";
-  options.inputFile = folder / "still.txt";
-  std::ofstream(options.inputFile) << "0.10 release <Keyboard>/rightArrow\n";
-  options.maxSeconds = 10.0f;
-  app::Session session(options);
+  app::Session session(testing_support::HeadlessLevel(folder, 1, 10.0f));
   ASSERT_TRUE(session.Start());
   engine::Engine& e = session.engine();
   // The level, entered through the loading screen as the game enters it, once the loading

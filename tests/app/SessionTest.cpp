@@ -13,6 +13,7 @@
 
 #include "app/GameBinary.h"
 #include "app/LevelRun.h"
+#include "app/HeadlessLevel.h"
 #include "app/Session.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/Json.h"
@@ -77,14 +78,7 @@ TEST(Session, IsSteppedOneFrameAtATimeByItsCaller) {
   // Another main loop (a browser's) drives the run frame by frame: the level is entered through
   // the loading screen and stepped without the session ever looping on its own.
   testing_support::TestFolder folder;
-  app::Options options;
-  options.headless = true;
-  options.level = 1;
-  options.dataDir = folder / "data";
-  options.inputFile = folder / "still.txt";
-  std::ofstream(options.inputFile) << "0.10 release <Keyboard>/rightArrow\n";
-  options.maxSeconds = 3.0f;
-  app::Session session(options);
+  app::Session session(testing_support::HeadlessLevel(folder, 1, 3.0f));
   ASSERT_TRUE(session.Start());
   int frames = 0;
   while (session.Frame()) ++frames;
