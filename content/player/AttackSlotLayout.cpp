@@ -36,7 +36,9 @@ std::string AttackSlotLayout::KeyLabel(const std::string& keyPath) {
 std::string AttackSlotLayout::PadLabel(const std::string& control) {
   static const std::pair<const char*, const char*> names[] = {
       {"buttonSouth", "A"},  {"buttonEast", "B"},    {"buttonWest", "X"},   {"buttonNorth", "Y"},
-      {"leftShoulder", "LB"}, {"rightShoulder", "RB"}, {"leftTrigger", "LT"}, {"rightTrigger", "RT"}};
+      {"leftShoulder", "LB"}, {"rightShoulder", "RB"}, {"leftTrigger", "LT"}, {"rightTrigger", "RT"},
+      {"dpad/up", "D-Up"},    {"dpad/down", "D-Down"}, {"dpad/left", "D-Left"}, {"dpad/right", "D-Right"},
+      {"leftStick/down", "LS-Down"}, {"start", "Start"},  {"select", "Select"}};
   for (const auto& [path, name] : names)
     if (control == path) return name;
   return control;
