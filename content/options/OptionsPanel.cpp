@@ -164,7 +164,7 @@ engine::GameObject& AddAssistPanel(engine::Scene& scene, engine::GameObject& pan
   for (int i = 0; i < game::AssistSettings::kOptionCount; ++i) {
     const std::string label = game::AssistSettings::Label(static_cast<game::AssistSettings::Option>(i));
     engine::UIText* caption = nullptr;
-    rows.push_back(&PanelButton(scene, body, label, label, {0, 74.0f - 30.0f * static_cast<float>(i)}, {220, 24},
+    rows.push_back(&PanelButton(scene, body, label, label, {0, 76.0f - 28.0f * static_cast<float>(i)}, {220, 24},
                                 &caption));
     captions.push_back(engine::MakeRef(caption));
   }
