@@ -45,7 +45,11 @@ std::string AttackSlotLayout::PadLabel(const std::string& control) {
 }
 
 std::string AttackSlotLayout::LabelOf(const Slot& slot, bool gamepad) const {
-  if (gamepad) return PadLabel(slot.padButton);
+  // The player's gamepad control for the slot's button if rebound, else the built-in one.
+  if (gamepad) {
+    const std::string current = engine::InputBindingOverrides::Of(engine()).Current("<Gamepad>/" + slot.padButton);
+    return PadLabel(current.substr(current.find('/') + 1));
+  }
   // The player's key for the action if rebound, else the built-in one.
   static const std::vector<game::InputMaster::RebindableKey> keys = game::InputMaster::RebindableKeys();
   const auto& paths = engine::InputBindingOverrides::Of(engine()).Paths();
