@@ -1,8 +1,9 @@
 #pragma once
-// The options' list of the player's keys: one button per rebindable key showing its action
-// and the key now in force. Pressing a row's button waits for the next key; that key becomes
-// the action's key (saved at once, and live in a level being played). Escape gives up the
-// wait. Reset brings back the built-in keys.
+// The options' list of the player's keys and gamepad buttons: one button per rebindable row
+// showing its action, the key and the gamepad control now in force. Pressing a row's button
+// waits for the next key or gamepad button (or trigger, or d-pad direction) pressed: a key
+// becomes the action's key, a gamepad button its gamepad control (saved at once, and live in a
+// level being played). Escape gives up the wait. Reset brings back the built-in bindings.
 #include <string>
 #include <vector>
 
@@ -32,8 +33,13 @@ class KeyRebindList : public engine::Behaviour {
  private:
   void Refresh();
 
+  // Ends the wait, binding `path` to `bindingId` unless the id is empty.
+  void Take(const std::string& bindingId, const std::string& path);
+
   int listening_ = -1;
-  std::vector<float> before_;  // the keyboard when the wait began: keys held then do not count
+  std::vector<float> before_;     // the keyboard when the wait began: keys held then do not count
+  std::vector<float> padBefore_;  // the same for the gamepads' buttons, the most pressed of each
+  std::vector<float> PadButtons() const;
 };
 
 }  // namespace content

@@ -109,18 +109,18 @@ engine::UIButton& PanelButton(engine::Scene& scene, engine::GameObject& parent, 
 engine::GameObject& AddKeysPanel(engine::Scene& scene, engine::GameObject& panel) {
   auto& keysPanel = Child(scene, panel, "Keys Panel", {0, 0}, {640, 360});
   Image(scene, keysPanel, "Shade", {0, 0}, {640, 360}, Color::Hex(0x0b0f1a, 0.6f));
-  Image(scene, keysPanel, "Outline", {0, 0}, {424, 304}, kOutline);
-  auto& body = Image(scene, keysPanel, "Body", {0, 0}, {420, 300}, kPanel).gameObject();
+  Image(scene, keysPanel, "Outline", {0, 0}, {464, 304}, kOutline);
+  auto& body = Image(scene, keysPanel, "Body", {0, 0}, {460, 300}, kPanel).gameObject();
   Text(scene, body, "Title", "Keys", {0, 130}, {200, 24}, 16, kHighlight, engine::TextAlign::MiddleCenter);
   std::vector<game::InputMaster::RebindableKey> keys = game::InputMaster::RebindableKeys();
   std::vector<engine::Ref<engine::UIText>> captions;
   std::vector<engine::UIButton*> rows;
   const size_t perColumn = (keys.size() + 1) / 2;
   for (size_t i = 0; i < keys.size(); ++i) {
-    float x = i < perColumn ? -102.0f : 102.0f;
+    float x = i < perColumn ? -112.0f : 112.0f;
     float y = 100.0f - 30.0f * static_cast<float>(i % perColumn);
     engine::UIText* caption = nullptr;
-    rows.push_back(&PanelButton(scene, body, keys[i].label + " Key", keys[i].label, {x, y}, {196, 24}, &caption));
+    rows.push_back(&PanelButton(scene, body, keys[i].label + " Key", keys[i].label, {x, y}, {216, 24}, &caption));
     captions.push_back(engine::MakeRef(caption));
   }
   auto& list = body.AddBehaviourWith<KeyRebindList>([&](KeyRebindList& l) {
@@ -164,7 +164,7 @@ engine::GameObject& AddAssistPanel(engine::Scene& scene, engine::GameObject& pan
   for (int i = 0; i < game::AssistSettings::kOptionCount; ++i) {
     const std::string label = game::AssistSettings::Label(static_cast<game::AssistSettings::Option>(i));
     engine::UIText* caption = nullptr;
-    rows.push_back(&PanelButton(scene, body, label, label, {0, 74.0f - 30.0f * static_cast<float>(i)}, {220, 24},
+    rows.push_back(&PanelButton(scene, body, label, label, {0, 76.0f - 28.0f * static_cast<float>(i)}, {220, 24},
                                 &caption));
     captions.push_back(engine::MakeRef(caption));
   }

@@ -36,14 +36,20 @@ std::string AttackSlotLayout::KeyLabel(const std::string& keyPath) {
 std::string AttackSlotLayout::PadLabel(const std::string& control) {
   static const std::pair<const char*, const char*> names[] = {
       {"buttonSouth", "A"},  {"buttonEast", "B"},    {"buttonWest", "X"},   {"buttonNorth", "Y"},
-      {"leftShoulder", "LB"}, {"rightShoulder", "RB"}, {"leftTrigger", "LT"}, {"rightTrigger", "RT"}};
+      {"leftShoulder", "LB"}, {"rightShoulder", "RB"}, {"leftTrigger", "LT"}, {"rightTrigger", "RT"},
+      {"dpad/up", "D-Up"},    {"dpad/down", "D-Down"}, {"dpad/left", "D-Left"}, {"dpad/right", "D-Right"},
+      {"leftStick/down", "LS-Down"}, {"start", "Start"},  {"select", "Select"}};
   for (const auto& [path, name] : names)
     if (control == path) return name;
   return control;
 }
 
 std::string AttackSlotLayout::LabelOf(const Slot& slot, bool gamepad) const {
-  if (gamepad) return PadLabel(slot.padButton);
+  // The player's gamepad control for the slot's button if rebound, else the built-in one.
+  if (gamepad) {
+    const std::string current = engine::InputBindingOverrides::Of(engine()).Current("<Gamepad>/" + slot.padButton);
+    return PadLabel(current.substr(current.find('/') + 1));
+  }
   // The player's key for the action if rebound, else the built-in one.
   static const std::vector<game::InputMaster::RebindableKey> keys = game::InputMaster::RebindableKeys();
   const auto& paths = engine::InputBindingOverrides::Of(engine()).Paths();

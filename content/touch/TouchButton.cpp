@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/touch/TouchControlsSwitch.h"
+#include "engine/input/InputBindingOverrides.h"
 #include "engine/input/InputSystem.h"
 
 namespace content {
@@ -14,7 +15,13 @@ constexpr float kHeldShade = 0.6f;
 
 void TouchButton::Write(bool pressed) {
   auto& input = engine().Module<engine::InputSystem>();
-  if (auto c = engine::FindControl(engine::InputDeviceLayout::Gamepad, control))
+  // The control the player's gamepad bindings now give this button's action; the release goes
+  // to the control the press went to, whatever was rebound meanwhile.
+  if (pressed) {
+    const std::string current = engine::InputBindingOverrides::Of(engine()).Current("<Gamepad>/" + control);
+    held_ = current.substr(current.find('/') + 1);
+  }
+  if (auto c = engine::FindControl(engine::InputDeviceLayout::Gamepad, held_.empty() ? control : held_))
     input.QueueControl(input.OnScreenDevice(), *c, pressed ? 1.0f : 0.0f);
   if (engine::UIImage* img = face.Get()) {
     if (pressed) {

@@ -34,6 +34,7 @@ class TouchButton : public engine::UIPointerHandler {
   void Write(bool pressed);
 
   std::vector<int> pointers_;
+  std::string held_;  // the gamepad control the press went to
   engine::Color upColour_{};
 };
 

@@ -10,10 +10,20 @@ std::string InputBindingOverrides::FilePath() {
   return engine_.Module<Platform>().PersistentDataPath() + "/" + kFileName;
 }
 
-bool InputBindingOverrides::IsKey(std::string_view path) {
+bool InputBindingOverrides::IsBindable(std::string_view path) {
   auto control = ResolveControlPath(path);
-  return control && control->layout == InputDeviceLayout::Keyboard;
+  return control && !control->Is2D();
 }
+
+namespace {
+
+bool SameLayout(std::string_view a, std::string_view b) {
+  auto ca = ResolveControlPath(a);
+  auto cb = ResolveControlPath(b);
+  return ca && cb && ca->layout == cb->layout;
+}
+
+}  // namespace
 
 const std::map<std::string, std::string>& InputBindingOverrides::Paths() {
   Load();
@@ -39,7 +49,7 @@ void InputBindingOverrides::Load() {
     const Json* id = b.Find("id");
     const Json* key = b.Find("path");
     if (!id || !id->IsString() || !key || !key->IsString()) return Damaged("a binding lacks its id or path");
-    if (!IsKey(key->AsString())) return Damaged("'" + key->AsString() + "' is no key");
+    if (!IsBindable(key->AsString())) return Damaged("'" + key->AsString() + "' is no key or gamepad control");
     paths[id->AsString()] = key->AsString();
   }
   paths_ = std::move(paths);
@@ -61,7 +71,12 @@ std::shared_ptr<InputBindingOverrides::Link> InputBindingOverrides::Attach(std::
   for (const InputBinding& b : asset->bindings())
     if (!b.isComposite) link->builtIn[b.id] = b.path;
   try {
-    for (const auto& [id, path] : paths_) asset->OverrideBindingPath(id, path);
+    for (const auto& [id, path] : paths_) {
+      auto builtIn = link->builtIn.find(id);
+      if (builtIn != link->builtIn.end() && !SameLayout(builtIn->second, path))
+        throw InputError("'" + path + "' is not for the device of binding " + id);
+      asset->OverrideBindingPath(id, path);
+    }
   } catch (const InputError& e) {
     Damaged(e.what());
     asset = InputActionAsset::FromJson(engine_, builtInJson);
@@ -72,17 +87,35 @@ std::shared_ptr<InputBindingOverrides::Link> InputBindingOverrides::Attach(std::
   return link;
 }
 
-bool InputBindingOverrides::Set(const std::string& bindingId, const std::string& keyPath) {
+bool InputBindingOverrides::Set(const std::string& bindingId, const std::string& path) {
   Load();
-  if (!IsKey(keyPath)) return false;
+  if (!IsBindable(path)) return false;
+  std::vector<std::shared_ptr<Link>> live;
   for (auto& weak : links_)
     if (auto link = weak.lock()) {
-      if (!link->builtIn.count(bindingId)) return false;
-      link->asset->OverrideBindingPath(bindingId, keyPath);
+      auto builtIn = link->builtIn.find(bindingId);
+      if (builtIn == link->builtIn.end() || !SameLayout(builtIn->second, path)) return false;
+      live.push_back(std::move(link));
     }
-  paths_[bindingId] = keyPath;
+  // With no asset attached, the layout is checked against a path saved before, if any.
+  if (live.empty())
+    if (auto it = paths_.find(bindingId); it != paths_.end() && !SameLayout(it->second, path)) return false;
+  for (auto& link : live) link->asset->OverrideBindingPath(bindingId, path);
+  paths_[bindingId] = path;
   Save();
   return true;
+}
+
+std::string InputBindingOverrides::Current(const std::string& builtInPath) {
+  Load();
+  for (auto& weak : links_)
+    if (auto link = weak.lock())
+      for (const auto& [id, path] : link->builtIn)
+        if (EqualsIgnoreCase(path, builtInPath)) {
+          auto it = paths_.find(id);
+          return it != paths_.end() ? it->second : builtInPath;
+        }
+  return builtInPath;
 }
 
 void InputBindingOverrides::Clear() {

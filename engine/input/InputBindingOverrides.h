@@ -1,11 +1,13 @@
 #pragma once
-// The player's own keys: a user override of an action map's bindings, kept in the data folder
-// as "input_bindings.json":
+// The player's own keys and gamepad buttons: a user override of an action map's bindings,
+// kept in the data folder as "input_bindings.json":
 //
-//   {"bindings": [{"id": "<binding id>", "path": "<Keyboard>/k"}, ...]}
+//   {"bindings": [{"id": "<binding id>", "path": "<Keyboard>/k"},
+//                 {"id": "<binding id>", "path": "<Gamepad>/buttonNorth"}, ...]}
 //
-// The file is read on first use. One that cannot be read, is not such an object, names a path
-// that is no key, or (ApplyTo) an id the map lacks is damaged: it is moved aside under a new
+// A keyboard binding takes only keys and a gamepad binding only gamepad controls. The file is
+// read on first use. One that cannot be read, is not such an object, names a path that is no
+// key or single gamepad control, or (ApplyTo) an id the map lacks is damaged: it is moved aside under a new
 // name, one error line says so, and the built-in bindings stay. Changes are saved at once
 // and reach every attached asset at its next input phase.
 #include <cstdint>
@@ -43,8 +45,13 @@ class InputBindingOverrides : public EngineModule {
   // from the built-in text, so that no half-applied override remains.
   std::shared_ptr<Link> Attach(std::unique_ptr<InputActionAsset>& asset, std::string_view builtInJson);
 
-  // A key for a binding ("<Keyboard>/k"); false, changing nothing, for anything but a key.
-  bool Set(const std::string& bindingId, const std::string& keyPath);
+  // A key for a keyboard binding ("<Keyboard>/k") or a gamepad control for a gamepad binding
+  // ("<Gamepad>/buttonNorth"); false, changing nothing, for anything else.
+  bool Set(const std::string& bindingId, const std::string& path);
+  // The path in force for the binding whose built-in path is `builtInPath` (the first such
+  // binding of an attached asset), or `builtInPath` itself when none is overridden: what the
+  // on-screen controls press to play the action of a built-in gamepad control.
+  std::string Current(const std::string& builtInPath);
   // Back to the built-in keys everywhere.
   void Clear();
 
@@ -53,7 +60,8 @@ class InputBindingOverrides : public EngineModule {
   void Damaged(const std::string& why);
   void Save();
   std::string FilePath();
-  static bool IsKey(std::string_view path);
+  // A key or a single (not 2D) gamepad control.
+  static bool IsBindable(std::string_view path);
 
   Engine& engine_;
   bool loaded_ = false;

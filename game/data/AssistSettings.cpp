@@ -18,6 +18,7 @@ void AssistSettings::Load(engine::Preferences& prefs) {
   EnemySpeedPercent = ValidPercent(prefs.GetInt(kEnemySpeedKey, 100));
   ReduceMotion = prefs.GetInt(kReduceMotionKey, 0) != 0;
   ReduceFlashes = prefs.GetInt(kReduceFlashesKey, 0) != 0;
+  ToggleHeld = prefs.GetInt(kToggleHeldKey, 0) != 0;
 }
 
 void AssistSettings::Save(engine::Preferences& prefs) {
@@ -27,6 +28,7 @@ void AssistSettings::Save(engine::Preferences& prefs) {
   prefs.SetInt(kEnemySpeedKey, EnemySpeedPercent);
   prefs.SetInt(kReduceMotionKey, ReduceMotion ? 1 : 0);
   prefs.SetInt(kReduceFlashesKey, ReduceFlashes ? 1 : 0);
+  prefs.SetInt(kToggleHeldKey, ToggleHeld ? 1 : 0);
   prefs.Save();
 }
 
@@ -37,6 +39,7 @@ void AssistSettings::Reset() {
   EnemySpeedPercent = 100;
   ReduceMotion = false;
   ReduceFlashes = false;
+  ToggleHeld = false;
 }
 
 namespace {
@@ -53,6 +56,7 @@ void AssistSettings::Cycle(Option option) {
     case Option::EnemySpeed: EnemySpeedPercent = NextPercent(EnemySpeedPercent); break;
     case Option::ReduceMotion: ReduceMotion = !ReduceMotion; break;
     case Option::ReduceFlashes: ReduceFlashes = !ReduceFlashes; break;
+    case Option::HeldActions: ToggleHeld = !ToggleHeld; break;
   }
 }
 
@@ -64,6 +68,7 @@ const char* AssistSettings::Label(Option option) {
     case Option::EnemySpeed: return "Enemy speed";
     case Option::ReduceMotion: return "Reduce motion";
     case Option::ReduceFlashes: return "Reduce flashes";
+    case Option::HeldActions: return "Held actions";
   }
   return "";
 }
@@ -78,6 +83,7 @@ std::string AssistSettings::ValueText(Option option) {
     case Option::EnemySpeed: return std::to_string(EnemySpeedPercent) + "%";
     case Option::ReduceMotion: return ReduceMotion ? "on" : "off";
     case Option::ReduceFlashes: return ReduceFlashes ? "on" : "off";
+    case Option::HeldActions: return ToggleHeld ? "toggle" : "hold";
   }
   return "";
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The assist options (game speed in levels, invincibility, extra air jumps, slower enemies) and
-// the comfort options (reduce motion: no camera shake; reduce flashes: the hurt flash dimmed).
+// the comfort options (reduce motion: no camera shake; reduce flashes: the hurt flash dimmed;
+// held actions toggled: a press stands for a hold, see PlayerController).
 // Each is on its own and class-wide like the other option values; every default leaves play
 // exactly as it is without assists (multiplying or dividing by exactly 1, adding 0), so a run
 // recorded without assists replays unchanged. Stored in the preference store under the keys
@@ -20,6 +21,7 @@ struct AssistSettings {
   static constexpr const char* kEnemySpeedKey = "AssistEnemySpeed";  // percent: 50, 60 ... 100
   static constexpr const char* kReduceMotionKey = "ReduceMotion";    // 0 or 1
   static constexpr const char* kReduceFlashesKey = "ReduceFlashes";  // 0 or 1
+  static constexpr const char* kToggleHeldKey = "ToggleHeldActions";  // 0 (hold) or 1 (toggle)
 
   static constexpr int kMinPercent = 50;
   static constexpr int kPercentStep = 10;
@@ -31,6 +33,7 @@ struct AssistSettings {
   static inline int EnemySpeedPercent = 100;
   static inline bool ReduceMotion = false;
   static inline bool ReduceFlashes = false;
+  static inline bool ToggleHeld = false;
 
   // The time scale of a level being played.
   static float GameSpeed() { return static_cast<float>(GameSpeedPercent) / 100.0f; }
@@ -49,8 +52,8 @@ struct AssistSettings {
   static void Reset();
 
   // The options in the order the panel lists them.
-  enum class Option { GameSpeed, Invincible, AirJumps, EnemySpeed, ReduceMotion, ReduceFlashes };
-  static constexpr int kOptionCount = 6;
+  enum class Option { GameSpeed, Invincible, AirJumps, EnemySpeed, ReduceMotion, ReduceFlashes, HeldActions };
+  static constexpr int kOptionCount = 7;
   // One press on an option's row: the speeds go down a step, from 50 % back to 100 %;
   // the switches turn on or off; the air jumps go +1, +2, unlimited and back to none.
   static void Cycle(Option option);

@@ -47,31 +47,45 @@ std::vector<InputMaster::RebindableKey> InputMaster::RebindableKeys() {
     return v && v->IsString() ? v->AsString() : std::string();
   };
   std::vector<RebindableKey> keys;
-  // The arrow keys' composite, then its parts.
-  bool inArrows = false;
+  // The parts of the arrow keys' composite, each with the same part of the d-pad's.
+  std::string composite;
   for (const engine::Json& b : bindings) {
     if (b.Find("isComposite") && b["isComposite"].AsBool()) {
-      inArrows = text(b, "name") == "arrowKeys";
+      composite = text(b, "name");
       continue;
     }
-    if (!inArrows || !b.Find("isPartOfComposite") || !b["isPartOfComposite"].AsBool()) {
-      inArrows = false;
+    if (!b.Find("isPartOfComposite") || !b["isPartOfComposite"].AsBool()) {
+      composite.clear();
       continue;
     }
     std::string part = text(b, "name");
     if (!part.empty()) part[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(part[0])));
-    keys.push_back({"Move " + part, text(b, "id"), text(b, "path")});
+    if (composite == "arrowKeys") keys.push_back({"Move " + part, text(b, "id"), text(b, "path"), {}, {}});
+    if (composite == "dpad")
+      for (RebindableKey& k : keys)
+        if (k.label == "Move " + part) {
+          k.padBindingId = text(b, "id");
+          k.padBuiltInPath = text(b, "path");
+        }
   }
   const std::pair<const char*, const char*> actions[] = {
       {"Jump", "Jump"},         {"Dash", "Dash"},         {"Interact", "Interact"}, {"Attack 1", "Attack 1"},
       {"Attack 2", "Attack 2"}, {"Attack 3", "Attack 3"}, {"Attack 4", "Attack 4"}, {"Down", "Drop down"},
       {"Throw", "Throw"},       {"Pause", "Pause"}};
-  for (const auto& [action, label] : actions)
-    for (const engine::Json& b : bindings)
-      if (text(b, "action") == action && text(b, "path").starts_with("<Keyboard>/")) {
-        keys.push_back({label, text(b, "id"), text(b, "path")});
-        break;
+  for (const auto& [action, label] : actions) {
+    RebindableKey key{label, {}, {}, {}, {}};
+    for (const engine::Json& b : bindings) {
+      if (text(b, "action") != action) continue;
+      if (key.bindingId.empty() && text(b, "path").starts_with("<Keyboard>/")) {
+        key.bindingId = text(b, "id");
+        key.builtInPath = text(b, "path");
+      } else if (key.padBindingId.empty() && text(b, "path").starts_with("<Gamepad>/")) {
+        key.padBindingId = text(b, "id");
+        key.padBuiltInPath = text(b, "path");
       }
+    }
+    if (!key.bindingId.empty()) keys.push_back(std::move(key));
+  }
   return keys;
 }
 

@@ -75,15 +75,18 @@ class InputMaster {
   // The stored action-map text.
   static std::string_view StoredJson();
 
-  // A keyboard binding the player may change, and what the options call it.
+  // A keyboard binding the player may change, with the gamepad binding of the same row (empty
+  // ids where the action has none), and what the options call it.
   struct RebindableKey {
     std::string label;
     std::string bindingId;
     std::string builtInPath;
+    std::string padBindingId;
+    std::string padBuiltInPath;
   };
-  // In the options' order: the arrow keys' four directions, then the first key of every
-  // other action. The W, A, S, D keys and the gamepad (which the on-screen controls press)
-  // keep their bindings.
+  // In the options' order: the arrow keys' four directions with the d-pad's, then the first
+  // key and first gamepad control of every other action. The W, A, S, D keys and the left
+  // stick keep their bindings.
   static std::vector<RebindableKey> RebindableKeys();
   ~InputMaster();
   InputMaster(const InputMaster&) = delete;

@@ -1,5 +1,6 @@
 #include "game/player/PlayerController.h"
 
+#include "game/data/AssistSettings.h"
 #include "game/data/DefaultSettings.h"
 #include "game/data/GameManager.h"
 #include "game/objects/InteractSystem.h"
@@ -33,7 +34,11 @@ void PlayerController::Subscribe() {
   player.Movement().performed.Add([this](const Context& c) { axis = c.ReadValue<engine::Vec2>(); }, owner);
   player.Movement().canceled.Add([this](const Context&) { axis = engine::Vec2{}; }, owner);
   player.Jump().started.Add([this](const Context&) { Jump(); }, owner);
-  player.Jump().canceled.Add([this](const Context&) { EndJump(); }, owner);
+  // With held actions toggled, letting go changes nothing: a tapped jump rises as high as a
+  // held one, and a press of down holds it until the next press.
+  player.Jump().canceled.Add([this](const Context&) {
+    if (!AssistSettings::ToggleHeld) EndJump();
+  }, owner);
   player.Dash().started.Add([this](const Context&) { Dash(); }, owner);
   player.Dash().performed.Add([this](const Context&) { DashPerformed(); }, owner);
   player.Interact().started.Add([this](const Context&) { Interact(); }, owner);
@@ -42,8 +47,18 @@ void PlayerController::Subscribe() {
   player.Attack2().started.Add([this](const Context&) { Attack2(); }, owner);
   player.Attack3().started.Add([this](const Context&) { Attack3(); }, owner);
   player.Attack4().started.Add([this](const Context&) { Attack4(); }, owner);
-  player.Down().started.Add([this](const Context&) { Down(); }, owner);
-  player.Down().canceled.Add([this](const Context&) { EndDown(); }, owner);
+  player.Down().started.Add([this](const Context&) {
+    if (AssistSettings::ToggleHeld && downLatched_) {
+      downLatched_ = false;
+      EndDown();
+      return;
+    }
+    downLatched_ = AssistSettings::ToggleHeld;
+    Down();
+  }, owner);
+  player.Down().canceled.Add([this](const Context&) {
+    if (!downLatched_) EndDown();
+  }, owner);
 }
 
 void PlayerController::OnEnable() {

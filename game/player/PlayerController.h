@@ -89,6 +89,7 @@ class PlayerController : public engine::Behaviour {
   void VisitRefs(engine::RefVisitor& v) override;
 
  private:
+  bool downLatched_ = false;  // held actions toggled: down was pressed once and is held
   void StartSoftRespawn();
   void EndSoftRespawn();
   engine::Routine DashEnd(float endSecond);

@@ -523,6 +523,26 @@ TEST(AssistBinary, HalfGameSpeedTakesTwiceTheFramesAndKeepsTheMovesInGameTime) {
   EXPECT_NEAR(half.runSpeed / full.runSpeed, 1.0, 0.01) << half.runSpeed << " against " << full.runSpeed;
 }
 
+TEST(AssistBinary, WithHeldActionsToggledATappedJumpRisesAsHighAsAHeldOne) {
+  // Level 1, a standing jump: the key held for 0.6 s, or tapped for one twentieth of that.
+  auto apex = [](bool toggle, double release) {
+    testing_support::TestFolder folder;
+    if (toggle) StoreAssists(folder, "\"ToggleHeldActions\":1");
+    BinaryRun run = RunGame(folder, 1,
+                            Stretched({{0.5, "press <Keyboard>/space"}, {release, "release <Keyboard>/space"}}, 1.0),
+                            "--max-seconds 2");
+    EXPECT_EQ(run.exitCode, 0);
+    auto lines = TraceLines(run.trace);
+    if (lines.empty()) return 0.0;
+    return HighestFeet(lines) - (lines.front()["pos"][1].AsDouble() - content::kPlayerSize.y / 2);
+  };
+  const double held = apex(false, 1.1), tapped = apex(false, 0.53);
+  ASSERT_GT(held, 2.0);
+  EXPECT_LT(tapped, held * 0.8) << "letting go cuts a held jump short";
+  EXPECT_NEAR(apex(true, 0.53), held, 1e-3) << "toggled, the tap is the whole jump";
+  EXPECT_NEAR(apex(true, 1.1), held, 1e-3);
+}
+
 TEST(AssistBinary, ThePauseStopsTheSlowedGameAndResumesAtTheChosenSpeed) {
   // Paused from 1 s to 3 s of a 5 s run: game time runs for the 3 s outside the pause, at the
   // chosen speed (less the short loading screen, which always plays at full speed).

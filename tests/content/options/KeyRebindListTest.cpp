@@ -30,19 +30,19 @@ TEST(KeyRebindList, ARowTakesTheNextNewKeyAndEscapeGivesUp) {
   frame();
   size_t jump = 0;
   while (keys[jump].label != "Jump") ++jump;
-  EXPECT_EQ(captions[jump].Get()->text, "Jump: space");
+  EXPECT_EQ(captions[jump].Get()->text, "Jump: space / A");
 
   // Enter, held from pressing the row, is not the new key; k pressed afterwards is.
   input.Press("<Keyboard>/enter");
   frame();
   list.Listen(static_cast<int>(jump));
-  EXPECT_EQ(captions[jump].Get()->text, "Jump: press a key");
+  EXPECT_EQ(captions[jump].Get()->text, "Jump: press a key or button");
   frame();
   input.Press("<Keyboard>/k");
   frame();
   frame();
   EXPECT_EQ(list.Listening(), -1);
-  EXPECT_EQ(captions[jump].Get()->text, "Jump: k");
+  EXPECT_EQ(captions[jump].Get()->text, "Jump: k / A");
   EXPECT_EQ(engine::InputBindingOverrides::Of(e).Paths().at(keys[jump].bindingId), "<Keyboard>/k");
 
   input.Release("<Keyboard>/k");
@@ -52,10 +52,10 @@ TEST(KeyRebindList, ARowTakesTheNextNewKeyAndEscapeGivesUp) {
   frame();
   frame();
   EXPECT_EQ(list.Listening(), -1);
-  EXPECT_EQ(captions[jump].Get()->text, "Jump: k") << "escape keeps the key";
+  EXPECT_EQ(captions[jump].Get()->text, "Jump: k / A") << "escape keeps the key";
 
   list.Reset();
-  EXPECT_EQ(captions[jump].Get()->text, "Jump: space");
+  EXPECT_EQ(captions[jump].Get()->text, "Jump: space / A");
   EXPECT_TRUE(engine::InputBindingOverrides::Of(e).Paths().empty());
 }
 

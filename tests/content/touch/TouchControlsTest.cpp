@@ -193,6 +193,13 @@ TEST_F(TouchTest, TheSlotsAreAKeyedRowUntilATouchMakesThemThumbButtons) {
   EXPECT_EQ(label(0), "X") << "the pad's button once a pad is used";
   Set("<Gamepad>/buttonNorth", 0);
   Frame();
+  for (const auto& key : game::InputMaster::RebindableKeys()) {
+    if (key.label == "Attack 1") {
+      ASSERT_TRUE(engine::InputBindingOverrides::Of(engine).Set(key.padBindingId, "<Gamepad>/leftShoulder"));
+    }
+  }
+  Frame();
+  EXPECT_EQ(label(0), "LB") << "the player's own pad button";
 
   Finger(PointerPhase::Down, 0, kThumb);
   const engine::Rect r = rectOf(0);
@@ -280,6 +287,20 @@ TEST_F(TouchTest, AButtonIsHeldUntilItsLastFingerLeavesAndLetsGoWhenRemoved) {
   EXPECT_EQ(OnScreen("buttonSouth"), 1.0f);
   Finger(PointerPhase::Up, 1, {300, 200});
   EXPECT_EQ(OnScreen("buttonSouth"), 0.0f);
+
+  // With jump's gamepad control rebound, the on-screen jump presses the new one, and lets go of
+  // the one it pressed even if the binding changes while it is held.
+  std::string padJump;
+  for (const auto& key : game::InputMaster::RebindableKeys())
+    if (key.label == "Jump") padJump = key.padBindingId;
+  auto& overrides = engine::InputBindingOverrides::Of(engine);
+  ASSERT_TRUE(overrides.Set(padJump, "<Gamepad>/rightShoulder"));
+  Finger(PointerPhase::Down, 0, kJump);
+  EXPECT_EQ(OnScreen("rightShoulder"), 1.0f);
+  EXPECT_EQ(OnScreen("buttonSouth"), 0.0f);
+  overrides.Clear();
+  Finger(PointerPhase::Up, 0, kJump);
+  EXPECT_EQ(OnScreen("rightShoulder"), 0.0f);
 
   // The level closing under held fingers leaves nothing pressed for the next one.
   Finger(PointerPhase::Down, 0, kJump);

@@ -36,6 +36,7 @@ TEST_F(AssistStore, MissingKeysAreTheDefaultsAndBadValuesTheNearestValidOnes) {
   EXPECT_FALSE(AssistSettings::Invincible);
   EXPECT_EQ(AssistSettings::ExtraAirJumps, 0);
   EXPECT_EQ(AssistSettings::EnemySpeedPercent, 100);
+  EXPECT_FALSE(AssistSettings::ToggleHeld) << "held actions are held";
   EXPECT_EQ(AssistSettings::GameSpeed(), 1.0f);
   EXPECT_EQ(AssistSettings::EnemyPace(), 1.0f);
   EXPECT_FALSE(prefs->HasKey(AssistSettings::kGameSpeedKey)) << "loading writes nothing";
@@ -76,6 +77,8 @@ TEST_F(AssistStore, EachPressStepsItsRowAndTheStoreKeepsIt) {
   EXPECT_EQ(jumps, "+1 +2 unlimited none +1 ");
   AssistSettings::Cycle(Option::Invincible);
   AssistSettings::Cycle(Option::EnemySpeed);
+  AssistSettings::Cycle(Option::HeldActions);
+  EXPECT_EQ(AssistSettings::ValueText(Option::HeldActions), "toggle");
   AssistSettings::Save(*prefs);
 
   engine::Engine next;
@@ -88,4 +91,5 @@ TEST_F(AssistStore, EachPressStepsItsRowAndTheStoreKeepsIt) {
   EXPECT_EQ(AssistSettings::ExtraAirJumps, 1);
   EXPECT_EQ(AssistSettings::EnemySpeedPercent, 90);
   EXPECT_FLOAT_EQ(AssistSettings::EnemyPace(), 0.9f);
+  EXPECT_TRUE(AssistSettings::ToggleHeld);
 }

@@ -26,6 +26,14 @@ std::string KeyId(const std::string& label) {
   return "";
 }
 
+// The id of the gamepad binding in the same row.
+std::string PadId(const std::string& label) {
+  for (const auto& k : InputMaster::RebindableKeys())
+    if (k.label == label) return k.padBindingId;
+  ADD_FAILURE() << "no rebindable key " << label;
+  return "";
+}
+
 // An engine whose data folder is the test's, with the player's map made after `file` (if
 // any) was written there.
 struct Keys {
@@ -63,15 +71,24 @@ TEST(InputOverride, ThePlayersKeysAreSavedAndTakeEffectAtOnce) {
     Keys keys(folder);
     EXPECT_TRUE(keys.Jumps("<Keyboard>/space"));
     auto& overrides = engine::InputBindingOverrides::Of(keys.engine);
-    EXPECT_FALSE(overrides.Set(KeyId("Jump"), "<Gamepad>/buttonSouth")) << "only keys are rebound";
+    EXPECT_FALSE(overrides.Set(KeyId("Jump"), "<Gamepad>/buttonSouth")) << "a key binding takes only keys";
+    EXPECT_FALSE(overrides.Set(PadId("Jump"), "<Keyboard>/k")) << "a pad binding only pad controls";
+    EXPECT_FALSE(overrides.Set(PadId("Jump"), "<Gamepad>/leftStick")) << "nor a whole stick";
     ASSERT_TRUE(overrides.Set(KeyId("Jump"), "<Keyboard>/k"));
     EXPECT_TRUE(keys.Jumps("<Keyboard>/k")) << "the live map follows";
     EXPECT_FALSE(keys.Jumps("<Keyboard>/space"));
-    EXPECT_TRUE(keys.Jumps("<Gamepad>/buttonSouth")) << "the pad, and so the on-screen jump, keep theirs";
+    EXPECT_TRUE(keys.Jumps("<Gamepad>/buttonSouth")) << "the pad keeps its own";
+    ASSERT_TRUE(overrides.Set(PadId("Jump"), "<Gamepad>/rightShoulder"));
+    EXPECT_TRUE(keys.Jumps("<Gamepad>/rightShoulder"));
+    EXPECT_FALSE(keys.Jumps("<Gamepad>/buttonSouth"));
+    EXPECT_EQ(overrides.Current("<Gamepad>/buttonSouth"), "<Gamepad>/rightShoulder")
+        << "what the on-screen jump now presses";
+    EXPECT_EQ(overrides.Current("<Gamepad>/buttonNorth"), "<Gamepad>/buttonNorth");
   }
   {
     Keys next(folder);  // a later run reads them back
     EXPECT_TRUE(next.Jumps("<Keyboard>/k"));
+    EXPECT_TRUE(next.Jumps("<Gamepad>/rightShoulder"));
     EXPECT_EQ(next.log.CountLevel(LogLevel::Error), 0);
     engine::InputBindingOverrides::Of(next.engine).Clear();
     EXPECT_TRUE(next.Jumps("<Keyboard>/space"));
@@ -88,7 +105,8 @@ TEST(InputOverride, ADamagedFileFallsBackToTheBuiltInKeysWithOneErrorLine) {
       {"not JSON", "{\"bindings\": ["},
       {"no list", "{\"keys\": {}}"},
       {"a binding without its path", "{\"bindings\": [{\"id\": \"" + jump + "\"}]}"},
-      {"a path that is no key", "{\"bindings\": [{\"id\": \"" + jump + "\", \"path\": \"<Gamepad>/start\"}]}"},
+      {"a gamepad control for a key", "{\"bindings\": [{\"id\": \"" + jump + "\", \"path\": \"<Gamepad>/start\"}]}"},
+      {"a path that is no control", "{\"bindings\": [{\"id\": \"" + jump + "\", \"path\": \"<Mouse>/leftButton\"}]}"},
       {"an unknown key", "{\"bindings\": [{\"id\": \"" + jump + "\", \"path\": \"<Keyboard>/spcae\"}]}"},
       // The first binding applies before the second fails: none of it may stay.
       {"an id the map lacks", "{\"bindings\": [{\"id\": \"" + jump +
@@ -121,15 +139,25 @@ TEST(InputOverride, TheOptionsListEveryActionsFirstKey) {
   auto keys = InputMaster::RebindableKeys();
   std::vector<std::string> labels;
   for (const auto& k : keys) {
-    labels.push_back(k.label + " " + k.builtInPath);
+    labels.push_back(k.label + " " + k.builtInPath + " " + k.padBuiltInPath);
     EXPECT_FALSE(k.bindingId.empty());
+    EXPECT_FALSE(k.padBindingId.empty());
   }
   EXPECT_EQ(labels, (std::vector<std::string>{
-                        "Move Up <Keyboard>/upArrow", "Move Down <Keyboard>/downArrow", "Move Left <Keyboard>/leftArrow",
-                        "Move Right <Keyboard>/rightArrow", "Jump <Keyboard>/space", "Dash <Keyboard>/5",
-                        "Interact <Keyboard>/e", "Attack 1 <Keyboard>/1", "Attack 2 <Keyboard>/2",
-                        "Attack 3 <Keyboard>/3", "Attack 4 <Keyboard>/4", "Drop down <Keyboard>/ctrl",
-                        "Throw <Keyboard>/q", "Pause <Keyboard>/escape"}));
+                        "Move Up <Keyboard>/upArrow <Gamepad>/dpad/up",
+                        "Move Down <Keyboard>/downArrow <Gamepad>/dpad/down",
+                        "Move Left <Keyboard>/leftArrow <Gamepad>/dpad/left",
+                        "Move Right <Keyboard>/rightArrow <Gamepad>/dpad/right",
+                        "Jump <Keyboard>/space <Gamepad>/buttonSouth",
+                        "Dash <Keyboard>/5 <Gamepad>/buttonEast",
+                        "Interact <Keyboard>/e <Gamepad>/buttonNorth",
+                        "Attack 1 <Keyboard>/1 <Gamepad>/buttonWest",
+                        "Attack 2 <Keyboard>/2 <Gamepad>/leftShoulder",
+                        "Attack 3 <Keyboard>/3 <Gamepad>/rightShoulder",
+                        "Attack 4 <Keyboard>/4 <Gamepad>/rightTrigger",
+                        "Drop down <Keyboard>/ctrl <Gamepad>/leftStick/down",
+                        "Throw <Keyboard>/q <Gamepad>/leftTrigger",
+                        "Pause <Keyboard>/escape <Gamepad>/start"}));
 }
 
 }  // namespace

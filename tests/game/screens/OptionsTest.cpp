@@ -9,6 +9,8 @@
 #include "content/options/OptionsPanel.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/input/InputBindingOverrides.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/TestFolder.h"
@@ -18,7 +20,9 @@
 #include "engine/sdl/Runtime.h"
 #include "engine/ui/UIButton.h"
 #include "engine/ui/UICanvas.h"
+#include "engine/ui/UIText.h"
 #include "game/data/DefaultSettings.h"
+#include "game/player/InputMaster.h"
 
 namespace {
 
@@ -61,6 +65,15 @@ struct OptionsTest : ::testing::Test {
     return db;
   }
   engine::UISlider& Slider(engine::Ref<engine::UISlider>& ref) { return *ref.Get(); }
+  engine::GameObject* Find(const std::string& name) {
+    for (auto& o : scene->Objects())
+      if (o->name == name) return o.get();
+    ADD_FAILURE() << "no object " << name;
+    return nullptr;
+  }
+  std::string Caption(const std::string& button) {
+    return Find(button)->transform().Find("Caption")->gameObject().GetBehaviour<engine::UIText>()->text;
+  }
 };
 
 TEST_F(OptionsTest, FirstStartSavesTheDefaultsAndAppliesWhatDiffersFromTheSliders) {
@@ -180,6 +193,84 @@ TEST_F(OptionsTest, TheOpenPanelIsDrawnOverTheScreenWithItsSliders) {
   // The music slider (its track from x 285 to 395 at y 252) is filled to the saved -60 dB.
   EXPECT_EQ(ScreenPixel(*shot.image, 288, 252), Opaque(0xffcd75));
   EXPECT_EQ(ScreenPixel(*shot.image, 390, 252), Opaque(0x1a1c2c));
+}
+
+TEST_F(OptionsTest, TheKeysListRebindsAGamepadButtonAsWellAsAKeyAndThePlayFollows) {
+  Start();
+  auto& input = e->Module<engine::InputSystem>();
+  game::InputMaster controls(*e);  // the player's map of a level being played
+  controls.Player().Enable();
+  int jumps = 0;
+  controls.Player().Jump().started.Add([&](const auto&) { ++jumps; }, this);
+  auto press = [&](const char* path) {
+    input.Press(path);
+    Frame();
+    input.Release(path);
+    Frame();
+  };
+  Frame();
+  options->controller.OpenOptionMenu();
+  Frame();
+  Find("Keys")->GetBehaviour<engine::UIButton>()->Click();
+  Frame();
+  EXPECT_EQ(Caption("Jump Key"), "Jump: space / A");
+  EXPECT_EQ(Caption("Move Left Key"), "Move Left: leftArrow / D-Left");
+
+  // A gamepad button held when the wait begins is not the new one; Y pressed afterwards is,
+  // and only the gamepad's control changes.
+  input.Press("<Gamepad>/buttonSouth");
+  Frame();
+  Find("Jump Key")->GetBehaviour<engine::UIButton>()->Click();
+  EXPECT_EQ(Caption("Jump Key"), "Jump: press a key or button");
+  Frame();
+  input.Release("<Gamepad>/buttonSouth");
+  Frame();
+  input.Press("<Gamepad>/buttonNorth");
+  Frame();
+  input.Release("<Gamepad>/buttonNorth");
+  Frame();
+  EXPECT_EQ(Caption("Jump Key"), "Jump: space / Y");
+  jumps = 0;
+  press("<Gamepad>/buttonNorth");
+  EXPECT_EQ(jumps, 1) << "the rebound button jumps at once";
+  press("<Gamepad>/buttonSouth");
+  EXPECT_EQ(jumps, 1) << "the old one no longer does";
+  press("<Keyboard>/space");
+  EXPECT_EQ(jumps, 2) << "the key stays";
+
+  // A key in the same row changes the key only.
+  Find("Jump Key")->GetBehaviour<engine::UIButton>()->Click();
+  Frame();
+  press("<Keyboard>/k");
+  EXPECT_EQ(Caption("Jump Key"), "Jump: k / Y");
+
+  // Both are in the one override file, which the next run reads back.
+  {
+    std::ifstream in(data.Path() + "/" + engine::InputBindingOverrides::kFileName);
+    std::string file{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(file.find("<Gamepad>/buttonNorth"), std::string::npos) << file;
+    EXPECT_NE(file.find("<Keyboard>/k"), std::string::npos) << file;
+  }
+  controls.Player().Jump().started.RemoveOwner(this);
+  controls.Dispose();
+  Start();
+  game::InputMaster next(*e);
+  next.Player().Enable();
+  int nextJumps = 0;
+  next.Player().Jump().started.Add([&](const auto&) { ++nextJumps; }, this);
+  auto& nextInput = e->Module<engine::InputSystem>();
+  Frame();
+  nextInput.Press("<Gamepad>/buttonNorth");
+  Frame();
+  EXPECT_EQ(nextJumps, 1);
+  next.Player().Jump().started.RemoveOwner(this);
+  options->controller.OpenOptionMenu();
+  Frame();
+  Find("Keys")->GetBehaviour<engine::UIButton>()->Click();
+  Frame();
+  EXPECT_EQ(Caption("Jump Key"), "Jump: k / Y");
+  Find("Reset")->GetBehaviour<engine::UIButton>()->Click();
+  EXPECT_EQ(Caption("Jump Key"), "Jump: space / A");
 }
 
 }  // namespace
