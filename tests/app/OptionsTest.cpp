@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -13,9 +14,14 @@
 #include <thread>
 #include <vector>
 
+#include "app/GameBinary.h"
 #include "app/Options.h"
+#include "content/level/ColorTable.h"
+#include "game/level/LevelMapLimits.h"
 #include "engine/platform/Json.h"
 #include "engine/platform/TestFolder.h"
+#include "tools/common/Png.h"
+#include "tools/mapcheck/MapCheck.h"
 
 namespace {
 
@@ -113,37 +119,100 @@ TEST(Options, TheHighestLevelIsTheHighestMapPresent) {
   EXPECT_NE(Parse({"--level", "8"}, folder.Path()).err.find("levels are 1 to 7"), std::string::npos);
 }
 
-TEST(SessionBinary, SigtermEndsTheRunAtTheNextFrame) {
-  // A run with a long time limit, stopped a moment after it started: it prints its outcome and
-  // exits 143 at once instead of playing on.
-  testing_support::TestFolder folder;
-  const std::string out = folder / "out.txt", err = folder / "err.txt";
+namespace {
+
+// Starts `binary` headless on level 1 with a long time limit, sends it SIGTERM once the level is
+// under way (it reports the player's place every game second) and returns the failures: it must
+// print its outcome and exit 143 within `bound` seconds of the signal instead of playing on.
+std::string StopALevelRun(const std::string& binary, const testing_support::TestFolder& folder, double bound) {
+  const std::string out = folder / "out.txt", err = folder / "err.txt", data = folder / "data";
   pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
+  if (pid < 0) return "cannot fork";
   if (pid == 0) {
     std::freopen(out.c_str(), "w", stdout);
     std::freopen(err.c_str(), "w", stderr);
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::string data = folder / "data";
-    ::execl(QM_BINARY, QM_BINARY, "--headless", "--level", "1", "--max-seconds", "100000", "--data-dir", data.c_str(),
-            static_cast<char*>(nullptr));
+    ::execl(binary.c_str(), binary.c_str(), "--headless", "--level", "1", "--max-seconds", "100000", "--data-dir",
+            data.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  // Wait until the run is under way: it reports the player's place every game second.
-  for (int i = 0; i < 600; ++i) {
+  bool underWay = false;
+  int status = 0;
+  for (int i = 0; i < 1200 && !underWay; ++i) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) return "the game ended before the signal: " + testing_support::TailOfFile(err);
     std::ifstream log(err);
     std::string text((std::istreambuf_iterator<char>(log)), {});
-    if (text.find("player at") != std::string::npos) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    underWay = text.find("player at") != std::string::npos;
+    if (!underWay) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  ASSERT_EQ(::kill(pid, SIGTERM), 0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal instead of stopping";
-  EXPECT_EQ(WEXITSTATUS(status), 143);
+  const auto sent = std::chrono::steady_clock::now();
+  if (::kill(pid, SIGTERM) != 0) return "cannot signal the game";
+  if (::waitpid(pid, &status, 0) != pid) return "cannot wait for the game";
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+  std::string failures;
+  if (!underWay) failures += "the level never got under way\n";
+  if (!WIFEXITED(status)) failures += "ended by the signal instead of stopping\n";
+  else if (WEXITSTATUS(status) != 143) failures += "exit status " + std::to_string(WEXITSTATUS(status)) + "\n";
+  if (took > bound) failures += "stopped " + std::to_string(took) + " s after the signal\n";
   std::ifstream in(out);
   std::string line;
   std::getline(in, line);
-  EXPECT_EQ(engine::Json::Parse(line)["result"].AsString(), "stopped") << line;
+  if (line.find("\"result\":\"stopped\"") == std::string::npos) failures += "outcome: " + line + "\n";
+  return failures;
+}
+
+// A level map as heavy as the game still plays: 1024 x 128 cells, the lower 39 rows ground,
+// and on it a row of walkers and one of coins, 500 of each (the cap of one kind).
+tools::Image HeavyMap(const content::ColorTable& table) {
+  auto colour = [&](std::string_view name) {
+    const int row = table.FindTemplate(name);
+    EXPECT_GE(row, 0) << name;
+    return row < 0 ? tools::Rgba{} : tools::ToRgba(table.rows[static_cast<size_t>(row)].color);
+  };
+  constexpr int kWidth = 1024, kHeight = 128, kGroundRows = 39;
+  tools::Image map(kWidth, kHeight);
+  for (int row = kHeight - kGroundRows; row < kHeight; ++row)
+    for (int x = 0; x < kWidth; ++x) map.At(x, row) = colour(content::templates::kGround);
+  const int top = kHeight - kGroundRows - 1;
+  const std::pair<std::string_view, int> kinds[] = {{"Enemy_1", top}, {content::templates::kCoin, top - 4}};
+  for (const auto& [name, row] : kinds)
+    for (int i = 0; i < game::kMaxObjectsOfAKind; ++i) map.At(40 + i * 2 % 960, row - i * 2 / 960) = colour(name);
+  map.At(4, top) = colour(content::templates::kPlayerStart);
+  map.At(kWidth - 4, top) = colour(content::templates::kFinishPoint);
+  return map;
+}
+
+}  // namespace
+
+TEST(SessionBinary, SigtermEndsTheRunAtTheNextFrame) {
+  testing_support::TestFolder folder;
+  EXPECT_EQ(StopALevelRun(QM_BINARY, folder, 10.0), "");
+}
+
+TEST(SessionBinary, SigtermStopsARunOnAMapAsHeavyAsAllowedWithinAFrame) {
+  // The game beside an assets folder of its own, whose level 1 is the heavy map; every other
+  // file is the shipped one.
+  testing_support::TestFolder folder;
+  namespace fs = std::filesystem;
+  const fs::path source = QM_SOURCE_ASSETS, assets = folder / "assets", binary = folder / "quillmark";
+  fs::create_directories(assets / "Levels");
+  for (const auto& entry : fs::directory_iterator(source))
+    if (entry.path().filename() != "Levels") fs::create_symlink(entry.path(), assets / entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(source / "Levels"))
+    if (entry.path().filename() != "level_1.png") fs::create_symlink(entry.path(), assets / "Levels" / entry.path().filename());
+  content::ColorTable table;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(content::ReadColorTableFile(source / "ColorTable.json", table, errors)) << errors.size();
+  std::string error;
+  ASSERT_TRUE(tools::SavePng(assets / "Levels" / "level_1.png", HeavyMap(table), error)) << error;
+  std::error_code ec;
+  fs::create_hard_link(QM_BINARY, binary, ec);
+  if (ec) fs::copy_file(QM_BINARY, binary);
+  fs::permissions(binary, fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(StopALevelRun(binary, folder, 10.0), "");
+  // The map was played, not refused: the run reported the player's place on it.
+  std::ifstream log(folder / "err.txt");
+  std::string text((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_EQ(text.find("cannot be played"), std::string::npos) << testing_support::TailOfFile(folder / "err.txt");
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Json.h"
 #include "engine/platform/TestFolder.h"
+#include "engine/platform/Unprivileged.h"
 #include "engine/ui/UIText.h"
 #include "game/data/DatabaseFile.h"
 #include "game/data/GameManager.h"
@@ -123,17 +125,6 @@ TEST(SessionBinary, AWinThatCouldNotBeSavedSaysSoInTheOutcomeAndTheExitStatus) {
   EXPECT_TRUE(engine::Json::Parse(out)["saved"].AsBool()) << out;
   EXPECT_EQ(engine::Json::Parse(out)["result"].AsString(), "won");
 
-  if (::geteuid() != 0) {
-    std::filesystem::permissions(data, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    std::filesystem::permissions(data + "/SqlQuillmark.db", std::filesystem::perms::owner_read);
-    out = RunHeadless(folder, demo, &code);
-    std::filesystem::permissions(data, std::filesystem::perms::owner_all);
-    std::filesystem::permissions(data + "/SqlQuillmark.db", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    EXPECT_EQ(code, app::kExitNotSaved) << out;
-    EXPECT_EQ(engine::Json::Parse(out)["result"].AsString(), "won") << out;
-    EXPECT_FALSE(engine::Json::Parse(out)["saved"].AsBool()) << out;
-  }
-
   // Another program holds the write lock for the whole run.
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(std::string(data + "/SqlQuillmark.db").c_str(), &db), SQLITE_OK);
@@ -143,6 +134,32 @@ TEST(SessionBinary, AWinThatCouldNotBeSavedSaysSoInTheOutcomeAndTheExitStatus) {
   sqlite3_close(db);
   EXPECT_EQ(code, app::kExitNotSaved) << out;
   EXPECT_FALSE(engine::Json::Parse(out)["saved"].AsBool()) << out;
+
+  // A data folder and save the player may not write. Root writes through permission bits, so
+  // the run is made by an ordinary user ("nobody" when the tests run as root), given the folder.
+  std::optional<std::string> report = testing_support::RunUnprivileged(folder.Path(), [&]() -> std::optional<std::string> {
+    namespace fs = std::filesystem;
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(data + "/SqlQuillmark.db", fs::perms::owner_read);
+    std::optional<std::string> r;
+    if (std::FILE* probe = std::fopen((data + "/probe").c_str(), "w")) {
+      std::fclose(probe);  // still writable: the case cannot be made here
+    } else {
+      int runCode = -1;
+      std::string runOut = RunHeadless(folder, demo, &runCode);
+      testing_support::ChildChecks checks;
+      checks.Check(runCode == app::kExitNotSaved, "exit status " + std::to_string(runCode) + ", not 4: " + runOut);
+      engine::Json j = engine::Json::Parse(runOut);
+      checks.Check(j["result"].AsString() == "won", "not won: " + runOut);
+      checks.Check(!j["saved"].AsBool(), "saved: " + runOut);
+      r = checks.failures;
+    }
+    fs::permissions(data, fs::perms::owner_all);
+    fs::permissions(data + "/SqlQuillmark.db", fs::perms::owner_read | fs::perms::owner_write);
+    return r;
+  });
+  if (!report) GTEST_SKIP() << "a folder cannot be made unwritable to the game on this machine";
+  EXPECT_EQ(*report, "");
 }
 
 TEST(SessionBinary, ADataFolderThatCannotBeUsedStopsTheRunWithItsReason) {
