@@ -12,12 +12,7 @@
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing_support::ReadAll;
 
 // Runs the game binary headless on level 1 with the arguments and a fresh save of its own;
 // returns the outcome line, or nothing when the run failed.
